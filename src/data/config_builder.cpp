@@ -1,0 +1,164 @@
+#include "config_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "database.h"
+#include "db_error.h"
+#include "ini_file.h"
+
+namespace {
+
+QString Located(const QString& file, int line, const QString& message) {
+    return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message);
+}
+
+QStringList ReadLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EConfigSourceError(Located(path, 0, QStringLiteral("无法读取文件")));
+    QStringList lines = DecodeTextFile(f.readAll()).split(u'\n');
+    for (QString& l : lines) {
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void RunSchemaFile(TDatabase& db, const QString& path) {
+    const QStringList lines = ReadLines(path);
+    QString statement;
+    int startLine = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (statement.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
+            continue;
+        if (t.startsWith(QLatin1String("--")))
+            continue;
+        if (statement.isEmpty())
+            startLine = i + 1;
+        statement += lines[i] + u'\n';
+        if (t.endsWith(u';')) {
+            try {
+                db.Execute(statement);
+            } catch (const EDatabaseError& e) {
+                throw EConfigSourceError(Located(path, startLine, e.Message()));
+            }
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        throw EConfigSourceError(Located(path, startLine, QStringLiteral("语句没有以“;”结束")));
+}
+
+void LoadDataFile(TDatabase& db, const QString& path) {
+    const QString table = QFileInfo(path).completeBaseName();
+    const QStringList lines = ReadLines(path);
+    if (lines.isEmpty())
+        throw EConfigSourceError(Located(path, 1, QStringLiteral("缺少字段名行")));
+    const QStringList columns = SplitTsvLine(lines[0]);
+    QStringList quoted, marks;
+    try {
+        CheckIdentifier(table);
+        for (const QString& c : columns) {
+            quoted << u'[' + CheckIdentifier(c) + u']';
+            marks << QStringLiteral("?");
+        }
+    } catch (const EDatabaseError& e) {
+        throw EConfigSourceError(Located(path, 1, e.Message()));
+    }
+    TStatement insert = [&] {
+        try {
+            return db.Prepare(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                  .arg(table, quoted.join(u','), marks.join(u',')));
+        } catch (const EDatabaseError& e) {
+            throw EConfigSourceError(Located(path, 1, e.Message()));
+        }
+    }();
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QStringList values = SplitTsvLine(lines[i]);
+        if (values.size() != columns.size())
+            throw EConfigSourceError(Located(
+                path, i + 1,
+                QStringLiteral("有 %1 个值，应为 %2 个").arg(values.size()).arg(columns.size())));
+        try {
+            for (int c = 0; c < values.size(); ++c)
+                insert.Bind(c, values[c].isNull() ? QVariant() : QVariant(values[c]));
+            insert.Execute();
+        } catch (const EDatabaseError& e) {
+            throw EConfigSourceError(Located(path, i + 1, e.Message()));
+        }
+    }
+}
+
+QStringList FilesOf(const QString& dir, const QString& pattern) {
+    QStringList files;
+    const QDir d(dir);
+    for (const QString& name : d.entryList({pattern}, QDir::Files, QDir::Name))
+        files << d.filePath(name);
+    return files;
+}
+
+}  // namespace
+
+QStringList SplitTsvLine(const QString& line) {
+    QStringList values;
+    for (const QString& raw : line.split(u'\t')) {
+        if (raw == u"\\N") {
+            values << QString();
+            continue;
+        }
+        QString v;
+        v.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == u'\\' && i + 1 < raw.size()) {
+                const QChar n = raw[++i];
+                v += n == u't'   ? QChar(u'\t')
+                     : n == u'n' ? QChar(u'\n')
+                     : n == u'r' ? QChar(u'\r')
+                                 : n;
+            } else {
+                v += raw[i];
+            }
+        }
+        if (v.isNull())
+            v = QLatin1String("");
+        values << v;
+    }
+    return values;
+}
+
+void BuildConfigDatabase(const QString& sourceDir, const QString& outFile) {
+    const QDir src(sourceDir);
+    if (!src.exists(QStringLiteral("schema")))
+        throw EConfigSourceError(QStringLiteral("%1: 没有 schema 文件夹").arg(sourceDir));
+    const QString temp = outFile + QStringLiteral(".building");
+    QFile::remove(temp);
+    try {
+        auto db = TDatabase::Create(temp);
+        TTransaction tx(*db);
+        for (const QString& f :
+             FilesOf(src.filePath(QStringLiteral("schema")), QStringLiteral("*.sql")))
+            RunSchemaFile(*db, f);
+        for (const QString& f :
+             FilesOf(src.filePath(QStringLiteral("data")), QStringLiteral("*.tsv")))
+            LoadDataFile(*db, f);
+        tx.Commit();
+    } catch (const EDatabaseError& e) {
+        QFile::remove(temp);
+        throw EConfigSourceError(e.Message());
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    QFile::remove(outFile);
+    if (!QFile::rename(temp, outFile)) {
+        QFile::remove(temp);
+        throw EConfigSourceError(QStringLiteral("无法写入 %1").arg(outFile));
+    }
+}

@@ -1,0 +1,67 @@
+#include "data_main.h"
+
+#include "db_error.h"
+
+namespace {
+TDataMain* gDataMain = nullptr;
+}
+
+TDataMain::TDataMain() {
+    gDataMain = this;
+}
+
+TDataMain::~TDataMain() {
+    if (gDataMain == this)
+        gDataMain = nullptr;
+}
+
+TDataMain* TDataMain::Instance() {
+    return gDataMain;
+}
+
+void TDataMain::ConnectMain(const QString& fileName) {
+    Main_ = TDatabase::Open(fileName);
+}
+
+void TDataMain::ConnectRec(const QString& fileName) {
+    Rec_.reset();
+    Rec_ = TDatabase::Open(fileName);
+}
+
+void TDataMain::DisconnectRec() {
+    Rec_.reset();
+}
+
+int ExecSQL(const QString& sql, TDatabase* conn, const QVariantList& params) {
+    if (!conn)
+        return -1;
+    try {
+        conn->Execute(sql, params);
+        return 0;
+    } catch (const EDatabaseError&) {
+        return -1;
+    }
+}
+
+int ExecRecSQL(const QString& sql, const QVariantList& params) {
+    return ExecSQL(sql, gDataMain ? gDataMain->RecConn() : nullptr, params);
+}
+
+TRecordSet OpenSQL(const QString& sql, TDatabase* conn, const QVariantList& params) {
+    if (!conn)
+        throw EDatabaseError(
+            QStringLiteral("数据库没有连接，不能执行查询：%1").arg(sql.simplified()));
+    return conn->Query(sql, params);
+}
+
+TRecordSet OpenMainSQL(const QString& sql, const QVariantList& params) {
+    return OpenSQL(sql, gDataMain ? gDataMain->MainConn() : nullptr, params);
+}
+
+TRecordSet OpenRecSQL(const QString& sql, const QVariantList& params) {
+    return OpenSQL(sql, gDataMain ? gDataMain->RecConn() : nullptr, params);
+}
+
+QDateTime GetNow() {
+    return QDateTime::currentDateTime();
+}

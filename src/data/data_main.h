@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "database.h"
+#include "record_set.h"
+
+// The data module: the connection to the configuration database (MainConn, open for the
+// whole run) and to the report file of the open case (RecConn).
+class TDataMain {
+  public:
+    TDataMain();
+    ~TDataMain();
+    TDataMain(const TDataMain&) = delete;
+    TDataMain& operator=(const TDataMain&) = delete;
+
+    // The one data module of the process, or null before it is made.
+    static TDataMain* Instance();
+
+    TDatabase* MainConn() const { return Main_.get(); }
+    TDatabase* RecConn() const { return Rec_.get(); }
+
+    // Opens the configuration database; throws EDatabaseError.
+    void ConnectMain(const QString& fileName);
+    // Opens a report file as RecConn, closing the previous one; throws EDatabaseError.
+    void ConnectRec(const QString& fileName);
+    void DisconnectRec();
+
+  private:
+    std::unique_ptr<TDatabase> Main_;
+    std::unique_ptr<TDatabase> Rec_;
+};
+
+// Runs a statement; 0 on success, -1 on any failure (nothing is raised or shown).
+int ExecSQL(const QString& sql, TDatabase* conn, const QVariantList& params = {});
+int ExecRecSQL(const QString& sql, const QVariantList& params = {});
+
+// Runs a query and returns its rows; a bad statement, a missing table or column raises
+// EDatabaseError.
+TRecordSet OpenSQL(const QString& sql, TDatabase* conn, const QVariantList& params = {});
+TRecordSet OpenMainSQL(const QString& sql, const QVariantList& params = {});
+TRecordSet OpenRecSQL(const QString& sql, const QVariantList& params = {});
+
+// The current local date and time; the sheets take the dates they write from here.
+QDateTime GetNow();

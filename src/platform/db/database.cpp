@@ -1,0 +1,514 @@
+#include "database.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include "db_error.h"
+#include "jet_functions.h"
+#include "jet_sql.h"
+#include "value_text.h"
+
+namespace {
+
+QString NativeText(const unsigned char* p, int n) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0);
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            sqlite3_bind_int64(stmt, index, v.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(stmt, index, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime:
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = JetDateText(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+            sqlite3_bind_text(stmt, index, t.constData(), static_cast<int>(t.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QTime: {
+            const QByteArray t = JetDateText(QDateTime(QDate(1899, 12, 30), v.toTime())).toUtf8();
+            sqlite3_bind_text(stmt, index, t.constData(), static_cast<int>(t.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, index, t.constData(), static_cast<int>(t.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray t = JetDateText(v.toDateTime()).toUtf8();
+    sqlite3_bind_text(stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+// Reads the current value of a column into the class its type holds.
+QVariant ReadValue(sqlite3_stmt* stmt, int col, TValueClass cls, int adoType) {
+    const int storage = sqlite3_column_type(stmt, col);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    switch (cls) {
+        case TValueClass::Integer:
+            if (storage == SQLITE_INTEGER) {
+                const sqlite3_int64 i = sqlite3_column_int64(stmt, col);
+                if (adoType != adBigInt && i >= INT32_MIN && i <= INT32_MAX)
+                    return QVariant(static_cast<int>(i));
+                return QVariant(static_cast<qlonglong>(i));
+            }
+            if (storage == SQLITE_FLOAT)
+                return QVariant(sqlite3_column_double(stmt, col));
+            break;
+        case TValueClass::Float:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return QVariant(sqlite3_column_double(stmt, col));
+            break;
+        case TValueClass::Boolean:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return QVariant(sqlite3_column_double(stmt, col) != 0.0);
+            break;
+        case TValueClass::DateTime: {
+            QDateTime dt;
+            if (storage == SQLITE_TEXT)
+                dt = JetDateFromText(
+                    NativeText(sqlite3_column_text(stmt, col), sqlite3_column_bytes(stmt, col)));
+            else if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                dt = JetDateFromDays(sqlite3_column_double(stmt, col));
+            if (dt.isValid())
+                return QVariant(dt);
+            break;
+        }
+        case TValueClass::Text:
+            if (storage == SQLITE_INTEGER)
+                return QVariant(QString::number(sqlite3_column_int64(stmt, col)));
+            if (storage == SQLITE_FLOAT)
+                return QVariant(JetNumberText(sqlite3_column_double(stmt, col)));
+            break;
+        case TValueClass::Binary:
+            if (storage == SQLITE_BLOB || storage == SQLITE_TEXT) {
+                const void* p = sqlite3_column_blob(stmt, col);
+                return QVariant(
+                    QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, col)));
+            }
+            break;
+        case TValueClass::Any:
+            break;
+    }
+    // The value as it is stored.
+    switch (storage) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 i = sqlite3_column_int64(stmt, col);
+            if (i >= INT32_MIN && i <= INT32_MAX)
+                return QVariant(static_cast<int>(i));
+            return QVariant(static_cast<qlonglong>(i));
+        }
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, col));
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(stmt, col);
+            return QVariant(
+                QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, col)));
+        }
+        default:
+            return QVariant(
+                NativeText(sqlite3_column_text(stmt, col), sqlite3_column_bytes(stmt, col)));
+    }
+}
+
+TColumnType TypeOfStoredValue(int storage) {
+    switch (storage) {
+        case SQLITE_INTEGER:
+            return {adInteger, 4, 10, 0};
+        case SQLITE_FLOAT:
+            return {adDouble, 8, 15, 0};
+        case SQLITE_BLOB:
+            return {adLongVarBinary, 0, 0, 0};
+        default:
+            return {adVarWChar, 255, 0, 0};
+    }
+}
+
+TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& shown) {
+    const int n = sqlite3_column_count(stmt);
+    QList<TColumnInfo> columns;
+    columns.reserve(n);
+    std::vector<TValueClass> classes(n);
+    std::vector<bool> typed(n);
+    for (int c = 0; c < n; ++c) {
+        TColumnInfo info;
+        info.Name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        if (const char* decl = sqlite3_column_decltype(stmt, c))
+            info.Type = ColumnTypeFromDeclared(QString::fromUtf8(decl));
+        if (const char* t = sqlite3_column_table_name(stmt, c))
+            info.BaseTable = QString::fromUtf8(t);
+        if (const char* o = sqlite3_column_origin_name(stmt, c))
+            info.BaseColumn = QString::fromUtf8(o);
+        if (!info.BaseTable.isEmpty() && !info.BaseColumn.isEmpty()) {
+            int notNull = 0;
+            const QByteArray t = info.BaseTable.toUtf8(), o = info.BaseColumn.toUtf8();
+            if (sqlite3_table_column_metadata(db, nullptr, t.constData(), o.constData(), nullptr,
+                                              nullptr, &notNull, nullptr, nullptr) == SQLITE_OK)
+                info.Nullable = notNull == 0;
+        }
+        classes[c] = ValueClassOf(info.Type.AdoType);
+        typed[c] = classes[c] != TValueClass::Any;
+        columns.append(info);
+    }
+    std::vector<QVariant> cells;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(stmt);
+            throw EDatabaseError(QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, shown));
+        }
+        for (int c = 0; c < n; ++c) {
+            if (!typed[c] && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                columns[c].Type = TypeOfStoredValue(sqlite3_column_type(stmt, c));
+                typed[c] = true;
+            }
+            cells.push_back(ReadValue(stmt, c, classes[c], columns[c].Type.AdoType));
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        if (!typed[c])
+            columns[c].Type = TypeOfStoredValue(SQLITE_TEXT);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return TRecordSet(std::move(columns), std::move(cells));
+}
+
+QString ReadFileKind(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    const QByteArray head = f.read(32);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("sqlite");
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return QStringLiteral("access");
+    return QStringLiteral("other");
+}
+
+}  // namespace
+
+// ---- TStatement ------------------------------------------------------------------------------
+
+TStatement::TStatement(TDatabase* db, sqlite3_stmt* stmt, QString jet)
+    : Db_(db), Stmt_(stmt), Jet_(std::move(jet)) {}
+
+TStatement::TStatement(TStatement&& o) noexcept
+    : Db_(o.Db_), Stmt_(o.Stmt_), Jet_(std::move(o.Jet_)) {
+    o.Stmt_ = nullptr;
+}
+
+TStatement& TStatement::operator=(TStatement&& o) noexcept {
+    if (this != &o) {
+        sqlite3_finalize(Stmt_);
+        Db_ = o.Db_;
+        Stmt_ = o.Stmt_;
+        Jet_ = std::move(o.Jet_);
+        o.Stmt_ = nullptr;
+    }
+    return *this;
+}
+
+TStatement::~TStatement() {
+    sqlite3_finalize(Stmt_);
+}
+
+int TStatement::ParameterCount() const {
+    return sqlite3_bind_parameter_count(Stmt_);
+}
+
+bool TStatement::IsQuery() const {
+    return sqlite3_column_count(Stmt_) > 0;
+}
+
+void TStatement::Bind(int index, const QVariant& value) {
+    if (index < 0 || index >= ParameterCount())
+        throw EDatabaseError(QStringLiteral("参数个数与语句不符：%1").arg(Jet_.simplified()));
+    BindValue(Stmt_, index + 1, value);
+}
+
+void TStatement::BindAll(const QVariantList& values) {
+    if (values.size() != ParameterCount())
+        throw EDatabaseError(QStringLiteral("语句需要 %1 个参数，给了 %2 个：%3")
+                                 .arg(ParameterCount())
+                                 .arg(values.size())
+                                 .arg(Jet_.simplified()));
+    for (int i = 0; i < values.size(); ++i)
+        BindValue(Stmt_, i + 1, values[i]);
+}
+
+void TStatement::Check(int rc) const {
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(Db_->Handle()));
+    sqlite3_reset(Stmt_);
+    throw EDatabaseError(
+        QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, Jet_.simplified()));
+}
+
+int TStatement::Execute() {
+    int rc;
+    while ((rc = sqlite3_step(Stmt_)) == SQLITE_ROW) {
+    }
+    Check(rc);
+    sqlite3_reset(Stmt_);
+    return sqlite3_changes(Db_->Handle());
+}
+
+TRecordSet TStatement::Fetch() {
+    return FetchRows(Stmt_, Db_->Handle(), Jet_.simplified());
+}
+
+QStringList TStatement::ColumnNames() const {
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(Stmt_); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(Stmt_, c));
+    return names;
+}
+
+qint64 TStatement::CopyRowsTo(TStatement& insert, const std::vector<int>& columnMap,
+                              const std::function<void()>& progress) {
+    if (static_cast<int>(columnMap.size()) != insert.ParameterCount())
+        throw EDatabaseError(
+            QStringLiteral("复制的字段个数与语句不符：%1").arg(insert.Jet_.simplified()));
+    qint64 rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(Stmt_)) == SQLITE_ROW) {
+        for (size_t i = 0; i < columnMap.size(); ++i) {
+            if (columnMap[i] < 0)
+                sqlite3_bind_null(insert.Stmt_, static_cast<int>(i) + 1);
+            else
+                sqlite3_bind_value(insert.Stmt_, static_cast<int>(i) + 1,
+                                   sqlite3_column_value(Stmt_, columnMap[i]));
+        }
+        try {
+            insert.Execute();
+        } catch (...) {
+            sqlite3_reset(Stmt_);
+            throw;
+        }
+        ++rows;
+        if (progress)
+            progress();
+    }
+    Check(rc);
+    sqlite3_reset(Stmt_);
+    return rows;
+}
+
+// ---- TDatabase --------------------------------------------------------------------------------
+
+TDatabase::TDatabase(sqlite3* db, QString fileName) : Db_(db), FileName_(std::move(fileName)) {
+    sqlite3_extended_result_codes(Db_, 1);
+    // A double-quoted name that names nothing must fail, not turn into a text.
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(Db_, 5000);
+    RegisterJetFunctions(Db_);
+}
+
+TDatabase::~TDatabase() {
+    sqlite3_close_v2(Db_);
+}
+
+std::unique_ptr<TDatabase> TDatabase::Open(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw EDatabaseError(QStringLiteral("数据库文件“%1”不存在。").arg(path));
+    const QString kind = ReadFileKind(path);
+    if (kind == u"unreadable")
+        throw EDatabaseError(QStringLiteral("无法读取数据库文件“%1”。").arg(path));
+    if (kind == u"access")
+        throw EDatabaseError(
+            QStringLiteral(
+                "“%1”是 Access 数据库文件，本程序不能直接打开，请先转换为本程序的数据库格式。")
+                .arg(path));
+    if (kind != u"sqlite")
+        throw EDatabaseError(QStringLiteral("“%1”不是本程序的数据库文件，无法打开。").arg(path));
+    sqlite3* db = nullptr;
+    const QByteArray p = QFile::encodeName(fi.absoluteFilePath());
+    int rc =
+        sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK && !fi.isWritable()) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        throw EDatabaseError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, msg));
+    }
+    std::unique_ptr<TDatabase> result(new TDatabase(db, fi.absoluteFilePath()));
+    // A damaged file shows itself on the first read of its schema.
+    try {
+        result->QueryNative(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(
+            QStringLiteral("数据库文件“%1”已损坏，无法打开：%2").arg(path, e.Message()));
+    }
+    return result;
+}
+
+std::unique_ptr<TDatabase> TDatabase::Create(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.exists())
+        throw EDatabaseError(QStringLiteral("文件“%1”已存在，不能新建数据库。").arg(path));
+    sqlite3* db = nullptr;
+    const QByteArray p = QFile::encodeName(fi.absoluteFilePath());
+    const int rc =
+        sqlite3_open_v2(p.constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        throw EDatabaseError(QStringLiteral("无法新建数据库文件“%1”：%2").arg(path, msg));
+    }
+    std::unique_ptr<TDatabase> result(new TDatabase(db, fi.absoluteFilePath()));
+    // Writing the header at once makes the new file a database file on disk.
+    result->ExecuteNative(QStringLiteral("PRAGMA application_id = 1179407937"));
+    result->ExecuteNative(QStringLiteral("PRAGMA user_version = 1"));
+    return result;
+}
+
+QString TDatabase::LastError() const {
+    return QString::fromUtf8(sqlite3_errmsg(Db_));
+}
+
+QString TDatabase::Translate(const QString& jetSql) {
+    const auto it = Translations_.constFind(jetSql);
+    if (it != Translations_.constEnd())
+        return *it;
+    QString sql = TranslateJetSql(jetSql);
+    if (Translations_.size() > 1000)
+        Translations_.clear();
+    Translations_.insert(jetSql, sql);
+    return sql;
+}
+
+sqlite3_stmt* TDatabase::PrepareNative(const QString& sql, const QString& shownText) {
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(Db_, u.constData(), static_cast<int>(u.size()), 0, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString msg = LastError();
+        sqlite3_finalize(stmt);
+        throw EDatabaseError(
+            QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, shownText.simplified()));
+    }
+    if (!stmt)
+        throw EDatabaseError(QStringLiteral("SQL语句为空。"));
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw EDatabaseError(
+            QStringLiteral("一次只能执行一条SQL语句：%1").arg(shownText.simplified()));
+    }
+    return stmt;
+}
+
+TStatement TDatabase::Prepare(const QString& jetSql) {
+    return TStatement(this, PrepareNative(Translate(jetSql), jetSql), jetSql);
+}
+
+int TDatabase::Execute(const QString& jetSql, const QVariantList& params) {
+    TStatement st = Prepare(jetSql);
+    st.BindAll(params);
+    return st.Execute();
+}
+
+TRecordSet TDatabase::Query(const QString& jetSql, const QVariantList& params) {
+    TStatement st = Prepare(jetSql);
+    st.BindAll(params);
+    return st.Fetch();
+}
+
+int TDatabase::ExecuteNative(const QString& sql, const QVariantList& params) {
+    TStatement st(this, PrepareNative(sql, sql), sql);
+    st.BindAll(params);
+    return st.Execute();
+}
+
+TRecordSet TDatabase::QueryNative(const QString& sql, const QVariantList& params) {
+    TStatement st(this, PrepareNative(sql, sql), sql);
+    st.BindAll(params);
+    return st.Fetch();
+}
+
+void TDatabase::BeginTransaction() {
+    ExecuteNative(TransactionDepth_ == 0 ? QStringLiteral("BEGIN")
+                                         : QStringLiteral("SAVEPOINT sp%1").arg(TransactionDepth_));
+    ++TransactionDepth_;
+}
+
+void TDatabase::Commit() {
+    if (TransactionDepth_ <= 0)
+        throw EDatabaseError(QStringLiteral("没有可以提交的事务。"));
+    --TransactionDepth_;
+    ExecuteNative(TransactionDepth_ == 0 ? QStringLiteral("COMMIT")
+                                         : QStringLiteral("RELEASE sp%1").arg(TransactionDepth_));
+}
+
+void TDatabase::Rollback() {
+    if (TransactionDepth_ <= 0)
+        throw EDatabaseError(QStringLiteral("没有可以回滚的事务。"));
+    --TransactionDepth_;
+    if (TransactionDepth_ == 0) {
+        ExecuteNative(QStringLiteral("ROLLBACK"));
+    } else {
+        ExecuteNative(QStringLiteral("ROLLBACK TO sp%1").arg(TransactionDepth_));
+        ExecuteNative(QStringLiteral("RELEASE sp%1").arg(TransactionDepth_));
+    }
+}
+
+QString CheckIdentifier(const QString& name) {
+    bool ok = !name.isEmpty() && name.size() <= 64 && !name[0].isDigit();
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            ok = false;
+    }
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("名称“%1”不能用作表名或字段名。").arg(name));
+    return name;
+}

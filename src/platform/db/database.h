@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "record_set.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+class TDatabase;
+
+// A prepared statement of a database; bind values in order, then Execute or Fetch.
+// It stays valid while its database lives.
+class TStatement {
+  public:
+    TStatement(TStatement&&) noexcept;
+    TStatement& operator=(TStatement&&) noexcept;
+    ~TStatement();
+
+    int ParameterCount() const;
+    // Whether the statement returns rows.
+    bool IsQuery() const;
+    void Bind(int index, const QVariant& value);  // index from 0
+    void BindAll(const QVariantList& values);
+    // Runs the statement and resets it; returns the number of rows it changed.
+    int Execute();
+    // Runs a query and returns its rows; the statement is reset afterwards.
+    TRecordSet Fetch();
+    // Runs this query and, for each row, binds its columns to the parameters of `insert`
+    // (column columnMap[i] to parameter i; -1 binds null) and executes it. The values pass
+    // as they are stored, without conversion. Returns the number of rows copied; `progress`,
+    // when given, is called after every row.
+    qint64 CopyRowsTo(TStatement& insert, const std::vector<int>& columnMap,
+                      const std::function<void()>& progress = {});
+    // Column names of a query, before it runs.
+    QStringList ColumnNames() const;
+
+  private:
+    friend class TDatabase;
+    TStatement(TDatabase* db, sqlite3_stmt* stmt, QString jet);
+    void Check(int rc) const;
+
+    TDatabase* Db_ = nullptr;
+    sqlite3_stmt* Stmt_ = nullptr;
+    QString Jet_;
+};
+
+// A connection to one database file. Statements are written in the Jet dialect and
+// translated before they run; values are bound, never formatted into the text.
+class TDatabase {
+  public:
+    // Opens an existing database file. Never creates one; a file that is not one of our
+    // database files is refused with a message that says what it is.
+    static std::unique_ptr<TDatabase> Open(const QString& path);
+    // Creates a new, empty database file; fails when the file exists already.
+    static std::unique_ptr<TDatabase> Create(const QString& path);
+
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    const QString& FileName() const { return FileName_; }
+    sqlite3* Handle() const { return Db_; }
+
+    // Runs one statement; returns the number of rows it changed. Throws EDatabaseError.
+    int Execute(const QString& jetSql, const QVariantList& params = {});
+    // Runs one query and returns its rows, disconnected. Throws EDatabaseError.
+    TRecordSet Query(const QString& jetSql, const QVariantList& params = {});
+    // Prepares one statement for repeated use.
+    TStatement Prepare(const QString& jetSql);
+
+    // Statements in SQLite's own dialect, for the layer's own catalogue and copy code.
+    int ExecuteNative(const QString& sql, const QVariantList& params = {});
+    TRecordSet QueryNative(const QString& sql, const QVariantList& params = {});
+
+    // Transactions nest; an inner one is a save point of the outer.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    int TransactionDepth() const { return TransactionDepth_; }
+
+    // The message of the last error of the connection, for error texts.
+    QString LastError() const;
+
+  private:
+    friend class TStatement;
+    TDatabase(sqlite3* db, QString fileName);
+    sqlite3_stmt* PrepareNative(const QString& sql, const QString& shownText);
+    QString Translate(const QString& jetSql);
+
+    sqlite3* Db_ = nullptr;
+    QString FileName_;
+    QHash<QString, QString> Translations_;
+    int TransactionDepth_ = 0;
+};
+
+// Commits when told to, rolls back when left without it.
+class TTransaction {
+  public:
+    explicit TTransaction(TDatabase& db) : Db_(db) { Db_.BeginTransaction(); }
+    ~TTransaction() {
+        if (!Done_) {
+            try {
+                Db_.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void Commit() {
+        Db_.Commit();
+        Done_ = true;
+    }
+
+  private:
+    TDatabase& Db_;
+    bool Done_ = false;
+};
+
+// Checks that a name taken from the configuration can stand in a statement as a table or
+// column name (letters of any script, digits and "_", not starting with a digit); returns
+// it unchanged or throws EDatabaseError.
+QString CheckIdentifier(const QString& name);

@@ -1,0 +1,38 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Widgets of the tests never need a screen.
+const bool kOffscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+}  // namespace
+
+QString TestDataDir() {
+    return QStringLiteral(FILORA_TEST_DATA_DIR);
+}
+QString BinDir() {
+    return QStringLiteral(FILORA_BUILD_BIN_DIR);
+}
+QString SourceDir() {
+    return QStringLiteral(FILORA_SOURCE_ROOT);
+}
+
+TTempFolder::TTempFolder() : Dir_(QDir::tempPath() + QStringLiteral("/filora-test-XXXXXX")) {}
+
+QString TTempFolder::Path(const QString& name) const {
+    return name.isEmpty() ? Dir_.path() : Dir_.filePath(name);
+}
+
+void TTempFolder::Write(const QString& name, const QByteArray& content) const {
+    const QString p = Path(name);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "database.h"
+#include "db_error.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Database, OpenNeverCreatesAFile) {
+    TTempFolder temp;
+    EXPECT_THROW(TDatabase::Open(temp.Path("missing.mdb")), EDatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(temp.Path("missing.mdb")));
+}
+
+TEST(Database, RefusesFilesThatAreNotOurDatabases) {
+    TTempFolder temp;
+    QByteArray access(2048, '\0');
+    access.replace(0, 20, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20));
+    temp.Write("access.mdb", access);
+    temp.Write("text.mdb", "just some text\n");
+    temp.Write("empty.mdb", "");
+    try {
+        TDatabase::Open(temp.Path("access.mdb"));
+        FAIL() << "an Access file was opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("Access")) << e.Message().toStdString();
+    }
+    EXPECT_THROW(TDatabase::Open(temp.Path("text.mdb")), EDatabaseError);
+    EXPECT_THROW(TDatabase::Open(temp.Path("empty.mdb")), EDatabaseError);
+    // The refused files are left as they were.
+    EXPECT_EQ(QFileInfo(temp.Path("empty.mdb")).size(), 0);
+}
+
+TEST(Database, CreatedFileOpensAgainAndCreateRefusesAnExistingOne) {
+    TTempFolder temp;
+    {
+        auto db = TDatabase::Create(temp.Path("new.mdb"));
+        db->Execute("create table t (a long)");
+    }
+    auto db = TDatabase::Open(temp.Path("new.mdb"));
+    EXPECT_EQ(db->Query("select * from t").ColumnCount(), 1);
+    EXPECT_THROW(TDatabase::Create(temp.Path("new.mdb")), EDatabaseError);
+    { auto empty = TDatabase::Create(temp.Path("empty.mdb")); }
+    EXPECT_NO_THROW(TDatabase::Open(temp.Path("empty.mdb")));
+}
+
+TEST(Database, ParametersAreBoundNeverFormatted) {
+    TTempFolder temp;
+    auto db = TDatabase::Create(temp.Path("p.mdb"));
+    db->Execute("create table t (id long, name varchar(50))");
+    const QString hostile = "x'); drop table t; --";
+    db->Execute("insert into t (id, name) values (?, ?)", {1, hostile});
+    const TRecordSet rs = db->Query("select name from t where name = ?", {hostile});
+    ASSERT_EQ(rs.RowCount(), 1);
+    EXPECT_EQ(rs.Value(0, 0).toString(), hostile);
+    EXPECT_THROW(db->Execute("insert into t (id) values (?)", {}), EDatabaseError);
+    EXPECT_THROW(db->Execute("insert into t (id) values (?)", {1, 2}), EDatabaseError);
+}
+
+TEST(Database, TransactionsRollBackWhenNotCommitted) {
+    TTempFolder temp;
+    auto db = TDatabase::Create(temp.Path("tx.mdb"));
+    db->Execute("create table t (id long)");
+    {
+        TTransaction tx(*db);
+        db->Execute("insert into t values (1)");
+        {
+            TTransaction inner(*db);
+            db->Execute("insert into t values (2)");
+        }  // inner rolled back
+        tx.Commit();
+    }
+    {
+        TTransaction tx(*db);
+        db->Execute("insert into t values (3)");
+    }
+    const TRecordSet rs = db->Query("select id from t");
+    ASSERT_EQ(rs.RowCount(), 1);
+    EXPECT_EQ(rs.Value(0, 0).toInt(), 1);
+    EXPECT_EQ(db->TransactionDepth(), 0);
+}
+
+TEST(Database, PreparedStatementRunsRepeatedly) {
+    TTempFolder temp;
+    auto db = TDatabase::Create(temp.Path("s.mdb"));
+    db->Execute("create table t (id long, v double)");
+    TStatement ins = db->Prepare("insert into t values (?, ?)");
+    for (int i = 0; i < 10; ++i) {
+        ins.BindAll({i, i / 4.0});
+        EXPECT_EQ(ins.Execute(), 1);
+    }
+    EXPECT_FALSE(ins.IsQuery());
+    const TRecordSet rs = db->Query("select sum(v) as s, count(*) as n from t");
+    EXPECT_EQ(rs.Value(0, "s").toDouble(), 11.25);
+    EXPECT_EQ(rs.Value(0, "n").toInt(), 10);
+    EXPECT_EQ(rs.Columns()[1].Type.AdoType, adInteger);
+}
+
+TEST(Database, CheckIdentifierAcceptsOnlyPlainNames) {
+    for (const char* ok : {"toRec", "toBiz101GroupInfo", "_x", "字段1"})
+        EXPECT_EQ(CheckIdentifier(QString::fromUtf8(ok)), QString::fromUtf8(ok));
+    for (const char* bad : {"", "1abc", "a b", "a;drop", "t]", "a.b", "x'"})
+        EXPECT_THROW(CheckIdentifier(QString::fromUtf8(bad)), EDatabaseError) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Database, CopyRowsStreamsValuesUnchanged) {
+    TTempFolder temp;
+    auto from = TDatabase::Create(temp.Path("a.mdb"));
+    auto to = TDatabase::Create(temp.Path("b.mdb"));
+    from->Execute("create table t (id long, name varchar(20), born datetime, pic longbinary)");
+    to->Execute(
+        "create table u (name varchar(20), id long, extra long, born datetime, pic longbinary)");
+    const QDateTime born(QDate(2001, 2, 3), QTime(4, 5, 6));
+    from->Execute("insert into t values (1, '甲', ?, ?)", {born, QByteArray("\x00\x01\xff", 3)});
+    from->Execute("insert into t values (2, null, null, null)");
+    TStatement q = from->Prepare("select * from t order by id");
+    TStatement ins =
+        to->Prepare("insert into u (name, id, extra, born, pic) values (?, ?, ?, ?, ?)");
+    int calls = 0;
+    EXPECT_EQ(q.CopyRowsTo(ins, {1, 0, -1, 2, 3}, [&] { ++calls; }), 2);
+    EXPECT_EQ(calls, 2);
+    const TRecordSet rs = to->Query("select * from u order by id");
+    EXPECT_EQ(rs.Value(0, "name").toString(), "甲");
+    EXPECT_EQ(rs.Value(0, "born").toDateTime(), born);
+    EXPECT_EQ(rs.Value(0, "pic").toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_TRUE(rs.Value(0, "extra").isNull());
+    EXPECT_TRUE(rs.Value(1, "name").isNull());
+    EXPECT_THROW(q.CopyRowsTo(ins, {0, 1}), EDatabaseError);
+}
+
+}  // namespace

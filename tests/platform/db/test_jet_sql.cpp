@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "database.h"
+#include "db_error.h"
+#include "jet_sql.h"
+#include "test_support.h"
+
+namespace {
+
+class JetSqlTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Db = TDatabase::Create(Temp.Path("t.mdb")); }
+
+    QVariant Eval(const QString& expr) {
+        const TRecordSet rs = Db->Query(QStringLiteral("SELECT ") + expr + QStringLiteral(" AS v"));
+        EXPECT_EQ(rs.RowCount(), 1) << expr.toStdString();
+        return rs.RowCount() == 1 ? rs.Value(0, 0) : QVariant();
+    }
+
+    TTempFolder Temp;
+    std::unique_ptr<TDatabase> Db;
+};
+
+struct TExprCase {
+    const char* Expr;
+    const char* Expected;  // text form of the value, or "NULL"
+};
+
+QString Shown(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == static_cast<qint64>(d))
+            return QString::number(static_cast<qint64>(d));
+    }
+    return v.toString();
+}
+
+TEST_F(JetSqlTest, ExpressionsGiveJetResults) {
+    const TExprCase cases[] = {
+        // integer division and Mod round their operands half to even first
+        {"7 \\ 2", "3"},
+        {"7.5 \\ 2", "4"},
+        {"6.5 \\ 2", "3"},
+        {"-7 \\ 2", "-3"},
+        {"7 mod 3", "1"},
+        {"-7 mod 3", "-1"},
+        {"7.5 mod 2", "0"},
+        {"4096 \\ 4096 mod 2", "1"},
+        {"12288 \\ 8192 mod 2", "1"},
+        {"4096 \\ 8192 mod 2", "0"},
+        // precedence: ^, unary -, * /, \, Mod, + -, &, comparisons
+        {"2 + 3 * 4", "14"},
+        {"10 \\ 3 * 2", "1"},
+        {"10 mod 4 \\ 3", "0"},
+        {"1 + 10 mod 4", "3"},
+        {"-2 ^ 2", "-4"},
+        {"2 ^ 3 ^ 2", "64"},
+        {"'a' & 1 + 2", "a3"},
+        {"IIF(1 & 2 = '12', 'y', 'n')", "y"},
+        {"7 / 2", "3.5"},
+        // concatenation treats Null as empty; + propagates it
+        {"'A' & Null", "A"},
+        {"Null & Null", "NULL"},
+        {"'x' & 1.5", "x1.5"},
+        {"Null + 1", "NULL"},
+        {"'1' + '2'", "12"},
+        {"'1' + 2", "3"},
+        // IIF: a text condition is true when not null and not empty
+        {"IIF('', 1, 2)", "2"},
+        {"IIF('x', 1, 2)", "1"},
+        {"IIF(Null, 1, 2)", "2"},
+        {"IIF(0, 1, 2)", "2"},
+        {"IIF(-1, 1, 2)", "1"},
+        {"IIF(IsNull(Null), 0, 5) + 1", "1"},
+        {"IsNull(Null)", "-1"},
+        {"IsNull(0)", "0"},
+        // text functions are 1-based and count characters
+        {"Mid('abcdef', 2, 3)", "bcd"},
+        {"Mid('abcdef', 4)", "def"},
+        {"Mid('abc', 5)", ""},
+        {"Mid('土地登记', 3)", "登记"},
+        {"Mid(Null, 1)", "NULL"},
+        {"InStr('abcabc', 'c')", "3"},
+        {"InStr(4, 'abcabc', 'c')", "6"},
+        {"InStr('abc', 'z')", "0"},
+        {"InStr('abc', '')", "1"},
+        {"InStr('ABC', 'b')", "2"},
+        {"InStr(Null, 'a')", "NULL"},
+        {"InStr(9, 'abc', 'a')", "0"},
+        {"Len('土地')", "2"},
+        {"Len(Null)", "NULL"},
+        {"Left('abc', 2)", "ab"},
+        {"Right('abc', 2)", "bc"},
+        {"Trim('  a b  ')", "a b"},
+        {"UCase('abc')", "ABC"},
+        {"LCase('ABC')", "abc"},
+        {"Nz(Null, 5)", "5"},
+        {"Nz(3, 5)", "3"},
+        {"Nz(Null)", ""},
+        {"CLng(2.5)", "2"},
+        {"CLng(3.5)", "4"},
+        {"Val('12.5abc')", "12.5"},
+        // literals
+        {"True", "-1"},
+        {"False", "0"},
+        {"'it''s'", "it's"},
+        {"\"quoted\"", "quoted"},
+        {"#2024-02-29#", "2024-02-29 00:00:00"},
+        {"#3/1/2024#", "2024-03-01 00:00:00"},
+        {"#2024-01-01 13:05#", "2024-01-01 13:05:00"},
+        {"#2024-01-31# + 1", "2024-02-01 00:00:00"},
+        {"Year(#2024-05-06#)", "2024"},
+    };
+    for (const TExprCase& c : cases) {
+        EXPECT_EQ(Shown(Eval(QString::fromUtf8(c.Expr))), QString::fromUtf8(c.Expected)) << c.Expr;
+    }
+}
+
+TEST_F(JetSqlTest, RuntimeErrorsOfFunctionsFailTheStatement) {
+    for (const char* expr : {"Mid('abc', 0)", "1 / 0", "5 \\ 0", "5 mod 0", "Left('abc', -1)",
+                             "'a' + 1", "CLng(Null)"}) {
+        EXPECT_THROW(Eval(QString::fromUtf8(expr)), EDatabaseError) << expr;
+    }
+}
+
+TEST_F(JetSqlTest, NowAndDateAreLocalTime) {
+    const QDateTime now = Eval("Now()").toDateTime();
+    EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 5);
+    const QDateTime today = QDateTime(QDate::currentDate(), QTime(0, 0));
+    const QString date = Eval("Date()").toString();
+    EXPECT_EQ(date, today.toString("yyyy-MM-dd HH:mm:ss"));
+}
+
+class JetTableTest : public JetSqlTest {
+  protected:
+    void SetUp() override {
+        JetSqlTest::SetUp();
+        Db->Execute(
+            "create table tcBiz (BizID long not null, BizName varchar(50), Code char(4), Flag bit, "
+            "Amount currency, Ratio double, Born datetime, Note memo, [Full Name] text(20), "
+            "constraint PrimaryKey primary key (BizID))");
+        const char* rows[][4] = {{"1", "中国", "abc", "10"},
+                                 {"2", "北京", "ABC", "20"},
+                                 {"3", "安徽", "Abd", "30"},
+                                 {"4", "abc", "b", "40"}};
+        for (const auto& r : rows) {
+            Db->Execute(
+                "insert into tcBiz (BizID, BizName, Code, Amount, Flag) values (?, ?, ?, ?, ?)",
+                {QString::fromUtf8(r[0]).toInt(), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                 QString::fromUtf8(r[3]).toDouble(), QString::fromUtf8(r[0]).toInt() % 2 == 1});
+        }
+    }
+
+    QStringList Column(const QString& sql, int col = 0) {
+        QStringList out;
+        const TRecordSet rs = Db->Query(sql);
+        for (int r = 0; r < rs.RowCount(); ++r)
+            out << Shown(rs.Value(r, col));
+        return out;
+    }
+};
+
+TEST_F(JetTableTest, TextComparesWithoutRegardToCase) {
+    EXPECT_EQ(Column("select BizID from tcBiz where Code = 'ABC' order by BizID"),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(Column("select BizID from tcBiz where Code in ('abd') order by BizID"),
+              QStringList({"3"}));
+    EXPECT_EQ(Column("select count(*) from (select distinct Code from tcBiz)"), QStringList({"3"}));
+    EXPECT_EQ(Column("select Code, count(*) from tcBiz group by Code order by Code", 1),
+              QStringList({"2", "1", "1"}));
+    EXPECT_EQ(Column("select max(Code) from tcBiz"), QStringList({"b"}));
+    EXPECT_EQ(Column("select min(Code) from tcBiz where Code > 'ABC'"), QStringList({"Abd"}));
+}
+
+TEST_F(JetTableTest, ChineseSortsInGbkOrder) {
+    // 安 (an) before 北 (bei) before 中 (zhong); their code points run the other way.
+    EXPECT_EQ(Column("select BizName from tcBiz where BizID < 4 order by BizName"),
+              QStringList({"安徽", "北京", "中国"}));
+    EXPECT_EQ(Column("select BizName from tcBiz order by BizName desc"),
+              QStringList({"中国", "北京", "安徽", "abc"}));
+}
+
+TEST_F(JetTableTest, BitTestsOfIntegerProperties) {
+    Db->Execute("create table tcInField (InFieldID long, InFieldProperty long)");
+    Db->Execute("insert into tcInField values (1, 512 + 4096)");
+    Db->Execute("insert into tcInField values (2, 1024 + 8192)");
+    Db->Execute("insert into tcInField values (3, null)");
+    Db->Execute("insert into tcInField values (4, 4096 + 8192 + 1024)");
+    const QString bit =
+        "select InFieldID from tcInField where IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
+        "%1 "
+        "mod 2 = 1 order by InFieldID";
+    EXPECT_EQ(Column(bit.arg(512)), QStringList({"1"}));
+    EXPECT_EQ(Column(bit.arg(1024)), QStringList({"2", "4"}));
+    EXPECT_EQ(Column(bit.arg(4096)), QStringList({"1", "4"}));
+    EXPECT_EQ(Column(bit.arg(8192)), QStringList({"2", "4"}));
+}
+
+TEST_F(JetTableTest, NumberingTakesOneMoreThanTheLargest) {
+    Db->Execute("create table toSheet (RecID long, DetailNum1 long)");
+    const QString next =
+        "select iif( isnull(max(DetailNum1)), 0, max(Detailnum1)) + 1 as N from toSheet where "
+        "RecID = 1";
+    EXPECT_EQ(Column(next), QStringList({"1"}));
+    Db->Execute("insert into toSheet values (1, 1)");
+    Db->Execute("insert into toSheet values (1, 3)");
+    Db->Execute("insert into toSheet values (2, 9)");
+    EXPECT_EQ(Column(next), QStringList({"4"}));
+}
+
+TEST_F(JetTableTest, MultiTableUpdate) {
+    Db->Execute(
+        "create table toRecImpDoc (RecID long, ImpDocID long, ImpDocName varchar(50), Descr "
+        "varchar(50))");
+    Db->Execute("create table toSheet (RecID long, SQSSM varchar(50))");
+    Db->Execute("insert into toRecImpDoc values (1, 1, '申请书', null)");
+    Db->Execute("insert into toRecImpDoc values (1, 2, '身份证明', null)");
+    Db->Execute("insert into toRecImpDoc values (2, 1, '申请书', null)");
+    Db->Execute("insert into toSheet values (1, '说明一')");
+    Db->Execute("insert into toSheet values (2, '说明二')");
+    EXPECT_EQ(
+        Db->Execute(
+            " update toRecImpDoc a, toSheet b set a.Descr = b.SQSSM where a.RecID = b.RecID  and "
+            "a.RecID = 1 and a.ImpDocID = 1 "),
+        1);
+    EXPECT_EQ(Column("select Descr from toRecImpDoc order by RecID, ImpDocID"),
+              QStringList({"说明一", "NULL", "NULL"}));
+    // The table whose columns are set need not come first.
+    Db->Execute(
+        "update toSheet b, toRecImpDoc a set a.Descr = b.SQSSM & '!' where a.RecID = b.RecID");
+    EXPECT_EQ(Column("select Descr from toRecImpDoc order by RecID, ImpDocID"),
+              QStringList({"说明一!", "说明一!", "说明二!"}));
+    Db->Execute(
+        "update toRecImpDoc inner join toSheet on toRecImpDoc.RecID = toSheet.RecID "
+        "set toRecImpDoc.ImpDocName = toSheet.SQSSM where toSheet.RecID = 2");
+    EXPECT_EQ(Column("select ImpDocName from toRecImpDoc where RecID = 2"),
+              QStringList({"说明二"}));
+    EXPECT_THROW(Db->Execute("update toRecImpDoc a, toSheet b set a.Descr = 1, b.SQSSM = 2"),
+                 EDatabaseError);
+}
+
+TEST_F(JetTableTest, EmptyQueryStillDescribesItsColumns) {
+    const TRecordSet rs = Db->Query("select * from tcBiz where 1<>1");
+    EXPECT_EQ(rs.RowCount(), 0);
+    ASSERT_EQ(rs.ColumnCount(), 9);
+    struct TExpected {
+        const char* Name;
+        int Ado, Size;
+    };
+    const TExpected expected[] = {
+        {"BizID", adInteger, 4}, {"BizName", adVarWChar, 50}, {"Code", adWChar, 4},
+        {"Flag", adBoolean, 2},  {"Amount", adCurrency, 8},   {"Ratio", adDouble, 8},
+        {"Born", adDate, 8},     {"Note", adLongVarWChar, 0}, {"Full Name", adVarWChar, 20}};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(rs.Columns()[i].Name, QString::fromUtf8(expected[i].Name));
+        EXPECT_EQ(rs.Columns()[i].Type.AdoType, expected[i].Ado) << expected[i].Name;
+        EXPECT_EQ(rs.Columns()[i].Type.DefinedSize, expected[i].Size) << expected[i].Name;
+        EXPECT_EQ(rs.Columns()[i].BaseTable, "tcBiz");
+    }
+    EXPECT_FALSE(rs.Columns()[0].Nullable);
+}
+
+TEST_F(JetTableTest, AddedColumnOfTheGuidProbe) {
+    EXPECT_THROW(Db->Query("Select RecGUID from tcBiz "), EDatabaseError);
+    Db->Execute("alter table tcBiz add column RecGUID char(32) null ");
+    const TRecordSet rs = Db->Query("Select RecGUID from tcBiz ");
+    EXPECT_EQ(rs.Columns()[0].Type.AdoType, adWChar);
+    EXPECT_EQ(rs.Columns()[0].Type.DefinedSize, 32);
+    EXPECT_TRUE(rs.Value(0, 0).isNull());
+}
+
+TEST_F(JetTableTest, TypedValuesComeBackAsWritten) {
+    const QDateTime born(QDate(1998, 7, 1), QTime(8, 30, 5));
+    Db->Execute("update tcBiz set Born = ?, Ratio = ?, Note = ?, [Full Name] = ? where BizID = 1",
+                {born, 0.125, QString("多行\n文本"), QString("全称")});
+    const TRecordSet rs = Db->Query(
+        "select [Full Name], Born, Ratio, Note, Flag, Amount, BizID from [tcBiz] where BizID = 1");
+    EXPECT_EQ(rs.Value(0, "Full Name").toString(), "全称");
+    EXPECT_EQ(rs.Value(0, "Born").toDateTime(), born);
+    EXPECT_EQ(rs.Value(0, "Ratio").toDouble(), 0.125);
+    EXPECT_EQ(rs.Value(0, "Note").toString(), "多行\n文本");
+    EXPECT_EQ(rs.Value(0, "Flag").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(rs.Value(0, "Flag").toBool());
+    EXPECT_EQ(rs.Value(0, "Amount").toDouble(), 10.0);
+    EXPECT_EQ(rs.Value(0, "BizID").typeId(), QMetaType::Int);
+    EXPECT_EQ(Column("select BizID from tcBiz where Flag = True order by BizID"),
+              QStringList({"1", "3"}));
+    EXPECT_EQ(Column("select BizID from tcBiz where Born >= #1998-07-01# and Born < #7/2/1998#"),
+              QStringList({"1"}));
+}
+
+TEST_F(JetTableTest, StatementsThatCannotBeTranslatedNameTheStatement) {
+    const char* bad[] = {
+        "select * from tcBiz; drop table tcBiz",
+        "select * from tcBiz where BizName = 'O'Brien'",
+        "select Format(BizID, '000') from tcBiz",
+        "select top 10 percent * from tcBiz",
+        "transform count(*) select BizID from tcBiz pivot Code",
+        "select BizID into tcCopy from tcBiz",
+        "select * from tcBiz where",
+        "select [unclosed from tcBiz",
+        "select #not a date# from tcBiz",
+    };
+    for (const char* sql : bad) {
+        try {
+            Db->Query(QString::fromUtf8(sql));
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(sql).left(12)))
+                << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(Column("select count(*) from tcBiz"), QStringList({"4"}));
+}
+
+TEST_F(JetTableTest, MissingTableOrColumnRaises) {
+    EXPECT_THROW(Db->Query("select * from toNothing"), EDatabaseError);
+    EXPECT_THROW(Db->Query("select NoSuchColumn from tcBiz"), EDatabaseError);
+    // A double-quoted text is a text, never a column.
+    EXPECT_EQ(Column("select \"BizID\" from tcBiz where BizID = 1"), QStringList({"BizID"}));
+}
+
+TEST_F(JetTableTest, TopDeleteAndIndexes) {
+    EXPECT_EQ(Column("select top 2 BizID from tcBiz order by BizID desc"), QStringList({"4", "3"}));
+    Db->Execute("create unique index BizName on tcBiz (BizName)");
+    Db->Execute("create table tcOther (BizName varchar(10))");
+    Db->Execute("create index BizName on tcOther (BizName)");  // index names are per table
+    EXPECT_THROW(Db->Execute("insert into tcBiz (BizID, BizName) values (9, '北京')"),
+                 EDatabaseError);
+    Db->Execute("drop index BizName on tcBiz");
+    Db->Execute("insert into tcBiz (BizID, BizName) values (9, '北京')");
+    EXPECT_EQ(Db->Execute("delete * from tcBiz where BizName = '北京'"), 2);
+    EXPECT_EQ(Db->Execute("delete from tcBiz"), 3);
+}
+
+TEST(JetIndexNames, StoredNamesRoundTrip) {
+    EXPECT_EQ(IndexNameFromStored("toRec", StoredIndexName("toRec", "PrimaryKey")), "PrimaryKey");
+    EXPECT_EQ(IndexNameFromStored("TOREC", StoredIndexName("toRec", "RecID")), "RecID");
+}
+
+}  // namespace

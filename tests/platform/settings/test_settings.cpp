@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include "ini_file.h"
+#include "registry.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
+    TTempFolder t;
+    t.Write("Filora.Ini", "; 设置\n[Package]\nAutoName=1\nPath = .\n\n[Help]\nFile=help.png\n");
+    TIniFile ini(t.Path("Filora.Ini"));
+    EXPECT_EQ(ini.ReadInteger("package", "AUTONAME"), 1);
+    EXPECT_EQ(ini.ReadString("Package", "Path"), ".");
+    EXPECT_EQ(ini.ReadString("Package", "Missing", "def"), "def");
+    EXPECT_EQ(ini.ReadString("Nothing", "x"), "");
+    EXPECT_EQ(ini.ReadSection("Package"), QStringList({"AutoName", "Path"}));
+}
+
+TEST(IniFile, WritesKeepCommentsAndOrder) {
+    TTempFolder t;
+    t.Write("a.ini", "; 注释\n[S]\nA=1\n\n[T]\nB=2\n");
+    {
+        TIniFile ini(t.Path("a.ini"));
+        ini.WriteString("S", "C", "新值");
+        ini.WriteInteger("s", "a", 5);
+        ini.WriteString("U", "D", "x");
+        ini.DeleteKey("T", "B");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QFile f(t.Path("a.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "; 注释\n[S]\nA=5\nC=新值\n\n[T]\n[U]\nD=x\n");
+}
+
+TEST(IniFile, OldFilesInGbkAreRead) {
+    TTempFolder t;
+    QStringEncoder gbk("GBK");
+    t.Write("old.ini", gbk.encode(QString("[DXPWS]\n名称=土地登记\n")));
+    TIniFile ini(t.Path("old.ini"));
+    EXPECT_EQ(ini.ReadString("DXPWS", "名称"), "土地登记");
+}
+
+TEST(Registry, ValuesKeepTheirKind) {
+    TTempFolder t;
+    qputenv("FILORA_REGISTRY_DIR", t.Path().toUtf8());
+    const QString key = "Software\\Solvane\\QX500\\Filora\\RecentFile";
+    EXPECT_FALSE(ReadRegValue(TRegRoot::CurrentUser, key, "MRU1").isValid());
+    EXPECT_FALSE(RegKeyExists(TRegRoot::CurrentUser, key));
+    ASSERT_TRUE(WriteRegValue(TRegRoot::CurrentUser, key, "MRU1", "/home/u/案卷.mdb"));
+    ASSERT_TRUE(WriteRegValue(TRegRoot::CurrentUser, "Software\\Solvane\\QX500\\Filora\\TaskPane",
+                              "Visible", true));
+    EXPECT_EQ(ReadRegValue(TRegRoot::CurrentUser, key, "MRU1").toString(), "/home/u/案卷.mdb");
+    const QVariant visible = ReadRegValue(
+        TRegRoot::CurrentUser, "\\Software\\Solvane\\QX500\\Filora\\TaskPane", "Visible");
+    EXPECT_EQ(visible.typeId(), QMetaType::Int);
+    EXPECT_EQ(visible.toInt(), 1);
+    EXPECT_TRUE(RegKeyExists(TRegRoot::CurrentUser, key));
+    qunsetenv("FILORA_REGISTRY_DIR");
+}
+
+}  // namespace
