@@ -54,6 +54,26 @@ void RunSchemaFile(TDatabase& db, const QString& path) {
         throw EConfigSourceError(Located(path, startLine, QStringLiteral("语句没有以“;”结束")));
 }
 
+// A value "@file:PATH" stands for the content of a file beside the sources (a design,
+// a template); other values are texts.
+QVariant CellValue(const QString& value, const QString& dataFile, int line) {
+    if (value.isNull())
+        return QVariant();
+    if (!value.startsWith(QLatin1String("@file:")))
+        return QVariant(value);
+    const QString rel = value.mid(6);
+    const QDir root = QFileInfo(dataFile).dir().filePath(QStringLiteral(".."));
+    if (rel.isEmpty() || QDir::isAbsolutePath(rel) ||
+        rel.split(u'/').contains(QStringLiteral("..")))
+        throw EConfigSourceError(Located(
+            dataFile, line, QStringLiteral("文件引用“%1”必须是源文件夹内的相对路径").arg(rel)));
+    QFile f(root.filePath(rel));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EConfigSourceError(
+            Located(dataFile, line, QStringLiteral("找不到引用的文件“%1”").arg(rel)));
+    return QVariant(f.readAll());
+}
+
 void LoadDataFile(TDatabase& db, const QString& path) {
     const QString table = QFileInfo(path).completeBaseName();
     const QStringList lines = ReadLines(path);
@@ -88,7 +108,7 @@ void LoadDataFile(TDatabase& db, const QString& path) {
                 QStringLiteral("有 %1 个值，应为 %2 个").arg(values.size()).arg(columns.size())));
         try {
             for (int c = 0; c < values.size(); ++c)
-                insert.Bind(c, values[c].isNull() ? QVariant() : QVariant(values[c]));
+                insert.Bind(c, CellValue(values[c], path, i + 1));
             insert.Execute();
         } catch (const EDatabaseError& e) {
             throw EConfigSourceError(Located(path, i + 1, e.Message()));

@@ -22,6 +22,8 @@ class EConfigSourceError : public std::exception {
 //   data/*.tsv     the rows of the table named by the file: a header line of column names,
 //                  then one line per row, values separated by tabs, \N for null and the
 //                  escapes \t, \n, \r and \\ inside values; loaded in the order of the names.
+//                  A value "@file:PATH" is the content of that file (relative to the source
+//                  folder), stored as bytes: designs and templates live in files of their own.
 // The database is written to a temporary file beside the target and renamed over it at the
 // end, so a failed build leaves the old one. Throws EConfigSourceError.
 void BuildConfigDatabase(const QString& sourceDir, const QString& outFile);

@@ -2,11 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QUuid>
 #include <cmath>
+#include <memory>
 
 int VarToInt(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -157,7 +158,10 @@ QString FileMD5(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    // OpenSSL's digest is the fastest MD5 at hand; the file is read in pieces, never whole.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+        return QString();
     QByteArray buf(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = f.read(buf.data(), buf.size());
@@ -165,9 +169,13 @@ QString FileMD5(const QString& path) {
             return QString();
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(buf.constData(), n));
+        EVP_DigestUpdate(ctx.get(), buf.constData(), static_cast<size_t>(n));
     }
-    return QString::fromLatin1(hash.result().toHex()).toUpper();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &len);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), len).toHex())
+        .toUpper();
 }
 
 bool JpegToBmp(const QString& path) {

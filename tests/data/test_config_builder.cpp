@@ -63,3 +63,26 @@ TEST(ConfigBuilder, TsvEscapes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigBuilder, FileReferencesStoreTheFileContent) {
+    TTempFolder t;
+    t.Write("src/schema/10_a.sql",
+            "create table tcInSheetDesign (InSheetID long, Content longbinary);\n");
+    t.Write("src/designs/1001.dfm", "object Form1: TScrollBox\nend\n");
+    t.Write("src/data/tcInSheetDesign.tsv", "InSheetID\tContent\n1001\t@file:designs/1001.dfm\n");
+    BuildConfigDatabase(t.Path("src"), t.Path("Filora.MDB"));
+    auto db = TDatabase::Open(t.Path("Filora.MDB"));
+    EXPECT_EQ(db->Query("select Content from tcInSheetDesign").Value(0, 0).toByteArray(),
+              QByteArray("object Form1: TScrollBox\nend\n"));
+    for (const char* bad :
+         {"@file:../outside.dfm", "@file:/etc/passwd", "@file:designs/missing.dfm"}) {
+        t.Write("src/data/tcInSheetDesign.tsv",
+                QByteArray("InSheetID\tContent\n1001\t") + bad + "\n");
+        EXPECT_THROW(BuildConfigDatabase(t.Path("src"), t.Path("Filora.MDB")), EConfigSourceError)
+            << bad;
+    }
+}
+
+}  // namespace
