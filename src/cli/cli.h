@@ -11,4 +11,5 @@ struct TCliCommand {
 };
 
 int RunSql(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunCopyTable(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunMkConfig(const QStringList& args, QTextStream& out, QTextStream& err);

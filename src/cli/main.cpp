@@ -9,6 +9,10 @@ namespace {
 const TCliCommand kCommands[] = {
     {"sql", "sql DBFILE STATEMENT [--param VALUE]...   运行一条 SQL 语句（值按顺序绑定到 ?）",
      RunSql},
+    {"copy-table",
+     "copy-table SRCDB DSTDB TABLE [--filter TEXT] [--fields A;B] [--to NAME] [--no-indexes]\n"
+     "                                            在两个数据库之间复制表（结构、索引与记录）",
+     RunCopyTable},
     {"mkconfig", "mkconfig SRCDIR OUTFILE                   由配置源文件生成配置数据库",
      RunMkConfig},
 };

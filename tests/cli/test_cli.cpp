@@ -75,3 +75,25 @@ TEST(CliMkConfig, BuildsTheShippedConfiguration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliCopyTable, CopiesAndReportsRows) {
+    TTempFolder t;
+    const QString src = t.Path("src.mdb"), dst = t.Path("dst.mdb");
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Filora.MDB", src));
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Filora.MDB", dst));
+    Cli({"sql", src, "create table toSheet (RecID long, Name varchar(10), Extra long)"});
+    Cli({"sql", src, "insert into toSheet values (0, '模板', 1)"});
+    Cli({"sql", src, "insert into toSheet values (3, '其他', 2)"});
+    TRun r = Cli({"copy-table", src, dst, "toSheet", "--filter", "RecID = 0", "--fields",
+                  "RecID;Name", "--to", "toCopy"});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, "1\n");
+    EXPECT_EQ(Cli({"sql", dst, "select * from toCopy"}).Out, "RecID\tName\n0\t模板\n");
+    r = Cli({"copy-table", src, dst, "toMissing"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("源数据库中 \"toMissing\" 不存在!")) << r.Err.toStdString();
+}
+
+}  // namespace

@@ -577,11 +577,26 @@ int JetCollate(void*, int n1, const void* s1, int n2, const void* s2) {
 
 }  // namespace
 
-int JetCompareText(const QString& a, const QString& b) {
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    return JetCollate(nullptr, static_cast<int>(x.size()), x.constData(),
-                      static_cast<int>(y.size()), y.constData());
+int JetCompareText(QStringView a, QStringView b) {
+    const quint32* keys = SortKeys();
+    auto key = [keys](QStringView s, qsizetype& i) -> quint32 {
+        const char16_t c = s[i++].unicode();
+        if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s[i].unicode()))
+            return 0x10000 + QChar::surrogateToUcs4(c, s[i++].unicode());
+        return keys[c];
+    };
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const quint32 x = key(a, i);
+        const quint32 y = key(b, j);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
 }
 
 void RegisterJetFunctions(sqlite3* db) {

@@ -8,4 +8,4 @@ struct sqlite3;
 void RegisterJetFunctions(sqlite3* db);
 
 // Compares two texts as text columns compare: <0, 0 or >0.
-int JetCompareText(const QString& a, const QString& b);
+int JetCompareText(QStringView a, QStringView b);

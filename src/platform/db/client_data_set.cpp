@@ -1,0 +1,1442 @@
+#include "client_data_set.h"
+
+#include <QDate>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "database.h"
+#include "db_error.h"
+#include "jet_functions.h"
+#include "value_text.h"
+
+// ---- field types ------------------------------------------------------------------------------
+
+TFieldType FieldTypeOfColumn(const TColumnType& type) {
+    switch (type.AdoType) {
+        case adSmallInt:
+            return ftSmallint;
+        case adInteger:
+            return ftInteger;
+        case adUnsignedTinyInt:
+            return ftWord;
+        case adBigInt:
+            return ftLargeint;
+        case adSingle:
+        case adDouble:
+            return ftFloat;
+        case adCurrency:
+            return ftCurrency;
+        case adDecimal:
+        case adNumeric:
+        case adVarNumeric:
+            return ftBCD;
+        case adBoolean:
+            return ftBoolean;
+        case adDBDate:
+            return ftDate;
+        case adDBTime:
+            return ftTime;
+        case adDate:
+        case adDBTimeStamp:
+            return ftDateTime;
+        case adChar:
+        case adVarChar:
+            return ftString;
+        case adWChar:
+        case adVarWChar:
+            return ftWideString;
+        case adLongVarChar:
+        case adLongVarWChar:
+            return ftMemo;
+        case adGUID:
+            return ftGuid;
+        case adBinary:
+        case adVarBinary:
+            return ftVarBytes;
+        case adLongVarBinary:
+            return ftBlob;
+        default:
+            return ftUnknown;
+    }
+}
+
+namespace {
+
+bool IsNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// Compares two values of one field: null first, numbers as numbers, texts as text
+// columns compare, dates in time order.
+int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = true) {
+    const bool na = IsNullValue(a), nb = IsNullValue(b);
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString) {
+        if (ta == QMetaType::QString && tb == QMetaType::QString) {
+            if (caseInsensitive)
+                return JetCompareText(a.toString(), b.toString());
+            const int c = a.toString().compare(b.toString(), Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        // A text against a number: as numbers when the text is one.
+        bool ok = false;
+        const double x =
+            ta == QMetaType::QString ? a.toString().trimmed().toDouble(&ok) : a.toDouble(&ok);
+        bool ok2 = false;
+        const double y =
+            tb == QMetaType::QString ? b.toString().trimmed().toDouble(&ok2) : b.toDouble(&ok2);
+        if (ok && ok2)
+            return x < y ? -1 : (x > y ? 1 : 0);
+        return JetCompareText(a.toString(), b.toString());
+    }
+    if (ta == QMetaType::QDateTime || tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ta == QMetaType::QByteArray) {
+        const int c = a.toByteArray().compare(b.toByteArray());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if ((ta == QMetaType::Int || ta == QMetaType::LongLong || ta == QMetaType::Bool) &&
+        (tb == QMetaType::Int || tb == QMetaType::LongLong || tb == QMetaType::Bool)) {
+        const qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// LIKE of ADO filters and of partial keys: "%" or "*" for any run, "_" or "?" for one.
+bool LikeMatch(QStringView text, QStringView pattern) {
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'_' || pattern[p] == u'?' ||
+             QChar(pattern[p]).toCaseFolded() == QChar(text[t]).toCaseFolded())) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && (pattern[p] == u'%' || pattern[p] == u'*')) {
+            starP = p++;
+            starT = t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == u'%' || pattern[p] == u'*'))
+        ++p;
+    return p == pattern.size();
+}
+
+QString TypeName(TFieldType t) {
+    switch (t) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint:
+            return QStringLiteral("整数");
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+            return QStringLiteral("数值");
+        case ftBoolean:
+            return QStringLiteral("逻辑值");
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+            return QStringLiteral("日期");
+        default:
+            return QStringLiteral("文本");
+    }
+}
+
+}  // namespace
+
+// ---- TField -------------------------------------------------------------------------------------
+
+TField::TField(TClientDataSet* dataSet, int index, QString name, TFieldType type,
+               const TColumnType& column)
+    : DataSet_(dataSet),
+      Index_(index),
+      FieldName_(std::move(name)),
+      DataType_(type),
+      Column_(column) {}
+
+QVariant TField::Value() const {
+    return DataSet_->CurrentValue(Index_);
+}
+QVariant TField::OldValue() const {
+    return DataSet_->OriginalValue(Index_);
+}
+bool TField::IsNull() const {
+    return IsNullValue(Value());
+}
+
+QString TField::AsString() const {
+    const QVariant v = Value();
+    if (IsNullValue(v))
+        return QString();
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return JetNumberText(v.toDouble());
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (DataType_ == ftDate || (dt.time() == QTime(0, 0) && DataType_ != ftTime))
+                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            if (DataType_ == ftTime)
+                return dt.time().toString(QStringLiteral("HH:mm:ss"));
+            return JetDateText(dt);
+        }
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return v.toString();
+    }
+}
+
+int TField::AsInteger() const {
+    const QVariant v = Value();
+    if (IsNullValue(v))
+        return 0;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    bool ok = false;
+    const double d =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || std::fabs(d) > 2147483647.0)
+        throw EDatabaseError(QStringLiteral("“%1”不是有效的整数值").arg(v.toString()));
+    return static_cast<int>(std::nearbyint(d));
+}
+
+qint64 TField::AsLargeInt() const {
+    const QVariant v = Value();
+    return IsNullValue(v) ? 0 : v.toLongLong();
+}
+
+double TField::AsFloat() const {
+    const QVariant v = Value();
+    if (IsNullValue(v))
+        return 0.0;
+    bool ok = false;
+    const double d =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("“%1”不是有效的数值").arg(v.toString()));
+    return d;
+}
+
+bool TField::AsBoolean() const {
+    const QVariant v = Value();
+    return !IsNullValue(v) && v.toBool();
+}
+
+QDateTime TField::AsDateTime() const {
+    const QVariant v = Value();
+    if (IsNullValue(v))
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return JetDateFromText(v.toString());
+}
+
+QVariant TField::Converted(const QVariant& value) const {
+    if (IsNullValue(value))
+        return QVariant();
+    const auto fail = [&]() -> QVariant {
+        throw EDatabaseError(QStringLiteral("“%1”不是字段“%2”的有效%3值")
+                                 .arg(value.toString(), DisplayName(), TypeName(DataType_)));
+    };
+    const bool isText = value.typeId() == QMetaType::QString;
+    switch (DataType_) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint: {
+            if (isText && value.toString().trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            const double d =
+                isText ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                return fail();
+            const double r = std::nearbyint(d);
+            if (DataType_ == ftLargeint) {
+                if (std::fabs(r) > 9.2e18)
+                    return fail();
+                return QVariant(static_cast<qlonglong>(r));
+            }
+            if (std::fabs(r) > 2147483647.0)
+                return QVariant(r);  // kept; the post reports the overflow
+            return QVariant(static_cast<int>(r));
+        }
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: {
+            if (isText && value.toString().trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            const double d =
+                isText ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+            if (!ok)
+                return fail();
+            return QVariant(d);
+        }
+        case ftBoolean:
+            if (isText) {
+                const QString t = value.toString().trimmed();
+                if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"-1" || t == u"1")
+                    return QVariant(true);
+                if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
+                    return QVariant(false);
+                if (t.isEmpty())
+                    return QVariant();
+                return fail();
+            }
+            return QVariant(value.toBool());
+        case ftDate:
+        case ftTime:
+        case ftDateTime: {
+            if (value.typeId() == QMetaType::QDateTime)
+                return value;
+            if (value.typeId() == QMetaType::QDate)
+                return QVariant(QDateTime(value.toDate(), QTime(0, 0)));
+            if (value.typeId() == QMetaType::QTime)
+                return QVariant(QDateTime(QDate(1899, 12, 30), value.toTime()));
+            if (isText) {
+                const QString t = value.toString().trimmed();
+                if (t.isEmpty())
+                    return QVariant();
+                QDateTime dt = JetDateFromText(t);
+                if (!dt.isValid()) {
+                    const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+                    if (tm.isValid())
+                        dt = QDateTime(QDate(1899, 12, 30), tm);
+                }
+                if (!dt.isValid())
+                    return fail();
+                return QVariant(dt);
+            }
+            return fail();
+        }
+        case ftBytes:
+        case ftVarBytes:
+        case ftBlob:
+            return QVariant(value.toByteArray());
+        default:
+            if (value.typeId() == QMetaType::Double)
+                return QVariant(JetNumberText(value.toDouble()));
+            if (value.typeId() == QMetaType::QDateTime)
+                return QVariant(JetDateText(value.toDateTime()));
+            return QVariant(value.toString());
+    }
+}
+
+void TField::SetValue(const QVariant& value) {
+    DataSet_->WriteValue(Index_, Converted(value));
+}
+
+void TField::SetAsString(const QString& text) {
+    SetValue(QVariant(text));
+}
+
+// ---- data links and sources
+// ----------------------------------------------------------------------
+
+TDataLink::~TDataLink() {
+    SetDataSource(nullptr);
+}
+
+void TDataLink::SetDataSource(TDataSource* source) {
+    if (Source_ == source)
+        return;
+    if (Source_) {
+        auto& links = Source_->Links_;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+    Source_ = source;
+    if (Source_)
+        Source_->Links_.push_back(this);
+    ActiveChanged();
+}
+
+TClientDataSet* TDataLink::DataSet() const {
+    return Source_ ? Source_->DataSet() : nullptr;
+}
+
+TDataSource::TDataSource(TClientDataSet* dataSet) {
+    SetDataSet(dataSet);
+}
+
+TDataSource::~TDataSource() {
+    SetDataSet(nullptr);
+    for (TDataLink* link : std::vector<TDataLink*>(Links_))
+        link->SetDataSource(nullptr);
+}
+
+void TDataSource::SetDataSet(TClientDataSet* dataSet) {
+    if (DataSet_ == dataSet)
+        return;
+    if (DataSet_)
+        DataSet_->RemoveDataSource(this);
+    DataSet_ = dataSet;
+    if (DataSet_)
+        DataSet_->AddDataSource(this);
+    Notify(TEvent::Active);
+}
+
+void TDataSource::Notify(TEvent event, TField* field, int distance) {
+    if (!Enabled && event != TEvent::UpdateData)
+        return;
+    for (TDataLink* link : std::vector<TDataLink*>(Links_)) {
+        switch (event) {
+            case TEvent::Active:
+                link->ActiveChanged();
+                break;
+            case TEvent::Changed:
+                link->DataSetChanged();
+                break;
+            case TEvent::Scrolled:
+                link->DataSetScrolled(distance);
+                break;
+            case TEvent::Record:
+                link->RecordChanged(field);
+                break;
+            case TEvent::Editing:
+                link->EditingChanged();
+                break;
+            case TEvent::Layout:
+                link->LayoutChanged();
+                break;
+            case TEvent::UpdateData:
+                link->UpdateData();
+                break;
+        }
+    }
+}
+
+// ---- filters
+// -------------------------------------------------------------------------------------
+
+struct TClientDataSet::TFilterNode {
+    enum class TKind { And, Or, Compare } Kind = TKind::Compare;
+    std::shared_ptr<TFilterNode> Left, Right;
+    int Field = -1;
+    QString Op;
+    QVariant Value;  // null for NULL
+};
+
+namespace {
+
+class TFilterParser {
+  public:
+    using TNode = std::shared_ptr<void>;
+    TFilterParser(const QString& text, const TClientDataSet& ds) : Text_(text), Ds_(ds) {}
+
+    template <typename TNodeT>
+    std::shared_ptr<TNodeT> Parse() {
+        auto n = Or<TNodeT>();
+        SkipBlanks();
+        if (P_ < Text_.size())
+            Fail();
+        return n;
+    }
+
+  private:
+    const QString& Text_;
+    const TClientDataSet& Ds_;
+    qsizetype P_ = 0;
+
+    [[noreturn]] void Fail() const {
+        throw EDatabaseError(
+            QStringLiteral("过滤条件“%1”无法识别（位置 %2）。").arg(Text_).arg(P_ + 1));
+    }
+    void SkipBlanks() {
+        while (P_ < Text_.size() && Text_[P_].isSpace())
+            ++P_;
+    }
+    bool Keyword(const char* kw) {
+        SkipBlanks();
+        const QLatin1String k(kw);
+        if (Text_.mid(P_, k.size()).compare(k, Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype end = P_ + k.size();
+        if (end < Text_.size() && (Text_[end].isLetterOrNumber() || Text_[end] == u'_'))
+            return false;
+        P_ = end;
+        return true;
+    }
+    bool Char(QChar c) {
+        SkipBlanks();
+        if (P_ < Text_.size() && Text_[P_] == c) {
+            ++P_;
+            return true;
+        }
+        return false;
+    }
+
+    template <typename TNodeT>
+    std::shared_ptr<TNodeT> Or() {
+        auto left = And<TNodeT>();
+        while (Keyword("OR")) {
+            auto n = std::make_shared<TNodeT>();
+            n->Kind = TNodeT::TKind::Or;
+            n->Left = left;
+            n->Right = And<TNodeT>();
+            left = n;
+        }
+        return left;
+    }
+    template <typename TNodeT>
+    std::shared_ptr<TNodeT> And() {
+        auto left = Factor<TNodeT>();
+        while (Keyword("AND")) {
+            auto n = std::make_shared<TNodeT>();
+            n->Kind = TNodeT::TKind::And;
+            n->Left = left;
+            n->Right = Factor<TNodeT>();
+            left = n;
+        }
+        return left;
+    }
+    template <typename TNodeT>
+    std::shared_ptr<TNodeT> Factor() {
+        if (Char(u'(')) {
+            auto n = Or<TNodeT>();
+            if (!Char(u')'))
+                Fail();
+            return n;
+        }
+        auto n = std::make_shared<TNodeT>();
+        n->Field = FieldName();
+        SkipBlanks();
+        static const char* const kOps[] = {"<=", ">=", "<>", "=", "<", ">"};
+        for (const char* op : kOps) {
+            if (Text_.mid(P_, qsizetype(strlen(op))) == QLatin1String(op)) {
+                n->Op = QLatin1String(op);
+                P_ += qsizetype(strlen(op));
+                break;
+            }
+        }
+        if (n->Op.isEmpty()) {
+            if (Keyword("LIKE"))
+                n->Op = QStringLiteral("LIKE");
+            else
+                Fail();
+        }
+        n->Value = Literal();
+        if (n->Op == u"LIKE" && n->Value.typeId() != QMetaType::QString)
+            Fail();
+        if (IsNullValue(n->Value) && n->Op != u"=" && n->Op != u"<>")
+            Fail();
+        return n;
+    }
+    int FieldName() {
+        SkipBlanks();
+        QString name;
+        if (P_ < Text_.size() && Text_[P_] == u'[') {
+            const qsizetype end = Text_.indexOf(u']', P_);
+            if (end < 0)
+                Fail();
+            name = Text_.mid(P_ + 1, end - P_ - 1);
+            P_ = end + 1;
+        } else {
+            const qsizetype start = P_;
+            while (P_ < Text_.size() && (Text_[P_].isLetterOrNumber() || Text_[P_] == u'_'))
+                ++P_;
+            name = Text_.mid(start, P_ - start);
+        }
+        TField* f = name.isEmpty() ? nullptr : Ds_.FindField(name);
+        if (!f)
+            Fail();
+        return f->Index();
+    }
+    QVariant Literal() {
+        SkipBlanks();
+        if (P_ >= Text_.size())
+            Fail();
+        const QChar c = Text_[P_];
+        if (c == u'\'' || c == u'"') {
+            QString v;
+            ++P_;
+            for (;;) {
+                if (P_ >= Text_.size())
+                    Fail();
+                if (Text_[P_] == c) {
+                    if (P_ + 1 < Text_.size() && Text_[P_ + 1] == c) {
+                        v += c;
+                        P_ += 2;
+                        continue;
+                    }
+                    ++P_;
+                    break;
+                }
+                v += Text_[P_++];
+            }
+            return QVariant(v);
+        }
+        if (c == u'#') {
+            const qsizetype end = Text_.indexOf(u'#', P_ + 1);
+            if (end < 0)
+                Fail();
+            const QDateTime dt = JetDateFromText(Text_.mid(P_ + 1, end - P_ - 1));
+            if (!dt.isValid())
+                Fail();
+            P_ = end + 1;
+            return QVariant(dt);
+        }
+        if (Keyword("NULL"))
+            return QVariant();
+        const qsizetype start = P_;
+        if (c == u'-' || c == u'+')
+            ++P_;
+        while (P_ < Text_.size() && (Text_[P_].isDigit() || Text_[P_] == u'.'))
+            ++P_;
+        bool ok = false;
+        const double d = Text_.mid(start, P_ - start).toDouble(&ok);
+        if (!ok)
+            Fail();
+        if (d == std::trunc(d) && std::fabs(d) < 9e15)
+            return QVariant(static_cast<qlonglong>(d));
+        return QVariant(d);
+    }
+};
+
+}  // namespace
+
+// ---- TClientDataSet
+// -------------------------------------------------------------------------------
+
+TClientDataSet::TClientDataSet() : Store_(std::make_shared<TRowStore>()) {}
+
+TClientDataSet::~TClientDataSet() {
+    for (TDataSource* s : std::vector<TDataSource*>(Sources_))
+        s->SetDataSet(nullptr);
+}
+
+const QString& TClientDataSet::BaseTable() const {
+    return Store_->BaseTable;
+}
+
+void TClientDataSet::Open(TRecordSet rows, const QString& baseTable) {
+    Close();
+    auto store = std::make_shared<TRowStore>();
+    const int n = rows.ColumnCount();
+    int rowIdColumn = -1;
+    for (int c = 0; c < n; ++c) {
+        if (rows.Columns()[c].Name.compare(u"__rowid", Qt::CaseInsensitive) == 0)
+            rowIdColumn = c;
+        else
+            store->Columns.append(rows.Columns()[c]);
+    }
+    store->BaseTable = baseTable;
+    if (store->BaseTable.isEmpty()) {
+        for (const TColumnInfo& col : store->Columns) {
+            if (!col.BaseTable.isEmpty()) {
+                store->BaseTable = col.BaseTable;
+                break;
+            }
+        }
+    }
+    const int count = rows.RowCount();
+    store->Rows.reserve(count);
+    std::vector<QVariant>& cells = rows.Cells();
+    for (int r = 0; r < count; ++r) {
+        auto row = std::make_shared<TRow>();
+        row->Values.reserve(store->Columns.size());
+        for (int c = 0; c < n; ++c) {
+            QVariant& v = cells[static_cast<size_t>(r) * n + c];
+            if (c == rowIdColumn)
+                row->RowId = v.toLongLong();
+            else
+                row->Values.push_back(std::move(v));
+        }
+        store->Rows.push_back(std::move(row));
+    }
+    Store_ = std::move(store);
+    BuildFields();
+    State_ = TDataSetState::Browse;
+    Rebuild(nullptr);
+    MoveTo(View_.empty() ? -1 : 0, false);
+    NotifyAll(TDataSource::TEvent::Active);
+    Fire(AfterOpen);
+}
+
+void TClientDataSet::OpenTable(TDatabase& db, const QString& table, const QString& where,
+                               const QVariantList& params, const QString& orderBy) {
+    CheckIdentifier(table);
+    QString sql = QStringLiteral("select rowid as [__rowid], * from [%1]").arg(table);
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    if (!orderBy.trimmed().isEmpty())
+        sql += QStringLiteral(" order by ") + orderBy;
+    Open(db.Query(sql, params), table);
+}
+
+void TClientDataSet::CreateDataSet(const QList<TColumnInfo>& columns) {
+    Close();
+    auto store = std::make_shared<TRowStore>();
+    store->Columns = columns;
+    Store_ = std::move(store);
+    BuildFields();
+    State_ = TDataSetState::Browse;
+    Rebuild(nullptr);
+    MoveTo(-1, false);
+    NotifyAll(TDataSource::TEvent::Active);
+}
+
+void TClientDataSet::ShareRowsOf(const TClientDataSet& source) {
+    Close();
+    Store_ = source.Store_;
+    BuildFields();
+    for (int i = 0; i < FieldCount() && i < source.FieldCount(); ++i) {
+        TField* to = Fields_[i].get();
+        const TField* from = source.Field(i);
+        to->DisplayLabel = from->DisplayLabel;
+        to->EditMask = from->EditMask;
+        to->DisplayFormat = from->DisplayFormat;
+        to->ReadOnly = from->ReadOnly;
+        to->Required = from->Required;
+        to->Visible = from->Visible;
+        to->Tag = from->Tag;
+        to->OnChange = from->OnChange;
+    }
+    State_ = TDataSetState::Browse;
+    Rebuild(nullptr);
+    MoveTo(View_.empty() ? -1 : 0, false);
+    NotifyAll(TDataSource::TEvent::Active);
+}
+
+void TClientDataSet::Close() {
+    if (State_ == TDataSetState::Inactive)
+        return;
+    State_ = TDataSetState::Inactive;
+    View_.clear();
+    Fields_.clear();
+    Buffer_.clear();
+    Cur_ = -1;
+    Bof_ = Eof_ = true;
+    Store_ = std::make_shared<TRowStore>();
+    FilterTree_.reset();
+    SortKeys_.clear();
+    NotifyAll(TDataSource::TEvent::Active);
+}
+
+void TClientDataSet::BuildFields() {
+    Fields_.clear();
+    for (int i = 0; i < Store_->Columns.size(); ++i) {
+        const TColumnInfo& c = Store_->Columns[i];
+        auto f = std::make_unique<TField>(this, i, c.Name, FieldTypeOfColumn(c.Type), c.Type);
+        f->Required = !c.Nullable;
+        Fields_.push_back(std::move(f));
+    }
+    // A filter and a sort name fields; keep them when the fields are the same.
+    if (!FilterText_.isEmpty()) {
+        try {
+            FilterTree_ = TFilterParser(FilterText_, *this).Parse<TFilterNode>();
+        } catch (const EDatabaseError&) {
+            FilterTree_.reset();
+        }
+    }
+    if (!SortText_.isEmpty()) {
+        const QString sort = SortText_;
+        SortKeys_.clear();
+        try {
+            SetSort(sort);
+        } catch (const EDatabaseError&) {
+            SortText_.clear();
+        }
+    }
+}
+
+TField* TClientDataSet::FindField(const QString& name) const {
+    for (const auto& f : Fields_) {
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+TField* TClientDataSet::FieldByName(const QString& name) const {
+    TField* f = FindField(name);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("数据集中没有字段“%1”。").arg(name));
+    return f;
+}
+
+// ---- the view
+// -------------------------------------------------------------------------------------
+
+bool TClientDataSet::Matches(const TRow& row) const {
+    if (row.Status == TUpdateStatus::Deleted)
+        return false;
+    if (!Filtered_ || !FilterTree_)
+        return true;
+    const std::function<bool(const TFilterNode&)> eval = [&](const TFilterNode& n) -> bool {
+        switch (n.Kind) {
+            case TFilterNode::TKind::And:
+                return eval(*n.Left) && eval(*n.Right);
+            case TFilterNode::TKind::Or:
+                return eval(*n.Left) || eval(*n.Right);
+            case TFilterNode::TKind::Compare:
+                break;
+        }
+        const QVariant& v = row.Values[n.Field];
+        if (IsNullValue(n.Value))
+            return n.Op == u"=" ? IsNullValue(v) : !IsNullValue(v);
+        if (IsNullValue(v))
+            return false;
+        if (n.Op == u"LIKE")
+            return LikeMatch(v.toString(), n.Value.toString());
+        QVariant literal = n.Value;
+        if (v.typeId() == QMetaType::QDateTime && literal.typeId() == QMetaType::QString)
+            literal = QVariant(JetDateFromText(literal.toString()));
+        const int c = CompareValues(v, literal);
+        if (n.Op == u"=")
+            return c == 0;
+        if (n.Op == u"<>")
+            return c != 0;
+        if (n.Op == u"<")
+            return c < 0;
+        if (n.Op == u">")
+            return c > 0;
+        if (n.Op == u"<=")
+            return c <= 0;
+        return c >= 0;
+    };
+    return eval(*FilterTree_);
+}
+
+void TClientDataSet::Rebuild(TRow* keep) {
+    View_.clear();
+    View_.reserve(Store_->Rows.size());
+    for (const auto& r : Store_->Rows) {
+        if (Matches(*r))
+            View_.push_back(r.get());
+    }
+    if (!SortKeys_.empty())
+        SortView();
+    int at = View_.empty() ? -1 : 0;
+    if (keep) {
+        const auto it = std::find(View_.begin(), View_.end(), keep);
+        if (it != View_.end())
+            at = static_cast<int>(it - View_.begin());
+        else if (Cur_ >= 0)
+            at = std::min<int>(Cur_, static_cast<int>(View_.size()) - 1);
+    }
+    Cur_ = at;
+    Bof_ = Eof_ = View_.empty();
+}
+
+void TClientDataSet::SortView() {
+    // The keys are taken out of the rows once, so that the comparisons touch plain numbers
+    // and the text of the strings rather than variants.
+    struct TKey {
+        enum class TKind { Number, Text, Other } Kind;
+        bool Desc;
+        std::vector<double> Numbers;
+        std::vector<QStringView> Texts;
+        std::vector<const QVariant*> Values;
+        std::vector<char> Nulls;
+    };
+    const size_t n = View_.size();
+    std::vector<TKey> keys;
+    for (const auto& [field, desc] : SortKeys_) {
+        TKey k;
+        k.Desc = desc;
+        const TFieldType t = Fields_[field]->DataType();
+        const bool number = t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint ||
+                            t == ftFloat || t == ftCurrency || t == ftBCD || t == ftBoolean;
+        const bool text = t == ftString || t == ftWideString || t == ftMemo || t == ftGuid;
+        k.Kind = number ? TKey::TKind::Number : (text ? TKey::TKind::Text : TKey::TKind::Other);
+        k.Nulls.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = View_[i]->Values[field];
+            k.Nulls[i] = IsNullValue(v);
+            if (k.Kind == TKey::TKind::Number && !k.Nulls[i] && v.typeId() == QMetaType::QString)
+                k.Kind = TKey::TKind::Other;  // a text in a number column: compare the slow way
+            if (k.Kind == TKey::TKind::Text && !k.Nulls[i] && v.typeId() != QMetaType::QString)
+                k.Kind = TKey::TKind::Other;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = View_[i]->Values[field];
+            if (k.Kind == TKey::TKind::Number)
+                k.Numbers.push_back(k.Nulls[i] ? 0.0 : v.toDouble());
+            else if (k.Kind == TKey::TKind::Text)
+                k.Texts.push_back(k.Nulls[i]
+                                      ? QStringView()
+                                      : QStringView(*static_cast<const QString*>(v.constData())));
+            else
+                k.Values.push_back(&v);
+        }
+        keys.push_back(std::move(k));
+    }
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        for (const TKey& k : keys) {
+            int c;
+            if (k.Nulls[a] || k.Nulls[b])
+                c = k.Nulls[a] == k.Nulls[b] ? 0 : (k.Nulls[a] ? -1 : 1);
+            else if (k.Kind == TKey::TKind::Number)
+                c = k.Numbers[a] < k.Numbers[b] ? -1 : (k.Numbers[a] > k.Numbers[b] ? 1 : 0);
+            else if (k.Kind == TKey::TKind::Text)
+                c = JetCompareText(k.Texts[a], k.Texts[b]);
+            else
+                c = CompareValues(*k.Values[a], *k.Values[b]);
+            if (c != 0)
+                return k.Desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<TRow*> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = View_[order[i]];
+    View_.swap(sorted);
+}
+
+void TClientDataSet::SetFilter(const QString& filter) {
+    std::shared_ptr<TFilterNode> tree;
+    if (!filter.trimmed().isEmpty())
+        tree = TFilterParser(filter, *this).Parse<TFilterNode>();
+    CheckBrowseMode();
+    FilterText_ = filter;
+    FilterTree_ = tree;
+    if (Filtered_ && Active()) {
+        Rebuild(CurrentRow());
+        NotifyAll(TDataSource::TEvent::Changed);
+    }
+}
+
+void TClientDataSet::SetFiltered(bool on) {
+    if (Filtered_ == on)
+        return;
+    CheckBrowseMode();
+    Filtered_ = on;
+    if (Active()) {
+        Rebuild(CurrentRow());
+        NotifyAll(TDataSource::TEvent::Changed);
+    }
+}
+
+void TClientDataSet::SetSort(const QString& sort) {
+    std::vector<std::pair<int, bool>> keys;
+    for (const QString& part : sort.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        TField* f = words.isEmpty() ? nullptr : FindField(words[0]);
+        bool desc = false;
+        if (words.size() == 2) {
+            if (words[1].compare(u"DESC", Qt::CaseInsensitive) == 0)
+                desc = true;
+            else if (words[1].compare(u"ASC", Qt::CaseInsensitive) != 0)
+                f = nullptr;
+        }
+        if (!f || words.size() > 2)
+            throw EDatabaseError(QStringLiteral("排序“%1”无法识别。").arg(sort));
+        keys.emplace_back(f->Index(), desc);
+    }
+    CheckBrowseMode();
+    SortText_ = sort;
+    SortKeys_ = std::move(keys);
+    if (Active()) {
+        Rebuild(CurrentRow());
+        NotifyAll(TDataSource::TEvent::Changed);
+    }
+}
+
+// ---- navigation
+// -------------------------------------------------------------------------------------
+
+TRow* TClientDataSet::CurrentRow() const {
+    return Cur_ >= 0 && Cur_ < static_cast<int>(View_.size()) ? View_[Cur_] : nullptr;
+}
+
+void TClientDataSet::Fire(const std::function<void(TClientDataSet*)>& handler) {
+    if (handler)
+        handler(this);
+}
+
+void TClientDataSet::MoveTo(int index, bool events) {
+    if (View_.empty()) {
+        Cur_ = -1;
+        Bof_ = Eof_ = true;
+        return;
+    }
+    const int target = std::clamp(index, 0, static_cast<int>(View_.size()) - 1);
+    if (events) {
+        CheckBrowseMode();
+        Fire(BeforeScroll);
+    }
+    const int distance = target - Cur_;
+    Cur_ = target;
+    Bof_ = Eof_ = false;
+    if (events) {
+        NotifyAll(TDataSource::TEvent::Scrolled, nullptr, distance);
+        Fire(AfterScroll);
+    }
+}
+
+void TClientDataSet::First() {
+    MoveTo(0, true);
+    Bof_ = true;
+}
+
+void TClientDataSet::Last() {
+    MoveTo(static_cast<int>(View_.size()) - 1, true);
+    Eof_ = true;
+}
+
+void TClientDataSet::Next() {
+    if (View_.empty() || Cur_ >= static_cast<int>(View_.size()) - 1) {
+        CheckBrowseMode();
+        Eof_ = true;
+        Bof_ = View_.empty();
+        return;
+    }
+    MoveTo(Cur_ + 1, true);
+}
+
+void TClientDataSet::Prior() {
+    if (View_.empty() || Cur_ <= 0) {
+        CheckBrowseMode();
+        Bof_ = true;
+        Eof_ = View_.empty();
+        return;
+    }
+    MoveTo(Cur_ - 1, true);
+}
+
+void TClientDataSet::MoveBy(int distance) {
+    if (distance == 0)
+        return;
+    const int target = Cur_ + distance;
+    MoveTo(target, true);
+    if (target < 0)
+        Bof_ = true;
+    if (target >= static_cast<int>(View_.size()))
+        Eof_ = true;
+}
+
+void TClientDataSet::SetRecNo(int recNo) {
+    MoveTo(recNo - 1, true);
+}
+
+bool TClientDataSet::Locate(const QString& fields, const QVariantList& values,
+                            TLocateOptions options) {
+    std::vector<TField*> fs;
+    for (const QString& name : fields.split(u';', Qt::SkipEmptyParts))
+        fs.push_back(FieldByName(name.trimmed()));
+    if (fs.size() != static_cast<size_t>(values.size()))
+        throw EDatabaseError(QStringLiteral("查找的字段与值的个数不符：%1").arg(fields));
+    CheckBrowseMode();
+    std::vector<QVariant> wanted;
+    for (size_t i = 0; i < fs.size(); ++i)
+        wanted.push_back(IsNullValue(values[i]) ? QVariant() : fs[i]->Converted(values[i]));
+    for (int r = 0; r < static_cast<int>(View_.size()); ++r) {
+        bool all = true;
+        for (size_t i = 0; i < fs.size() && all; ++i) {
+            const QVariant& v = View_[r]->Values[fs[i]->Index()];
+            const QVariant& w = wanted[i];
+            if (IsNullValue(w) || IsNullValue(v)) {
+                all = IsNullValue(w) && IsNullValue(v);
+            } else if (v.typeId() == QMetaType::QString) {
+                const QString a = v.toString(), b = w.toString();
+                const Qt::CaseSensitivity cs =
+                    options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                all = options.PartialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+            } else {
+                all = CompareValues(v, w) == 0;
+            }
+        }
+        if (all) {
+            MoveTo(r, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+TBookmark TClientDataSet::GetBookmark() const {
+    TRow* row = CurrentRow();
+    if (!row)
+        return {};
+    for (const auto& r : Store_->Rows) {
+        if (r.get() == row)
+            return r;
+    }
+    return {};
+}
+
+bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const {
+    const auto row = bookmark.lock();
+    return row && std::find(View_.begin(), View_.end(), row.get()) != View_.end();
+}
+
+void TClientDataSet::GotoBookmark(const TBookmark& bookmark) {
+    const auto row = bookmark.lock();
+    const auto it = row ? std::find(View_.begin(), View_.end(), row.get()) : View_.end();
+    if (it == View_.end())
+        throw EDatabaseError(QStringLiteral("找不到书签所指的记录。"));
+    MoveTo(static_cast<int>(it - View_.begin()), true);
+}
+
+// ---- editing
+// ------------------------------------------------------------------------------------------
+
+void TClientDataSet::SetState(TDataSetState state) {
+    if (State_ == state)
+        return;
+    State_ = state;
+    NotifyAll(TDataSource::TEvent::Editing);
+}
+
+QVariant TClientDataSet::CurrentValue(int field) const {
+    if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
+        return Buffer_[field];
+    const TRow* row = CurrentRow();
+    return row ? row->Values[field] : QVariant();
+}
+
+QVariant TClientDataSet::OriginalValue(int field) const {
+    if (State_ == TDataSetState::Insert)
+        return QVariant();
+    const TRow* row = CurrentRow();
+    if (!row || row->Status == TUpdateStatus::Inserted)
+        return QVariant();
+    return row->Original.empty() ? row->Values[field] : row->Original[field];
+}
+
+void TClientDataSet::WriteValue(int field, const QVariant& value) {
+    if (State_ == TDataSetState::Browse)
+        Edit();
+    if (State_ != TDataSetState::Edit && State_ != TDataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("数据集不在编辑状态。"));
+    TField* f = Fields_[field].get();
+    if (f->ReadOnly)
+        throw EDatabaseError(QStringLiteral("字段“%1”不能修改。").arg(f->DisplayName()));
+    Buffer_[field] = value;
+    Modified_ = true;
+    NotifyAll(TDataSource::TEvent::Record, f);
+    if (f->OnChange)
+        f->OnChange(f);
+}
+
+void TClientDataSet::StartInsert(bool append) {
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("数据集没有打开。"));
+    CheckBrowseMode();
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    InsertAppend_ = append;
+    Buffer_.assign(Fields_.size(), QVariant());
+    Modified_ = false;
+    SetState(TDataSetState::Insert);
+    try {
+        Fire(OnNewRecord);
+    } catch (...) {
+        SetState(TDataSetState::Browse);
+        Buffer_.clear();
+        throw;
+    }
+    Fire(AfterInsert);
+    Fire(AfterScroll);
+}
+
+void TClientDataSet::Append() {
+    StartInsert(true);
+}
+void TClientDataSet::Insert() {
+    StartInsert(false);
+}
+
+void TClientDataSet::Edit() {
+    if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
+        return;
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("数据集没有打开。"));
+    if (View_.empty()) {
+        Append();
+        return;
+    }
+    Fire(BeforeEdit);
+    Buffer_ = CurrentRow()->Values;
+    Modified_ = false;
+    SetState(TDataSetState::Edit);
+    Fire(AfterEdit);
+}
+
+void TClientDataSet::Post() {
+    if (State_ != TDataSetState::Edit && State_ != TDataSetState::Insert)
+        return;
+    NotifyAll(TDataSource::TEvent::UpdateData);
+    Fire(BeforePost);
+    try {
+        for (const auto& f : Fields_) {
+            const QVariant& v = Buffer_[f->Index()];
+            if (f->Required && IsNullValue(v))
+                throw EDatabaseError(QStringLiteral("字段“%1”必须有值。").arg(f->DisplayName()));
+            if (IsNullValue(v))
+                continue;
+            const TFieldType t = f->DataType();
+            const double d = v.toDouble();
+            const bool overflow = (t == ftInteger && (d > 2147483647.0 || d < -2147483648.0)) ||
+                                  (t == ftSmallint && (d > 32767 || d < -32768)) ||
+                                  (t == ftWord && (d > 255 || d < 0));
+            if (overflow)
+                throw EDatabaseError(
+                    QStringLiteral("字段“%1”的值超出了范围。").arg(f->DisplayName()));
+        }
+    } catch (const EDatabaseError& e) {
+        TDataAction action = TDataAction::Fail;
+        if (OnPostError)
+            OnPostError(this, e, action);
+        if (action == TDataAction::Abort)
+            Abort();
+        throw;
+    }
+    TRow* posted = nullptr;
+    if (State_ == TDataSetState::Edit) {
+        TRow* row = CurrentRow();
+        if (Modified_ && row->Values != Buffer_) {
+            if (row->Status == TUpdateStatus::Unmodified) {
+                row->Original = row->Values;
+                row->Status = TUpdateStatus::Modified;
+            }
+            row->Values = Buffer_;
+        }
+        posted = row;
+    } else {
+        auto row = std::make_shared<TRow>();
+        row->Values = Buffer_;
+        row->Status = TUpdateStatus::Inserted;
+        posted = row.get();
+        // The store keeps rows in the order they came; a row inserted before the current one
+        // stands before it there too, so the unsorted view shows it in place.
+        TRow* before = InsertAppend_ ? nullptr : CurrentRow();
+        auto& rows = Store_->Rows;
+        const auto it = before ? std::find_if(rows.begin(), rows.end(),
+                                              [before](const auto& r) { return r.get() == before; })
+                               : rows.end();
+        rows.insert(it, std::move(row));
+    }
+    Buffer_.clear();
+    Modified_ = false;
+    State_ = TDataSetState::Browse;
+    Rebuild(posted);
+    Bof_ = Eof_ = View_.empty();
+    NotifyAll(TDataSource::TEvent::Editing);
+    NotifyAll(TDataSource::TEvent::Changed);
+    Fire(AfterPost);
+}
+
+void TClientDataSet::Cancel() {
+    if (State_ != TDataSetState::Edit && State_ != TDataSetState::Insert)
+        return;
+    Fire(BeforeCancel);
+    const bool wasInsert = State_ == TDataSetState::Insert;
+    Buffer_.clear();
+    Modified_ = false;
+    SetState(TDataSetState::Browse);
+    NotifyAll(TDataSource::TEvent::Changed);
+    Fire(AfterCancel);
+    if (wasInsert)
+        Fire(AfterScroll);
+}
+
+void TClientDataSet::Delete() {
+    if (State_ == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    TRow* row = CurrentRow();
+    if (!row)
+        throw EDatabaseError(QStringLiteral("没有可以删除的记录。"));
+    Fire(BeforeDelete);
+    Fire(BeforeScroll);
+    if (State_ == TDataSetState::Edit) {
+        Buffer_.clear();
+        Modified_ = false;
+        State_ = TDataSetState::Browse;
+    }
+    row = CurrentRow();
+    if (!row)
+        return;
+    const int at = Cur_;
+    auto& rows = Store_->Rows;
+    if (row->Status == TUpdateStatus::Inserted) {
+        rows.erase(std::find_if(rows.begin(), rows.end(),
+                                [row](const auto& r) { return r.get() == row; }));
+    } else {
+        if (row->Status == TUpdateStatus::Modified) {
+            row->Values = row->Original;
+            row->Original.clear();
+        }
+        row->Status = TUpdateStatus::Deleted;
+    }
+    Rebuild(nullptr);
+    Cur_ = View_.empty() ? -1 : std::min(at, static_cast<int>(View_.size()) - 1);
+    Bof_ = Eof_ = View_.empty();
+    NotifyAll(TDataSource::TEvent::Editing);
+    NotifyAll(TDataSource::TEvent::Changed);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+}
+
+void TClientDataSet::CheckBrowseMode() {
+    if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
+        Post();
+}
+
+TUpdateStatus TClientDataSet::UpdateStatus() const {
+    if (State_ == TDataSetState::Insert)
+        return TUpdateStatus::Inserted;
+    const TRow* row = CurrentRow();
+    return row ? row->Status : TUpdateStatus::Unmodified;
+}
+
+bool TClientDataSet::ChangesPending() const {
+    if (State_ == TDataSetState::Insert || (State_ == TDataSetState::Edit && Modified_))
+        return true;
+    return std::any_of(Store_->Rows.begin(), Store_->Rows.end(),
+                       [](const auto& r) { return r->Status != TUpdateStatus::Unmodified; });
+}
+
+void TClientDataSet::UpdateBatch(TDatabase& db) {
+    CheckBrowseMode();
+    const QString& table = Store_->BaseTable;
+    if (table.isEmpty())
+        throw EDatabaseError(QStringLiteral("数据集没有可以写回的表。"));
+    const auto quote = [](const QString& name) {
+        QString q = name;
+        q.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + q + u'"';
+    };
+    const QString qt = quote(table);
+    const int n = FieldCount();
+    std::vector<std::pair<TRow*, qint64>> newIds;
+    {
+        TTransaction tx(db);
+        for (const auto& r : Store_->Rows) {
+            switch (r->Status) {
+                case TUpdateStatus::Unmodified:
+                    break;
+                case TUpdateStatus::Deleted:
+                    if (r->RowId != 0)
+                        db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qt),
+                                         {r->RowId});
+                    break;
+                case TUpdateStatus::Modified: {
+                    QStringList sets;
+                    QVariantList params;
+                    for (int c = 0; c < n; ++c) {
+                        const QVariant& a = r->Values[c];
+                        const QVariant& b = r->Original[c];
+                        if (IsNullValue(a) == IsNullValue(b) && (IsNullValue(a) || a == b))
+                            continue;
+                        sets << quote(Fields_[c]->FieldName()) + QStringLiteral(" = ?");
+                        params << a;
+                    }
+                    if (sets.isEmpty() || r->RowId == 0)
+                        break;
+                    params << r->RowId;
+                    db.ExecuteNative(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qt, sets.join(u',')),
+                        params);
+                    break;
+                }
+                case TUpdateStatus::Inserted: {
+                    QStringList cols, marks;
+                    QVariantList params;
+                    for (int c = 0; c < n; ++c) {
+                        if (IsNullValue(r->Values[c]))
+                            continue;
+                        cols << quote(Fields_[c]->FieldName());
+                        marks << QStringLiteral("?");
+                        params << r->Values[c];
+                    }
+                    const QString sql =
+                        cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qt)
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(qt, cols.join(u','), marks.join(u','));
+                    db.ExecuteNative(sql, params);
+                    newIds.emplace_back(r.get(),
+                                        db.QueryNative(QStringLiteral("SELECT last_insert_rowid()"))
+                                            .Value(0, 0)
+                                            .toLongLong());
+                    break;
+                }
+            }
+        }
+        tx.Commit();
+    }
+    // Written: the rows are what the table holds now.
+    for (const auto& [row, id] : newIds)
+        row->RowId = id;
+    auto& rows = Store_->Rows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const auto& r) { return r->Status == TUpdateStatus::Deleted; }),
+               rows.end());
+    for (const auto& r : rows) {
+        r->Status = TUpdateStatus::Unmodified;
+        r->Original.clear();
+    }
+    Rebuild(CurrentRow());
+}
+
+void TClientDataSet::CancelBatch() {
+    if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
+        Cancel();
+    auto& rows = Store_->Rows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const auto& r) { return r->Status == TUpdateStatus::Inserted; }),
+               rows.end());
+    for (const auto& r : rows) {
+        if (r->Status == TUpdateStatus::Modified)
+            r->Values = r->Original;
+        r->Original.clear();
+        r->Status = TUpdateStatus::Unmodified;
+    }
+    Rebuild(CurrentRow());
+    NotifyAll(TDataSource::TEvent::Changed);
+}
+
+// ---- controls
+// -----------------------------------------------------------------------------------------
+
+void TClientDataSet::DisableControls() {
+    ++DisableCount_;
+}
+
+void TClientDataSet::EnableControls() {
+    if (DisableCount_ == 0)
+        return;
+    if (--DisableCount_ == 0 && PendingChanged_) {
+        PendingChanged_ = false;
+        NotifyAll(TDataSource::TEvent::Changed);
+    }
+}
+
+void TClientDataSet::AddDataSource(TDataSource* source) {
+    Sources_.push_back(source);
+}
+
+void TClientDataSet::RemoveDataSource(TDataSource* source) {
+    Sources_.erase(std::remove(Sources_.begin(), Sources_.end(), source), Sources_.end());
+}
+
+void TClientDataSet::NotifyAll(TDataSource::TEvent event, TField* field, int distance) {
+    // While controls are disabled, the links hear one "changed" when they are enabled
+    // again; a post still asks them for their pending text.
+    if (DisableCount_ > 0 && event != TDataSource::TEvent::UpdateData) {
+        PendingChanged_ = true;
+        return;
+    }
+    for (TDataSource* s : std::vector<TDataSource*>(Sources_))
+        s->Notify(event, field, distance);
+}

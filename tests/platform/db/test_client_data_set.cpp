@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include "client_data_set.h"
+#include "database.h"
+#include "db_error.h"
+#include "test_support.h"
+
+namespace {
+
+// A sheet-like table: RecID, DetailNum1, a text, a number and a date.
+class DataSetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Db = TDatabase::Create(Temp.Path("d.mdb"));
+        Db->Execute(
+            "create table toSheet (RecID long not null, DetailNum1 long, Name varchar(10), Area "
+            "double, "
+            "Born datetime)");
+        const char* names[] = {"北京", "anhui", "Beijing", "上海", "ANHUI"};
+        for (int i = 0; i < 5; ++i)
+            Db->Execute("insert into toSheet values (1, ?, ?, ?, ?)",
+                        {i + 1, QString::fromUtf8(names[i]), (i % 2) * 10.5,
+                         QDateTime(QDate(2020, 1, i + 1), QTime(0, 0))});
+        Db->Execute("update toSheet set Area = null where DetailNum1 = 5");
+        Ds.OpenTable(*Db, "toSheet", "RecID = ?", {1}, "DetailNum1");
+    }
+
+    QList<int> Numbers() {
+        QList<int> out;
+        TBookmark here = Ds.GetBookmark();
+        Ds.First();
+        while (!Ds.Eof()) {
+            out << Ds.FieldByName("DetailNum1")->AsInteger();
+            Ds.Next();
+        }
+        if (Ds.BookmarkValid(here))
+            Ds.GotoBookmark(here);
+        return out;
+    }
+
+    TTempFolder Temp;
+    std::unique_ptr<TDatabase> Db;
+    TClientDataSet Ds;
+};
+
+TEST_F(DataSetTest, FieldsDescribeTheColumns) {
+    ASSERT_EQ(Ds.FieldCount(), 5);  // the row id is no field
+    EXPECT_EQ(Ds.FieldByName("recid")->DataType(), ftInteger);
+    EXPECT_TRUE(Ds.FieldByName("RecID")->Required);
+    EXPECT_EQ(Ds.FieldByName("Name")->DataType(), ftWideString);
+    EXPECT_EQ(Ds.FieldByName("Name")->Size(), 10);
+    EXPECT_EQ(Ds.FieldByName("Area")->DataType(), ftFloat);
+    EXPECT_EQ(Ds.FieldByName("Born")->DataType(), ftDateTime);
+    EXPECT_EQ(Ds.FindField("Nothing"), nullptr);
+    EXPECT_THROW(Ds.FieldByName("Nothing"), EDatabaseError);
+    EXPECT_EQ(Ds.RecordCount(), 5);
+    EXPECT_EQ(Ds.RecNo(), 1);
+    EXPECT_EQ(Ds.FieldByName("Born")->AsString(), "2020-01-01");
+    EXPECT_EQ(Ds.FieldByName("Area")->AsString(), "0");
+}
+
+TEST_F(DataSetTest, InsertEventsComeInOrderAndHandlersCanAbort) {
+    QStringList log;
+    Ds.BeforeInsert = [&](TClientDataSet*) { log << "before-insert"; };
+    Ds.AfterInsert = [&](TClientDataSet*) { log << "after-insert"; };
+    Ds.OnNewRecord = [&](TClientDataSet* d) {
+        log << "new-record";
+        d->FieldByName("RecID")->SetValue(1);
+        d->FieldByName("DetailNum1")->SetValue(9);
+    };
+    Ds.BeforeScroll = [&](TClientDataSet*) { log << "before-scroll"; };
+    Ds.AfterScroll = [&](TClientDataSet*) { log << "after-scroll"; };
+    Ds.BeforePost = [&](TClientDataSet* d) {
+        log << "before-post";
+        if (d->FieldByName("Name")->AsString() == "拒绝")
+            Abort();
+    };
+    Ds.AfterPost = [&](TClientDataSet*) { log << "after-post"; };
+
+    Ds.FieldByName("Name")->SetValue("改");  // browse starts editing
+    EXPECT_EQ(Ds.State(), TDataSetState::Edit);
+    Ds.Append();  // posts the edit first
+    EXPECT_EQ(log, QStringList({"before-post", "after-post", "before-insert", "before-scroll",
+                                "new-record", "after-insert", "after-scroll"}));
+    log.clear();
+    Ds.FieldByName("Name")->SetValue("拒绝");
+    EXPECT_THROW(Ds.Post(), EAbort);
+    EXPECT_EQ(Ds.State(), TDataSetState::Insert);  // nothing typed is lost
+    Ds.FieldByName("Name")->SetValue("新");
+    Ds.Post();
+    EXPECT_EQ(Ds.State(), TDataSetState::Browse);
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 9);
+    EXPECT_EQ(Ds.UpdateStatus(), TUpdateStatus::Inserted);
+    EXPECT_EQ(Ds.RecordCount(), 6);
+}
+
+TEST_F(DataSetTest, PostErrorHandlerSeesRejectedValues) {
+    int errors = 0;
+    Ds.OnPostError = [&](TClientDataSet*, const std::exception&, TDataAction& action) {
+        ++errors;
+        action = TDataAction::Abort;
+    };
+    Ds.Edit();
+    Ds.FieldByName("DetailNum1")->SetValue(1e12);
+    EXPECT_THROW(Ds.Post(), EAbort);
+    EXPECT_EQ(errors, 1);
+    Ds.OnPostError = nullptr;
+    EXPECT_THROW(Ds.Post(), EDatabaseError);
+    Ds.Cancel();
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 1);
+    EXPECT_THROW(Ds.FieldByName("Area")->SetValue("十"), EDatabaseError);
+}
+
+TEST_F(DataSetTest, EditOnAnEmptySetStartsANewRecord) {
+    TClientDataSet empty;
+    empty.OpenTable(*Db, "toSheet", "RecID = ?", {2});
+    int newRecords = 0;
+    empty.OnNewRecord = [&](TClientDataSet* d) {
+        ++newRecords;
+        d->FieldByName("RecID")->SetValue(2);
+    };
+    empty.Edit();
+    EXPECT_EQ(empty.State(), TDataSetState::Insert);
+    EXPECT_EQ(newRecords, 1);
+    empty.FieldByName("Name")->SetValue("x");
+    empty.Post();
+    EXPECT_EQ(empty.RecordCount(), 1);
+}
+
+TEST_F(DataSetTest, FilterTexts) {
+    struct TCase {
+        const char* Filter;
+        QList<int> Rows;
+    };
+    const TCase cases[] = {
+        {"Name = 'anhui'", {2, 5}},  // without regard to case
+        {"Name <> 'ANHUI'", {1, 3, 4}},
+        {"Area = NULL", {5}},
+        {"Area = null or DetailNum1 = 1", {1, 5}},
+        {"Area <> NULL", {1, 2, 3, 4}},
+        {"Area > 5", {2, 4}},
+        {"Area >= 0 AND (DetailNum1 < 2 OR DetailNum1 > 3)", {1, 4}},
+        {"Name LIKE 'bei%'", {3}},
+        {"Name like '*hui'", {2, 5}},
+        {"[Name] = '北京'", {1}},
+        {"Born >= #2020-01-03# and Born < #2020-01-05#", {3, 4}},
+        {"DetailNum1 = -1", {}},
+        {"Name = 'it''s'", {}},
+    };
+    Ds.SetFiltered(true);
+    for (const TCase& c : cases) {
+        Ds.SetFilter(QString::fromUtf8(c.Filter));
+        EXPECT_EQ(Numbers(), c.Rows) << c.Filter;
+    }
+    Ds.SetFiltered(false);
+    EXPECT_EQ(Ds.RecordCount(), 5);
+}
+
+TEST_F(DataSetTest, BadFilterOrSortKeepsThePreviousOne) {
+    Ds.SetFilter("DetailNum1 > 3");
+    Ds.SetFiltered(true);
+    for (const char* bad : {"DetailNum1 >", "Nothing = 1", "DetailNum1 = 1 AND", "(DetailNum1 = 1",
+                            "Name LIKE 3", "DetailNum1 > NULL", "DetailNum1 = 'x"}) {
+        try {
+            Ds.SetFilter(QString::fromUtf8(bad));
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(bad))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(Ds.Filter(), "DetailNum1 > 3");
+        EXPECT_EQ(Numbers(), QList<int>({4, 5}));
+    }
+    EXPECT_THROW(Ds.SetSort("Name UP"), EDatabaseError);
+    EXPECT_THROW(Ds.SetSort("Nothing"), EDatabaseError);
+    EXPECT_EQ(Ds.Sort(), "");
+}
+
+TEST_F(DataSetTest, SortIsStableAndKeepsTheCurrentRow) {
+    Ds.Locate("DetailNum1", 3);
+    Ds.SetSort("Area DESC,Name ASC");
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 3);
+    // Area: 1:0 2:10.5 3:0 4:10.5 5:null; names within equal areas in text order.
+    EXPECT_EQ(Numbers(), QList<int>({2, 4, 3, 1, 5}));
+    Ds.SetSort("Name");  // anhui and ANHUI compare equal: read order stays
+    EXPECT_EQ(Numbers(), QList<int>({2, 5, 3, 1, 4}));  // 北京 before 上海 in GBK order
+    Ds.SetSort("");
+    EXPECT_EQ(Numbers(), QList<int>({1, 2, 3, 4, 5}));
+}
+
+TEST_F(DataSetTest, LocateWithAndWithoutCase) {
+    EXPECT_FALSE(Ds.Locate("Name", "BEIJING"));
+    EXPECT_EQ(Ds.RecNo(), 1);
+    EXPECT_TRUE(Ds.Locate("Name", "BEIJING", {true, false}));
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 3);
+    EXPECT_TRUE(Ds.Locate("RecID;Name", {1, "ANHUI"}));
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 5);
+    EXPECT_TRUE(Ds.Locate("Name", "bei", {true, true}));
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 3);
+    EXPECT_TRUE(Ds.Locate("Area", QVariant()));
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 5);
+}
+
+TEST_F(DataSetTest, BookmarksSurviveOtherRowsDeletion) {
+    Ds.Locate("DetailNum1", 4);
+    const TBookmark four = Ds.GetBookmark();
+    Ds.Locate("DetailNum1", 2);
+    const TBookmark two = Ds.GetBookmark();
+    Ds.Delete();
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 3);  // the next row becomes current
+    EXPECT_FALSE(Ds.BookmarkValid(two));
+    EXPECT_THROW(Ds.GotoBookmark(two), EDatabaseError);
+    Ds.First();
+    Ds.GotoBookmark(four);
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 4);
+    Ds.SetSort("DetailNum1 DESC");
+    EXPECT_TRUE(Ds.BookmarkValid(four));
+}
+
+TEST_F(DataSetTest, OriginalValuesAndCancel) {
+    Ds.Edit();
+    Ds.FieldByName("Name")->SetValue("新名");
+    EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "新名");
+    EXPECT_EQ(Ds.FieldByName("Name")->OldValue().toString(), "北京");
+    Ds.Cancel();
+    EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "北京");
+    EXPECT_EQ(Ds.UpdateStatus(), TUpdateStatus::Unmodified);
+    Ds.FieldByName("Name")->SetValue("新名");
+    Ds.Post();
+    EXPECT_EQ(Ds.UpdateStatus(), TUpdateStatus::Modified);
+    EXPECT_EQ(Ds.FieldByName("Name")->OldValue().toString(), "北京");
+}
+
+TEST_F(DataSetTest, UpdateBatchWritesEverythingInOneTransaction) {
+    Ds.Locate("DetailNum1", 2);
+    Ds.FieldByName("Name")->SetValue("改过");
+    Ds.Post();
+    Ds.Locate("DetailNum1", 3);
+    Ds.Delete();
+    Ds.Append();
+    Ds.FieldByName("RecID")->SetValue(1);
+    Ds.FieldByName("DetailNum1")->SetValue(6);
+    Ds.FieldByName("Name")->SetValue("新增");
+    Ds.Post();
+    ASSERT_TRUE(Ds.ChangesPending());
+    Ds.UpdateBatch(*Db);
+    EXPECT_FALSE(Ds.ChangesPending());
+    const TRecordSet rs = Db->Query("select DetailNum1, Name from toSheet order by DetailNum1");
+    QStringList rows;
+    for (int r = 0; r < rs.RowCount(); ++r)
+        rows << rs.Value(r, 0).toString() + ":" + rs.Value(r, 1).toString();
+    EXPECT_EQ(rows, QStringList({"1:北京", "2:改过", "4:上海", "5:ANHUI", "6:新增"}));
+    // The inserted row knows its place in the table now: a later edit updates it.
+    Ds.Locate("DetailNum1", 6);
+    Ds.FieldByName("Name")->SetValue("再改");
+    Ds.Post();
+    Ds.UpdateBatch(*Db);
+    EXPECT_EQ(Db->Query("select Name from toSheet where DetailNum1 = 6").Value(0, 0).toString(),
+              "再改");
+}
+
+TEST_F(DataSetTest, AFailingBatchWritesNothingAndKeepsThePendingChanges) {
+    Db->Execute("create unique index Num on toSheet (DetailNum1)");
+    Ds.Locate("DetailNum1", 1);
+    Ds.FieldByName("Name")->SetValue("先改");
+    Ds.Post();
+    Ds.Append();
+    Ds.FieldByName("RecID")->SetValue(1);
+    Ds.FieldByName("DetailNum1")->SetValue(2);  // collides with an existing row
+    Ds.Post();
+    EXPECT_THROW(Ds.UpdateBatch(*Db), EDatabaseError);
+    EXPECT_EQ(Db->Query("select Name from toSheet where DetailNum1 = 1").Value(0, 0).toString(),
+              "北京");
+    EXPECT_TRUE(Ds.ChangesPending());
+    Ds.Locate("DetailNum1", 1);
+    EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "先改");
+    // Mended, the same batch goes through.
+    Ds.Last();
+    Ds.FieldByName("DetailNum1")->SetValue(7);
+    Ds.Post();
+    Ds.UpdateBatch(*Db);
+    EXPECT_EQ(Db->Query("select count(*) from toSheet").Value(0, 0).toInt(), 6);
+    EXPECT_EQ(Db->Query("select Name from toSheet where DetailNum1 = 1").Value(0, 0).toString(),
+              "先改");
+}
+
+TEST_F(DataSetTest, CancelBatchForgetsPendingChanges) {
+    Ds.FieldByName("Name")->SetValue("x");
+    Ds.Post();
+    Ds.Next();
+    Ds.Delete();
+    Ds.Append();
+    Ds.FieldByName("RecID")->SetValue(1);
+    Ds.Post();
+    Ds.CancelBatch();
+    EXPECT_EQ(Numbers(), QList<int>({1, 2, 3, 4, 5}));
+    Ds.First();
+    EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "北京");
+}
+
+class TCountingLink : public TDataLink {
+  public:
+    int Changed = 0, Scrolled = 0, Records = 0, Editing = 0, Updates = 0;
+    void DataSetChanged() override { ++Changed; }
+    void DataSetScrolled(int) override { ++Scrolled; }
+    void RecordChanged(TField*) override { ++Records; }
+    void EditingChanged() override { ++Editing; }
+    void UpdateData() override { ++Updates; }
+};
+
+TEST_F(DataSetTest, LinksHearOfChangesUnlessControlsAreDisabled) {
+    TDataSource source(&Ds);
+    TCountingLink link;
+    link.SetDataSource(&source);
+    Ds.Next();
+    EXPECT_EQ(link.Scrolled, 1);
+    Ds.FieldByName("Name")->SetValue("y");
+    EXPECT_EQ(link.Editing, 1);
+    EXPECT_EQ(link.Records, 1);
+    Ds.Post();
+    EXPECT_EQ(link.Updates, 1);
+    const int changed = link.Changed;
+    Ds.DisableControls();
+    Ds.DisableControls();
+    Ds.First();
+    Ds.Next();
+    Ds.EnableControls();
+    EXPECT_EQ(link.Scrolled, 1);
+    EXPECT_EQ(link.Changed, changed);
+    Ds.EnableControls();
+    EXPECT_EQ(link.Changed, changed + 1);
+    EXPECT_EQ(link.Scrolled, 1);
+}
+
+TEST_F(DataSetTest, SnapshotsShareRowsButNotTheCursor) {
+    TClientDataSet snap;
+    snap.ShareRowsOf(Ds);
+    Ds.Last();
+    EXPECT_EQ(snap.RecNo(), 1);
+    Ds.FieldByName("Name")->SetValue("共享");
+    Ds.Post();
+    snap.Last();
+    EXPECT_EQ(snap.FieldByName("Name")->AsString(), "共享");
+    snap.SetFilter("DetailNum1 = 1");
+    snap.SetFiltered(true);
+    EXPECT_EQ(snap.RecordCount(), 1);
+    EXPECT_EQ(Ds.RecordCount(), 5);
+}
+
+TEST(ClientDataSet, BuiltInMemoryByCode) {
+    TClientDataSet ds;
+    ds.CreateDataSet(
+        {{"InSheetPhyName", {adVarWChar, 2000, 0, 0}}, {"SortString", {adVarWChar, 2000, 0, 0}}});
+    EXPECT_TRUE(ds.IsEmpty());
+    ds.Append();
+    ds.FieldByName("InSheetPhyName")->SetValue("toSheetA");
+    ds.FieldByName("SortString")->SetValue("DetailNum1 ASC");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("InSheetPhyName")->SetValue("toSheetB");
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_TRUE(ds.Locate("InSheetPhyName", "TOSHEETA", {true, false}));
+    EXPECT_EQ(ds.FieldByName("SortString")->AsString(), "DetailNum1 ASC");
+    ds.Insert();  // before the current row
+    ds.FieldByName("InSheetPhyName")->SetValue("toSheet0");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("InSheetPhyName")->AsString(), "toSheet0");
+}
+
+}  // namespace
