@@ -1,0 +1,271 @@
+object lblTitle: TLabel
+  Left = 313
+  Top = 10
+  Width = 133
+  Height = 20
+  Caption = '抵押登记申请书'
+  Font.Charset = GB2312_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -19
+  Font.Name = '黑体'
+  Font.Style = [fsBold]
+  ParentFont = False
+  Transparent = True
+  Hint = 'DesBox'
+end
+object Bevel1: TBevel
+  Left = 12
+  Top = 38
+  Width = 736
+  Height = 2
+  Shape = bsTopLine
+  Hint = 'DesBox'
+end
+object lblDYRMC: TLabel
+  Left = 12
+  Top = 52
+  Width = 90
+  Height = 12
+  Caption = '抵押人*'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edDYRMC: TDBEdit
+  Left = 108
+  Top = 48
+  Width = 240
+  Height = 20
+  DataField = 'DYRMC'
+  Tag = 102101
+  TabOrder = 0
+  Hint = 'DesBox'
+end
+object lblDYRZJHM: TLabel
+  Left = 392
+  Top = 52
+  Width = 90
+  Height = 12
+  Caption = '抵押人证件号码'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edDYRZJHM: TDBEdit
+  Left = 488
+  Top = 48
+  Width = 240
+  Height = 20
+  DataField = 'DYRZJHM'
+  Tag = 102102
+  TabOrder = 1
+  Hint = 'DesBox'
+end
+object lblDYQRMC: TLabel
+  Left = 12
+  Top = 80
+  Width = 90
+  Height = 12
+  Caption = '抵押权人*'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edDYQRMC: TDBEdit
+  Left = 108
+  Top = 76
+  Width = 240
+  Height = 20
+  DataField = 'DYQRMC'
+  Tag = 102103
+  TabOrder = 2
+  Hint = 'DesBox'
+end
+object lblSJSJ: TLabel
+  Left = 392
+  Top = 80
+  Width = 90
+  Height = 12
+  Caption = '收件时间'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edSJSJ: TDBEdit
+  Left = 488
+  Top = 76
+  Width = 140
+  Height = 20
+  DataField = 'SJSJ'
+  Color = clInfoBk
+  Tag = 102107
+  TabOrder = 3
+  Hint = 'DesBox'
+end
+object gbDYLX: TGroupBox
+  Left = 12
+  Top = 106
+  Width = 736
+  Height = 46
+  Caption = '抵押类型（单选）'
+  TabOrder = 4
+  Hint = 'DesBox'
+end
+object ckYBDY: TDBCheckBox
+  Left = 24
+  Top = 20
+  Width = 120
+  Height = 17
+  Caption = '一般抵押'
+  DataField = 'YBDY'
+  ValueChecked = '1'
+  ValueUnchecked = '0'
+  Tag = 102104
+  TabOrder = 0
+  Hint = 'gbDYLX'
+end
+object ckZGEDY: TDBCheckBox
+  Left = 220
+  Top = 20
+  Width = 120
+  Height = 17
+  Caption = '最高额抵押'
+  DataField = 'ZGEDY'
+  ValueChecked = '1'
+  ValueUnchecked = '0'
+  Tag = 102105
+  TabOrder = 1
+  Hint = 'gbDYLX'
+end
+object ckZJGCDY: TDBCheckBox
+  Left = 416
+  Top = 20
+  Width = 120
+  Height = 17
+  Caption = '在建工程抵押'
+  DataField = 'ZJGCDY'
+  ValueChecked = '1'
+  ValueUnchecked = '0'
+  Tag = 102106
+  TabOrder = 2
+  Hint = 'gbDYLX'
+end
+object lblQSZSZL: TLabel
+  Left = 12
+  Top = 166
+  Width = 90
+  Height = 12
+  Caption = '权属证书种类'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object cbQSZSZL: TDBComboBox
+  Left = 108
+  Top = 162
+  Width = 160
+  Height = 20
+  DataField = 'QSZSZL'
+  ItemHeight = 12
+  Tag = 102113
+  TabOrder = 5
+  Hint = 'DesBox'
+end
+object btnImpDocRel: TqxDBTextBtn
+  Left = 272
+  Top = 161
+  Width = 90
+  Height = 22
+  Caption = '证书扫描件'
+  DataField = 'QSZSZL'
+  Tag = 102113
+  qxBtnStyle = qxbsImpDocRel
+  AppInfo = '10201;国有土地使用证'
+  TabOrder = 6
+  Hint = 'DesBox'
+end
+object lblTDZH: TLabel
+  Left = 392
+  Top = 166
+  Width = 90
+  Height = 12
+  Caption = '土地权属证书号'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edTDZH: TDBEdit
+  Left = 488
+  Top = 162
+  Width = 240
+  Height = 20
+  DataField = 'TDZH'
+  Tag = 102108
+  TabOrder = 7
+  Hint = 'DesBox'
+end
+object ckYTJTDZ: TDBCheckBox
+  Left = 108
+  Top = 190
+  Width = 200
+  Height = 17
+  Caption = '已提交土地权属证书'
+  DataField = 'YTJTDZ'
+  ValueChecked = '1'
+  ValueUnchecked = '0'
+  Tag = 102109
+  TabOrder = 8
+  Hint = 'DesBox'
+end
+object Label1: TLabel
+  Left = 12
+  Top = 216
+  Width = 80
+  Height = 12
+  Caption = '申请原因'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object mmSQYY: TDBMemo
+  Left = 108
+  Top = 214
+  Width = 640
+  Height = 60
+  DataField = 'SQYY'
+  ScrollBars = ssVertical
+  Tag = 102110
+  TabOrder = 9
+  Hint = 'DesBox'
+end
+object lblDLRXM: TLabel
+  Left = 12
+  Top = 286
+  Width = 90
+  Height = 12
+  Caption = '代理人'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edDLRXM: TDBEdit
+  Left = 108
+  Top = 282
+  Width = 160
+  Height = 20
+  DataField = 'DLRXM'
+  Tag = 102111
+  TabOrder = 10
+  Hint = 'DesBox'
+end
+object lblDLRDH: TLabel
+  Left = 392
+  Top = 286
+  Width = 90
+  Height = 12
+  Caption = '代理人电话'
+  Transparent = True
+  Hint = 'DesBox'
+end
+object edDLRDH: TDBEdit
+  Left = 488
+  Top = 282
+  Width = 160
+  Height = 20
+  DataField = 'DLRDH'
+  Tag = 102112
+  TabOrder = 11
+  Hint = 'DesBox'
+end

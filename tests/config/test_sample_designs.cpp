@@ -1,0 +1,52 @@
+// Every sheet design of the shipped configuration reads without error and builds into
+// widgets of known classes.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "config_builder.h"
+#include "database.h"
+#include "qx_db_buttons.h"
+#include "test_support.h"
+#include "widget_builder.h"
+
+namespace {
+
+TEST(SampleDesigns, EveryDesignReadsAndBuilds) {
+    TTempFolder t;
+    BuildConfigDatabase(SourceDir() + "/config", t.Path("Filora.MDB"));
+    auto db = TDatabase::Open(t.Path("Filora.MDB"));
+    RegisterQxControls();
+    const TRecordSet rs =
+        db->Query("select InSheetID, Content, Script from tcInSheetDesign order by InSheetID");
+    ASSERT_GT(rs.RowCount(), 10);
+    int built = 0;
+    for (int r = 0; r < rs.RowCount(); ++r) {
+        const int id = rs.Value(r, "InSheetID").toInt();
+        for (const char* column : {"Content", "Script"}) {
+            const QByteArray stream = rs.Value(r, column).toByteArray();
+            if (stream.isEmpty())
+                continue;
+            const TFormReadResult read = ReadFormStream(stream);
+            ASSERT_TRUE(read.Ok()) << id << " " << column << ": " << read.Error.toStdString()
+                                   << " at " << read.ErrorOffset;
+            ASSERT_FALSE(read.Roots.isEmpty()) << id;
+            QWidget host;
+            TWidgetBuilder builder;
+            for (const TComponentNode& root : read.Roots) {
+                builder.Build(root, &host);
+            }
+            // No control of a design may be of a class the builder does not know.
+            for (QWidget* w : host.findChildren<QWidget*>()) {
+                const QString cls = WidgetClass(w);
+                if (!cls.isEmpty())
+                    EXPECT_TRUE(TWidgetBuilder::IsRegistered(cls))
+                        << id << ": " << cls.toStdString();
+            }
+            ++built;
+        }
+    }
+    EXPECT_GT(built, 15);
+}
+
+}  // namespace
