@@ -13,3 +13,4 @@ struct TCliCommand {
 int RunSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCopyTable(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunMkConfig(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunDfm(const QStringList& args, QTextStream& out, QTextStream& err);

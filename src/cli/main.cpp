@@ -15,6 +15,8 @@ const TCliCommand kCommands[] = {
      RunCopyTable},
     {"mkconfig", "mkconfig SRCDIR OUTFILE                   由配置源文件生成配置数据库",
      RunMkConfig},
+    {"dfm", "dfm FILE [--json]                         列出窗体设计文件（文本或二进制）的组件树",
+     RunDfm},
 };
 
 void Usage(QTextStream& err) {

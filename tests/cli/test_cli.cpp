@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "test_support.h"
@@ -94,6 +97,116 @@ TEST(CliCopyTable, CopiesAndReportsRows) {
     r = Cli({"copy-table", src, dst, "toMissing"});
     EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(r.Err.contains("源数据库中 \"toMissing\" 不存在!")) << r.Err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+QString DfmFile(const QString& name) {
+    return SourceDir() + "/../shared/data/dfm/" + name;
+}
+
+const char* const kSmallDesign =
+    "object Main: TForm\r\n"
+    "  Caption = 'a'#13#10'b''s'\r\n"
+    "  Tag = 5\r\n"
+    "  Ratio = 1.5\r\n"
+    "  Anchors = [akLeft, akTop]\r\n"
+    "  Lines.Strings = (\r\n"
+    "    'x'\r\n"
+    "    'y')\r\n"
+    "  Panels = <\r\n"
+    "    item\r\n"
+    "      Width = 50\r\n"
+    "    end\r\n"
+    "    item [2]\r\n"
+    "      Text = 'z'\r\n"
+    "    end>\r\n"
+    "  Picture.Data = {0A54}\r\n"
+    "  Action = nil\r\n"
+    "  object TPage\r\n"
+    "    object Edit1: TEdit [1]\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(CliDfm, PrintsComponentsWithTheirProperties) {
+    TTempFolder t;
+    t.Write("small.dfm", kSmallDesign);
+    const TRun r = Cli({"dfm", t.Path("small.dfm")});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out,
+              "Main: TForm\n"
+              "  Caption = 'a'#13#10'b''s'\n"
+              "  Tag = 5\n"
+              "  Ratio = 1.5\n"
+              "  Anchors = [akLeft, akTop]\n"
+              "  Lines.Strings = ('x', 'y')\n"
+              "  Panels = <\n"
+              "    item\n"
+              "      Width = 50\n"
+              "    item [2]\n"
+              "      Text = 'z'\n"
+              "  >\n"
+              "  Picture.Data = {0A54}\n"
+              "  Action = nil\n"
+              "  TPage\n"
+              "    Edit1: TEdit [1]\n");
+}
+
+TEST(CliDfm, JsonIsTheSameForTextAndBinaryForms) {
+    const TRun text = Cli({"dfm", DfmFile("text/cnpack_cnwizards_ToParse_txt.dfm"), "--json"});
+    const TRun bin = Cli({"dfm", "--json", DfmFile("binary/cnpack_cnwizards_ToParse_bin.dfm")});
+    ASSERT_EQ(text.Code, 0) << text.Err.toStdString();
+    ASSERT_EQ(bin.Code, 0) << bin.Err.toStdString();
+    const QJsonDocument doc = QJsonDocument::fromJson(text.Out.toUtf8());
+    ASSERT_TRUE(doc.isArray());
+    EXPECT_EQ(doc, QJsonDocument::fromJson(bin.Out.toUtf8()));
+    const QJsonObject root = doc.array().at(0).toObject();
+    EXPECT_EQ(root["class"], "TForm1");
+    EXPECT_EQ(root["name"], "Form1");
+    const QJsonObject props = root["properties"].toObject();
+    EXPECT_EQ(props["Left"], 192);
+    EXPECT_EQ(props["Caption"], "Form1");
+    EXPECT_EQ(props["Color"], "clBtnFace");
+    EXPECT_EQ(props["Font.Style"], QJsonArray());
+    const QJsonArray children = root["children"].toArray();
+    ASSERT_EQ(children.size(), 4);
+    EXPECT_EQ(children[3].toObject()["properties"].toObject()["Lines.Strings"],
+              QJsonArray({"Memo1"}));
+
+    TTempFolder t;
+    t.Write("small.dfm", kSmallDesign);
+    const TRun small = Cli({"dfm", t.Path("small.dfm"), "--json"});
+    const QJsonObject p = QJsonDocument::fromJson(small.Out.toUtf8())
+                              .array()
+                              .at(0)
+                              .toObject()["properties"]
+                              .toObject();
+    EXPECT_EQ(p["Caption"], "a\r\nb's");
+    EXPECT_EQ(p["Ratio"], 1.5);
+    EXPECT_EQ(p["Anchors"], QJsonArray({"akLeft", "akTop"}));
+    EXPECT_EQ(p["Panels"], QJsonArray({QJsonObject{{"Width", 50}}, QJsonObject{{"Text", "z"}}}));
+    EXPECT_EQ(p["Picture.Data"], "0A54");
+    EXPECT_EQ(p["Action"], QJsonValue::Null);
+}
+
+TEST(CliDfm, DamagedOrMissingFilesExitWithOne) {
+    TTempFolder t;
+    QFile f(DfmFile("text/cnpack_cnwizards_ToParse_txt.dfm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    t.Write("cut.dfm", whole.left(whole.indexOf("object Button1")));
+    const TRun r = Cli({"dfm", t.Path("cut.dfm")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Out.startsWith("Form1: TForm1\n")) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains("  Edit1: TEdit\n"));
+    EXPECT_TRUE(r.Err.contains(QString::number(whole.indexOf("object Button1"))))
+        << r.Err.toStdString();
+
+    EXPECT_EQ(Cli({"dfm", t.Path("missing.dfm")}).Code, 1);
+    EXPECT_EQ(Cli({"dfm"}).Code, 2);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "mdi_wallpaper.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPainter>
+
+TMDIWallPaper::TMDIWallPaper(QWidget* owner) : QObject(owner) {
+    auto* form = qobject_cast<QMainWindow*>(owner);
+    if (!form)
+        throw EMDIWallpaper("not (TMDIWallpaper.Owner is TForm)!");
+    Area_ = qobject_cast<QMdiArea*>(form->centralWidget());
+    if (!Area_)
+        throw EMDIWallpaper("This is no MDI frame window!");
+    for (QObject* o : owner->children()) {
+        if (o != this && qobject_cast<TMDIWallPaper*>(o))
+            throw EMDIWallpaper("Only one instance of TMDIWallpaper allowed");
+    }
+    PreviousBackground_ = Area_->background();
+    Area_->viewport()->installEventFilter(this);
+}
+
+bool TMDIWallPaper::eventFilter(QObject* watched, QEvent* event) {
+    if (Area_ && watched == Area_->viewport() && event->type() == QEvent::Resize)
+        Repaint();
+    return false;
+}
+
+TMDIWallPaper::~TMDIWallPaper() {
+    if (Area_)
+        Area_->setBackground(PreviousBackground_);
+}
+
+void TMDIWallPaper::SetPicture(const QPixmap& picture) {
+    Picture_ = picture;
+    Repaint();
+}
+
+void TMDIWallPaper::SetMode(TWallpaperMode mode) {
+    if (mode == Mode_)
+        return;
+    Mode_ = mode;
+    Repaint();
+}
+
+void TMDIWallPaper::Paint(QPainter& p, const QRect& area) const {
+    if (Picture_.isNull() || Picture_.width() == 0 || Picture_.height() == 0)
+        return;
+    const QBrush fill = PreviousBackground_;
+    switch (Mode_) {
+        case TWallpaperMode::wpTile:
+            p.drawTiledPixmap(area, Picture_);
+            break;
+        case TWallpaperMode::wpCenter: {
+            p.fillRect(area, fill);
+            const QPoint at(area.left() + (area.width() - Picture_.width()) / 2,
+                            area.top() + (area.height() - Picture_.height()) / 2);
+            p.drawPixmap(at, Picture_);
+            break;
+        }
+        case TWallpaperMode::wpTopLeft:
+            p.fillRect(area, fill);
+            p.drawPixmap(area.topLeft(), Picture_);
+            break;
+        case TWallpaperMode::wpStretch:
+            p.drawPixmap(area, Picture_);
+            break;
+    }
+}
+
+void TMDIWallPaper::Repaint() {
+    if (!Area_)
+        return;
+    if (Picture_.isNull() || Picture_.width() == 0 || Picture_.height() == 0) {
+        Area_->setBackground(PreviousBackground_);
+        return;
+    }
+    // The area paints its background brush; the brush is the picture laid out for its size.
+    const QSize size = Area_->viewport()->size().expandedTo(QSize(1, 1));
+    QPixmap canvas(size);
+    canvas.fill(PreviousBackground_.color());
+    QPainter p(&canvas);
+    Paint(p, QRect(QPoint(0, 0), size));
+    p.end();
+    Area_->setBackground(QBrush(canvas));
+}

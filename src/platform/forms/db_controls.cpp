@@ -1,0 +1,966 @@
+#include "db_controls.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "db_error.h"
+#include "prompts.h"
+#include "vcl_values.h"
+
+namespace {
+
+TFieldTextFormatter& Formatter() {
+    static TFieldTextFormatter formatter;
+    return formatter;
+}
+
+// Writes a control's text into its field; a value the field cannot take is reported and the
+// text stays in the control.
+bool WriteText(TFieldDataLink& link, const QString& text) {
+    TField* f = link.Field();
+    if (!f)
+        return false;
+    try {
+        if (text.isEmpty() && f->DataType() != ftString && f->DataType() != ftWideString &&
+            f->DataType() != ftMemo)
+            f->Clear();
+        else
+            f->SetAsString(text);
+        return true;
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+}  // namespace
+
+void SetFieldTextFormatter(TFieldTextFormatter formatter) {
+    Formatter() = std::move(formatter);
+}
+
+QString FieldText(const TField& field, bool editing) {
+    if (Formatter())
+        return Formatter()(field, editing);
+    return field.AsString();
+}
+
+// ---- TFieldDataLink
+// -------------------------------------------------------------------------------
+
+TField* TFieldDataLink::Field() const {
+    TClientDataSet* ds = DataSet();
+    return ds && ds->Active() && !FieldName.isEmpty() ? ds->FindField(FieldName) : nullptr;
+}
+
+bool TFieldDataLink::CanModify() const {
+    const TField* f = Field();
+    return f && !f->ReadOnly && !ControlReadOnly && DataSource() && DataSource()->Enabled;
+}
+
+bool TFieldDataLink::Edit() {
+    if (!CanModify())
+        return false;
+    TClientDataSet* ds = DataSet();
+    if (ds->State() == TDataSetState::Browse) {
+        if (!DataSource()->AutoEdit)
+            return false;
+        try {
+            ds->Edit();
+        } catch (const EAbort&) {
+            return false;
+        }
+    }
+    return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert;
+}
+
+void TFieldDataLink::Reset() {
+    Modified_ = false;
+    Changed();
+}
+
+void TFieldDataLink::UpdateRecord() {
+    if (!Modified_)
+        return;
+    Modified_ = false;
+    if (OnUpdateData)
+        OnUpdateData();
+}
+
+void TFieldDataLink::Changed() {
+    if (OnDataChange)
+        OnDataChange();
+}
+
+void TFieldDataLink::ActiveChanged() {
+    Modified_ = false;
+    Changed();
+    if (OnStateChange)
+        OnStateChange();
+}
+void TFieldDataLink::DataSetChanged() {
+    Modified_ = false;
+    Changed();
+}
+void TFieldDataLink::DataSetScrolled(int) {
+    Modified_ = false;
+    Changed();
+}
+void TFieldDataLink::RecordChanged(TField* field) {
+    if (!field || field == Field()) {
+        Modified_ = false;
+        Changed();
+    }
+}
+void TFieldDataLink::EditingChanged() {
+    if (OnStateChange)
+        OnStateChange();
+}
+void TFieldDataLink::LayoutChanged() {
+    Changed();
+}
+void TFieldDataLink::UpdateData() {
+    UpdateRecord();
+}
+
+void TDataControl::SetDataField(const QString& field) {
+    Link_.FieldName = field;
+    Link_.ActiveChanged();
+}
+
+void TDataControl::SetReadOnly(bool readOnly) {
+    Link_.ControlReadOnly = readOnly;
+}
+
+TDataControl* AsDataControl(QWidget* widget) {
+    return dynamic_cast<TDataControl*>(widget);
+}
+
+// ---- TDBEdit
+// -----------------------------------------------------------------------------------------
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
+    Link_.OnDataChange = [this] { Show(); };
+    Link_.OnUpdateData = [this] {
+        if (!WriteText(Link_, hasAcceptableInput() || Mask_.isEmpty() ? text() : QString()))
+            Link_.SetModified();
+    };
+    // A change of state only changes whether the text can be edited: the text being typed
+    // stays.
+    Link_.OnStateChange = [this] {
+        const TField* f = Link_.Field();
+        QLineEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
+    };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (Link_.Edit())
+            Link_.SetModified();
+        else
+            Link_.Reset();
+    });
+}
+
+void TDBEdit::SetEditMask(const QString& vclMask) {
+    Mask_ = vclMask;
+    setInputMask(QtInputMask(vclMask));
+}
+
+void TDBEdit::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    QLineEdit::setReadOnly(readOnly);
+}
+
+void TDBEdit::Show() {
+    if (Link_.IsModified())
+        return;
+    const TField* f = Link_.Field();
+    const QSignalBlocker block(this);
+    const QString shown = f ? FieldText(*f, hasFocus()) : QString();
+    // Setting the same text again would lose the selection and the cursor.
+    if (shown != text() ||
+        (shown.isEmpty() && !inputMask().isEmpty() && f && f->IsNull() && !hasFocus()))
+        setText(shown);
+    QLineEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
+        Link_.Reset();
+        selectAll();
+        return;
+    }
+    if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && !Link_.Edit())
+        return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* e) {
+    Link_.UpdateRecord();
+    QLineEdit::focusOutEvent(e);
+    if (!Link_.IsModified())
+        Show();
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    // A display format differs from the text being edited; the plain text is the same.
+    if (Formatter() && inputMask().isEmpty())
+        Show();
+}
+
+// ---- memo and rich edit
+// ------------------------------------------------------------------------------
+
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    Link_.OnDataChange = [this] {
+        if (Link_.IsModified())
+            return;
+        Loading_ = true;
+        const TField* f = Link_.Field();
+        setPlainText(f ? f->AsString() : QString());
+        QPlainTextEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
+        Loading_ = false;
+    };
+    Link_.OnUpdateData = [this] {
+        if (!WriteText(Link_, toPlainText()))
+            Link_.SetModified();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (Loading_)
+            return;
+        if (Link_.Edit())
+            Link_.SetModified();
+    });
+}
+
+void TDBMemo::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    QPlainTextEdit::setReadOnly(readOnly);
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
+        Link_.Reset();
+        return;
+    }
+    if (!isReadOnly() && !e->text().isEmpty() && !Link_.Edit())
+        return;
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent* e) {
+    Link_.UpdateRecord();
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    Link_.OnDataChange = [this] {
+        if (Link_.IsModified())
+            return;
+        Loading_ = true;
+        const TField* f = Link_.Field();
+        setPlainText(f ? f->AsString() : QString());
+        QTextEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
+        Loading_ = false;
+    };
+    Link_.OnUpdateData = [this] {
+        if (!WriteText(Link_, toPlainText()))
+            Link_.SetModified();
+    };
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (Loading_)
+            return;
+        if (Link_.Edit())
+            Link_.SetModified();
+    });
+}
+
+void TDBRichEdit::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    QTextEdit::setReadOnly(readOnly);
+}
+
+void TDBRichEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
+        Link_.Reset();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void TDBRichEdit::focusOutEvent(QFocusEvent* e) {
+    Link_.UpdateRecord();
+    QTextEdit::focusOutEvent(e);
+}
+
+// ---- combo box
+// -----------------------------------------------------------------------------------------
+
+TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    Link_.OnDataChange = [this] {
+        if (Link_.IsModified())
+            return;
+        Loading_ = true;
+        const TField* f = Link_.Field();
+        setEditText(f ? f->AsString() : QString());
+        setEnabled(f != nullptr);
+        Loading_ = false;
+    };
+    Link_.OnUpdateData = [this] {
+        if (!WriteText(Link_, currentText()))
+            Link_.SetModified();
+    };
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (Loading_)
+            return;
+        if (Link_.Edit())
+            Link_.SetModified();
+        else
+            Link_.Reset();
+    });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (Link_.Edit()) {
+            Link_.SetModified();
+            Link_.UpdateRecord();
+        }
+    });
+}
+
+void TDBComboBox::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    if (lineEdit())
+        lineEdit()->setReadOnly(readOnly);
+}
+
+void TDBComboBox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
+        Link_.Reset();
+        return;
+    }
+    if (Link_.ControlReadOnly && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down))
+        return;
+    QComboBox::keyPressEvent(e);
+}
+
+void TDBComboBox::focusOutEvent(QFocusEvent* e) {
+    Link_.UpdateRecord();
+    QComboBox::focusOutEvent(e);
+}
+
+// ---- check box
+// ------------------------------------------------------------------------------------------
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent) {
+    Link_.OnDataChange = [this] { Show(); };
+}
+
+void TDBCheckBox::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+}
+
+void TDBCheckBox::Show() {
+    const TField* f = Link_.Field();
+    const QSignalBlocker block(this);
+    if (!f || f->IsNull()) {
+        setChecked(false);
+        return;
+    }
+    if (f->DataType() == ftBoolean) {
+        setChecked(f->AsBoolean());
+        return;
+    }
+    const QString v = f->AsString();
+    for (const QString& c : ValueChecked.split(u';')) {
+        if (v.compare(c, Qt::CaseInsensitive) == 0) {
+            setChecked(true);
+            return;
+        }
+    }
+    setChecked(false);
+}
+
+void TDBCheckBox::nextCheckState() {
+    if (!Link_.Edit())
+        return;
+    TField* f = Link_.Field();
+    const bool checked = !isChecked();
+    try {
+        if (f->DataType() == ftBoolean)
+            f->SetValue(checked);
+        else
+            f->SetAsString((checked ? ValueChecked : ValueUnchecked).section(u';', 0, 0));
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+    Show();
+}
+
+// ---- lookup combo box
+// -------------------------------------------------------------------------------------
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+    ListLink_.Owner = this;
+    Link_.OnDataChange = [this] { Show(); };
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (Loading_ || index < 0 || index >= Keys_.size())
+            return;
+        if (!Link_.Edit()) {
+            Show();
+            return;
+        }
+        try {
+            Link_.Field()->SetValue(Keys_[index]);
+        } catch (const EDatabaseError& e) {
+            ShowError(e.Message());
+        }
+    });
+}
+
+TDBLookupComboBox::~TDBLookupComboBox() {
+    ListLink_.SetDataSource(nullptr);
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource* source) {
+    ListLink_.SetDataSource(source);
+}
+
+void TDBLookupComboBox::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+}
+
+void TDBLookupComboBox::LoadList() {
+    Loading_ = true;
+    clear();
+    Keys_.clear();
+    TClientDataSet* list = ListLink_.DataSet();
+    if (list && list->Active()) {
+        TField* key = list->FindField(KeyField);
+        QList<TField*> shown;
+        for (const QString& name : ListField.split(u';', Qt::SkipEmptyParts)) {
+            if (TField* f = list->FindField(name.trimmed()))
+                shown << f;
+        }
+        if (shown.isEmpty() && key)
+            shown << key;
+        const int showIndex = std::clamp(ListFieldIndex, 0, std::max<int>(0, shown.size() - 1));
+        if (key) {
+            for (TRow* row : list->View()) {
+                Keys_ << row->Values[key->Index()];
+                QStringList parts;
+                // The column named by ListFieldIndex comes first; the others follow it.
+                parts << row->Values[shown[showIndex]->Index()].toString();
+                for (int i = 0; i < shown.size(); ++i) {
+                    if (i != showIndex)
+                        parts << row->Values[shown[i]->Index()].toString();
+                }
+                addItem(parts.join(QStringLiteral("  ")));
+            }
+        }
+    }
+    Loading_ = false;
+    Show();
+}
+
+void TDBLookupComboBox::Show() {
+    Loading_ = true;
+    const TField* f = Link_.Field();
+    int at = -1;
+    if (f && !f->IsNull()) {
+        const QString v = f->AsString();
+        for (int i = 0; i < Keys_.size(); ++i) {
+            if (Keys_[i].toString() == v) {
+                at = i;
+                break;
+            }
+        }
+    }
+    setCurrentIndex(at);
+    Loading_ = false;
+}
+
+void TDBLookupComboBox::keyPressEvent(QKeyEvent* e) {
+    // Del clears the field.
+    if (e->key() == Qt::Key_Delete) {
+        if (Link_.Edit()) {
+            Link_.Field()->Clear();
+            Show();
+        }
+        return;
+    }
+    if (!Link_.CanModify())
+        return;
+    QComboBox::keyPressEvent(e);
+}
+
+TDBText::TDBText(QWidget* parent) : QLabel(parent) {
+    Link_.OnDataChange = [this] {
+        const TField* f = Link_.Field();
+        setText(f ? FieldText(*f, false) : QString());
+    };
+}
+
+// ---- navigator
+// ----------------------------------------------------------------------------------------------
+
+TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    static const char* const kTexts[] = {"|◀", "◀", "▶", "▶|", "+", "−", "▲", "✓", "✕", "↻"};
+    static const char* const kHints[] = {"第一条", "上一条", "下一条", "最后一条", "插入",
+                                         "删除",   "编辑",   "保存",   "取消",     "刷新"};
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(kTexts[i]));
+        b->setToolTip(QString::fromUtf8(kHints[i]));
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(b);
+        Buttons_[i] = b;
+        connect(b, &QToolButton::clicked, this,
+                [this, i] { Click(static_cast<TNavigateButton>(i)); });
+    }
+    Link_.OnDataChange = [this] { UpdateButtons(); };
+    Link_.OnStateChange = [this] { UpdateButtons(); };
+    UpdateButtons();
+}
+
+void TDBNavigator::SetVisibleButtons(const QList<TNavigateButton>& buttons) {
+    for (int i = 0; i < 10; ++i)
+        Buttons_[i]->setVisible(buttons.contains(static_cast<TNavigateButton>(i)));
+}
+
+QList<TNavigateButton> TDBNavigator::VisibleButtons() const {
+    QList<TNavigateButton> v;
+    for (int i = 0; i < 10; ++i) {
+        if (!Buttons_[i]->isHidden())
+            v << static_cast<TNavigateButton>(i);
+    }
+    return v;
+}
+
+void TDBNavigator::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    UpdateButtons();
+}
+
+void TDBNavigator::UpdateButtons() {
+    TClientDataSet* ds = Link_.DataSet();
+    const bool active = ds && ds->Active();
+    const bool editing =
+        active && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
+    const bool canModify = active && !Link_.ControlReadOnly;
+    const bool atFirst = !active || ds->IsEmpty() || ds->RecNo() <= 1;
+    const bool atLast = !active || ds->IsEmpty() || ds->RecNo() >= ds->RecordCount();
+    Button(TNavigateButton::First)->setEnabled(!atFirst);
+    Button(TNavigateButton::Prior)->setEnabled(!atFirst);
+    Button(TNavigateButton::Next)->setEnabled(!atLast);
+    Button(TNavigateButton::Last)->setEnabled(!atLast);
+    Button(TNavigateButton::Insert)->setEnabled(canModify);
+    Button(TNavigateButton::Delete)->setEnabled(canModify && !ds->IsEmpty());
+    Button(TNavigateButton::Edit)->setEnabled(canModify && !editing);
+    Button(TNavigateButton::Post)->setEnabled(canModify && editing);
+    Button(TNavigateButton::Cancel)->setEnabled(canModify && editing);
+    Button(TNavigateButton::Refresh)->setEnabled(active);
+}
+
+void TDBNavigator::Click(TNavigateButton which) {
+    TClientDataSet* ds = Link_.DataSet();
+    if (!ds || !ds->Active())
+        return;
+    try {
+        switch (which) {
+            case TNavigateButton::First:
+                ds->First();
+                break;
+            case TNavigateButton::Prior:
+                ds->Prior();
+                break;
+            case TNavigateButton::Next:
+                ds->Next();
+                break;
+            case TNavigateButton::Last:
+                ds->Last();
+                break;
+            case TNavigateButton::Insert:
+                ds->Insert();
+                break;
+            case TNavigateButton::Delete:
+                if (!ConfirmDelete || Confirm(QStringLiteral("删除记录吗?")))
+                    ds->Delete();
+                break;
+            case TNavigateButton::Edit:
+                ds->Edit();
+                break;
+            case TNavigateButton::Post:
+                ds->Post();
+                break;
+            case TNavigateButton::Cancel:
+                ds->Cancel();
+                break;
+            case TNavigateButton::Refresh:
+                break;
+        }
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+    UpdateButtons();
+}
+
+// ---- grid
+// -----------------------------------------------------------------------------------------------------
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TDataSetModel::SetColumns(const QList<TGridColumn>* columns, TFieldDataLink* link) {
+    beginResetModel();
+    Columns_ = columns;
+    Link_ = link;
+    endResetModel();
+}
+
+void TDataSetModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+TField* TDataSetModel::FieldOf(int column) const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    if (!ds || !ds->Active() || !Columns_ || column < 0 || column >= Columns_->size())
+        return nullptr;
+    return ds->FindField((*Columns_)[column].FieldName);
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    if (parent.isValid() || !ds || !ds->Active())
+        return 0;
+    // A record being inserted shows as a row of its own.
+    return ds->RecordCount() + (ds->State() == TDataSetState::Insert ? 1 : 0);
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !Columns_ ? 0 : static_cast<int>(Columns_->size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    TClientDataSet* ds = Link_->DataSet();
+    TField* f = FieldOf(index.column());
+    if (!f)
+        return QVariant();
+    const bool current = ds->State() != TDataSetState::Browse && index.row() == ds->RecNo() - 1;
+    const bool insertRow = ds->State() == TDataSetState::Insert && index.row() == ds->RecordCount();
+    if (current || insertRow)
+        return FieldText(*f, role == Qt::EditRole);
+    if (index.row() >= static_cast<int>(ds->View().size()))
+        return QVariant();
+    // Other rows are shown from the store without moving the cursor.
+    const QVariant& v = ds->View()[index.row()]->Values[f->Index()];
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QDateTime ||
+        v.typeId() == QMetaType::Bool) {
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        const double d = v.toDouble();
+        return d == static_cast<qint64>(d) ? QString::number(static_cast<qint64>(d))
+                                           : QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return QVariant();
+    if (!Columns_ || section >= Columns_->size())
+        return QVariant();
+    const TGridColumn& c = (*Columns_)[section];
+    if (!c.Title.isEmpty())
+        return c.Title;
+    const TField* f = FieldOf(section);
+    return f ? f->DisplayName() : c.FieldName;
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const TField* f = FieldOf(index.column());
+    // The grid shows many fields: whether it takes input depends on its source, not on the
+    // one field a control link would name.
+    const bool editable =
+        Link_->DataSource() && Link_->DataSource()->Enabled && !Link_->ControlReadOnly;
+    if (f && editable && !GridReadOnly && !f->ReadOnly && !(*Columns_)[index.column()].ReadOnly)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole)
+        return false;
+    TClientDataSet* ds = Link_->DataSet();
+    TField* f = FieldOf(index.column());
+    if (!f || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        if (index.row() < ds->RecordCount() && index.row() != ds->RecNo() - 1)
+            ds->SetRecNo(index.row() + 1);
+        if (ds->State() == TDataSetState::Browse)
+            ds->Edit();
+        const QString text = value.toString();
+        if (text.isEmpty())
+            f->Clear();
+        else
+            f->SetAsString(text);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+namespace {
+
+// Pick lists edit in a drop-down; other cells in a line edit.
+class TPickListDelegate : public QStyledItemDelegate {
+  public:
+    TPickListDelegate(const QList<TGridColumn>* columns, QObject* parent)
+        : QStyledItemDelegate(parent), Columns_(columns) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        if (index.column() < Columns_->size() && !(*Columns_)[index.column()].PickList.isEmpty()) {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->addItems((*Columns_)[index.column()].PickList);
+            return box;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setEditText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  private:
+    const QList<TGridColumn>* Columns_;
+};
+
+}  // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel(this)) {
+    setModel(Model_);
+    setItemDelegate(new TPickListDelegate(&Shown_, this));
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setFixedWidth(14);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    Link_.OnDataChange = [this] { Refresh(); };
+    Link_.OnStateChange = [this] { Refresh(); };
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) {
+                if (Syncing_ || !now.isValid())
+                    return;
+                TClientDataSet* ds = Link_.DataSet();
+                if (!ds || !ds->Active() || now.row() == ds->RecNo() - 1 ||
+                    now.row() >= ds->RecordCount())
+                    return;
+                try {
+                    ds->SetRecNo(now.row() + 1);
+                } catch (const EAbort&) {
+                } catch (const EDatabaseError& e) {
+                    ShowError(e.Message());
+                }
+                FollowCursor();
+            });
+}
+
+void TDBGrid::SetDataSource(TDataSource* source) {
+    TDataControl::SetDataSource(source);
+    ColumnsChanged();
+}
+
+void TDBGrid::SetColumns(const QList<TGridColumn>& columns) {
+    Columns_ = columns;
+    ColumnsChanged();
+}
+
+void TDBGrid::ColumnsChanged() {
+    Shown_.clear();
+    if (Columns_.isEmpty()) {
+        TClientDataSet* ds = Link_.DataSet();
+        if (ds && ds->Active()) {
+            for (int i = 0; i < ds->FieldCount(); ++i) {
+                if (ds->Field(i)->Visible)
+                    Shown_.append({ds->Field(i)->FieldName(), QString(), 80, {}, false, true});
+            }
+        }
+    } else {
+        for (const TGridColumn& c : Columns_) {
+            if (c.Visible)
+                Shown_.append(c);
+        }
+    }
+    Model_->SetColumns(&Shown_, &Link_);
+    for (int i = 0; i < Shown_.size(); ++i)
+        setColumnWidth(i, Shown_[i].Width);
+    FollowCursor();
+}
+
+void TDBGrid::SetRowSelect(bool rowSelect) {
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows
+                                   : QAbstractItemView::SelectItems);
+}
+
+void TDBGrid::SetReadOnly(bool readOnly) {
+    TDataControl::SetReadOnly(readOnly);
+    Model_->GridReadOnly = readOnly;
+}
+
+void TDBGrid::Refresh() {
+    if (state() == QAbstractItemView::EditingState)
+        return;
+    if (Columns_.isEmpty() && Shown_.isEmpty()) {
+        ColumnsChanged();
+        return;
+    }
+    Model_->Reset();
+    for (int i = 0; i < Shown_.size(); ++i)
+        setColumnWidth(i, Shown_[i].Width);
+    FollowCursor();
+}
+
+void TDBGrid::FollowCursor() {
+    TClientDataSet* ds = Link_.DataSet();
+    if (!ds || !ds->Active())
+        return;
+    const int row = ds->State() == TDataSetState::Insert ? ds->RecordCount() : ds->RecNo() - 1;
+    if (row < 0)
+        return;
+    Syncing_ = true;
+    const int col = std::max(0, currentIndex().column());
+    setCurrentIndex(Model_->index(row, col));
+    Syncing_ = false;
+}
+
+// ---- control grid
+// -----------------------------------------------------------------------------------------
+
+TDBCtrlGrid::TDBCtrlGrid(QWidget* parent)
+    : QWidget(parent), Panel_(new QWidget(this)), Bar_(new QScrollBar(Qt::Vertical, this)) {
+    Panel_->setObjectName(QStringLiteral("CtrlGridPanel"));
+    Link_.OnDataChange = [this] {
+        TClientDataSet* ds = Link_.DataSet();
+        Syncing_ = true;
+        const int count = ds && ds->Active() ? ds->RecordCount() : 0;
+        Bar_->setRange(1, std::max(1, count));
+        Bar_->setValue(ds && ds->Active() ? std::max(1, ds->RecNo()) : 1);
+        Syncing_ = false;
+    };
+    connect(Bar_, &QScrollBar::valueChanged, this, [this](int v) {
+        TClientDataSet* ds = Link_.DataSet();
+        if (Syncing_ || !ds || !ds->Active() || v == ds->RecNo())
+            return;
+        try {
+            ds->SetRecNo(v);
+        } catch (const EAbort&) {
+        }
+    });
+}
+
+void TDBCtrlGrid::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int w = Bar_->sizeHint().width();
+    Bar_->setGeometry(width() - w, 0, w, height());
+    Panel_->setGeometry(0, 0, width() - w, height());
+}
+
+// ---- picture
+// ------------------------------------------------------------------------------------------------
+
+TDBImage::TDBImage(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::StyledPanel);
+    Link_.OnDataChange = [this] { Show(); };
+}
+
+void TDBImage::Show() {
+    const TField* f = Link_.Field();
+    Picture_ = QPixmap();
+    if (f && !f->IsNull())
+        Picture_.loadFromData(f->Value().toByteArray());
+    if (Picture_.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    setPixmap(Stretch ? Picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                      : Picture_);
+}
+
+void TDBImage::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (Stretch && !Picture_.isNull())
+        setPixmap(Picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TDBImage::PasteFromClipboard() {
+    bool allow = true;
+    if (OnPasteQuery)
+        OnPasteQuery(this, allow);
+    if (!allow)
+        return;
+    const QImage image = QApplication::clipboard()->image();
+    if (image.isNull() || !Link_.Edit())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    Link_.Field()->SetValue(bytes);
+    Show();
+}
+
+void TDBImage::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (e->key() == Qt::Key_Delete && Link_.Edit()) {
+        Link_.Field()->Clear();
+        Show();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}

@@ -1,0 +1,307 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <functional>
+
+#include "client_data_set.h"
+
+// Text of a field as a control shows it; the display formats replace the default.
+using TFieldTextFormatter = std::function<QString(const TField& field, bool editing)>;
+void SetFieldTextFormatter(TFieldTextFormatter formatter);
+QString FieldText(const TField& field, bool editing);
+
+// The link of a control that shows one field of a data source.
+class TFieldDataLink : public TDataLink {
+  public:
+    QString FieldName;
+    bool ControlReadOnly = false;
+    std::function<void()> OnDataChange;  // show the field's value
+    std::function<void()> OnUpdateData;  // write the control's value into the field
+    std::function<void()> OnStateChange;
+
+    TField* Field() const;
+    // Whether the field can take input now (active, writable field, not read-only).
+    bool CanModify() const;
+    // Starts editing when the data source allows it; false when the field cannot change.
+    bool Edit();
+    void SetModified() { Modified_ = true; }
+    bool IsModified() const { return Modified_; }
+    // Throws the pending text away and shows the field again.
+    void Reset();
+    // Writes the control's pending value into the field.
+    void UpdateRecord();
+
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int) override;
+    void RecordChanged(TField* field) override;
+    void EditingChanged() override;
+    void LayoutChanged() override;
+    void UpdateData() override;
+
+  private:
+    void Changed();
+    bool Modified_ = false;
+};
+
+// What every data-aware control offers, so that the sheets can bind a control without
+// knowing its class.
+class TDataControl {
+  public:
+    virtual ~TDataControl() = default;
+    TDataSource* DataSource() const { return Link_.DataSource(); }
+    virtual void SetDataSource(TDataSource* source) { Link_.SetDataSource(source); }
+    const QString& DataField() const { return Link_.FieldName; }
+    virtual void SetDataField(const QString& field);
+    TField* Field() const { return Link_.Field(); }
+    bool ReadOnly() const { return Link_.ControlReadOnly; }
+    virtual void SetReadOnly(bool readOnly);
+    TFieldDataLink& Link() { return Link_; }
+
+  protected:
+    TFieldDataLink Link_;
+};
+
+TDataControl* AsDataControl(QWidget* widget);
+
+class TDBEdit : public QLineEdit, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+    // The edit mask in VCL form ("9999-99-99;1;_").
+    void SetEditMask(const QString& vclMask);
+    void SetReadOnly(bool readOnly) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+  private:
+    void Show();
+    QString Mask_;
+};
+
+class TDBMemo : public QPlainTextEdit, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBMemo(QWidget* parent = nullptr);
+    void SetReadOnly(bool readOnly) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    bool Loading_ = false;
+};
+
+class TDBRichEdit : public QTextEdit, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBRichEdit(QWidget* parent = nullptr);
+    void SetReadOnly(bool readOnly) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    bool Loading_ = false;
+};
+
+class TDBComboBox : public QComboBox, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBComboBox(QWidget* parent = nullptr);
+    void SetReadOnly(bool readOnly) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    bool Loading_ = false;
+};
+
+class TDBCheckBox : public QCheckBox, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBCheckBox(QWidget* parent = nullptr);
+    // ";" separates several texts that count as checked (or unchecked); the first is written.
+    QString ValueChecked = QStringLiteral("True");
+    QString ValueUnchecked = QStringLiteral("False");
+    void SetReadOnly(bool readOnly) override;
+
+  protected:
+    void nextCheckState() override;
+
+  private:
+    void Show();
+};
+
+// A combo box that writes the key of the row chosen from a list data set into its field.
+class TDBLookupComboBox : public QComboBox, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
+    ~TDBLookupComboBox() override;
+    void SetListSource(TDataSource* source);
+    TDataSource* ListSource() const { return ListLink_.DataSource(); }
+    QString KeyField;
+    QString ListField;  // ";" between the columns shown
+    int ListFieldIndex = 0;
+    void SetReadOnly(bool readOnly) override;
+    // Rebuilds the list from the list data set.
+    void LoadList();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    class TListLink : public TDataLink {
+      public:
+        TDBLookupComboBox* Owner = nullptr;
+        void ActiveChanged() override { Owner->LoadList(); }
+        void DataSetChanged() override { Owner->LoadList(); }
+    };
+    void Show();
+    TListLink ListLink_;
+    QVariantList Keys_;
+    bool Loading_ = false;
+};
+
+// A label that shows a field.
+class TDBText : public QLabel, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBText(QWidget* parent = nullptr);
+};
+
+// The navigator's buttons, in the VCL's order.
+enum class TNavigateButton {
+    First,
+    Prior,
+    Next,
+    Last,
+    Insert,
+    Delete,
+    Edit,
+    Post,
+    Cancel,
+    Refresh
+};
+
+class TDBNavigator : public QWidget, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBNavigator(QWidget* parent = nullptr);
+    void SetVisibleButtons(const QList<TNavigateButton>& buttons);
+    QList<TNavigateButton> VisibleButtons() const;
+    bool ConfirmDelete = true;
+    QToolButton* Button(TNavigateButton which) const { return Buttons_[static_cast<int>(which)]; }
+    void Click(TNavigateButton which);
+    void SetReadOnly(bool readOnly) override;
+    void UpdateButtons();
+
+  private:
+    QToolButton* Buttons_[10] = {};
+};
+
+// A grid column as a design describes it.
+struct TGridColumn {
+    QString FieldName;
+    QString Title;
+    int Width = 64;
+    QStringList PickList;
+    bool ReadOnly = false;
+    bool Visible = true;
+};
+
+// The rows of a data set as a table model, the current row following the cursor.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit TDataSetModel(QObject* parent = nullptr);
+    void SetColumns(const QList<TGridColumn>* columns, TFieldDataLink* link);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void Reset();
+    bool GridReadOnly = false;
+
+  private:
+    TField* FieldOf(int column) const;
+    const QList<TGridColumn>* Columns_ = nullptr;
+    TFieldDataLink* Link_ = nullptr;
+};
+
+class TDBGrid : public QTableView, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+    // The design's columns; empty: one column per field of the data set.
+    void SetColumns(const QList<TGridColumn>& columns);
+    QList<TGridColumn>& Columns() { return Columns_; }
+    // Applies changes made to Columns().
+    void ColumnsChanged();
+    void SetRowSelect(bool rowSelect);
+    void SetReadOnly(bool readOnly) override;
+    void SetDataSource(TDataSource* source) override;
+    TDataSetModel* Model() const { return Model_; }
+
+  private:
+    void Refresh();
+    void FollowCursor();
+    QList<TGridColumn> Columns_;
+    QList<TGridColumn> Shown_;
+    TDataSetModel* Model_;
+    bool Syncing_ = false;
+};
+
+// A panel whose controls show the current record, with a scroll bar that moves through
+// the records.
+class TDBCtrlGrid : public QWidget, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBCtrlGrid(QWidget* parent = nullptr);
+    QWidget* Panel() const { return Panel_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    QWidget* Panel_;
+    class QScrollBar* Bar_;
+    bool Syncing_ = false;
+};
+
+// A picture kept in a binary field. Ctrl+V pastes a picture when the paste question allows.
+class TDBImage : public QLabel, public TDataControl {
+    Q_OBJECT
+  public:
+    explicit TDBImage(QWidget* parent = nullptr);
+    bool Stretch = false;
+    // Asked before a paste; clear the flag to refuse it.
+    std::function<void(TDBImage*, bool& allow)> OnPasteQuery;
+    void PasteFromClipboard();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    void Show();
+    QPixmap Picture_;
+};

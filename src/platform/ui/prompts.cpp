@@ -1,0 +1,198 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("电子报件平台");
+
+QString KindName(TPromptKind kind) {
+    switch (kind) {
+        case TPromptKind::Information:
+            return QStringLiteral("info");
+        case TPromptKind::Warning:
+            return QStringLiteral("warning");
+        case TPromptKind::Error:
+            return QStringLiteral("error");
+        case TPromptKind::Confirmation:
+            return QStringLiteral("confirm");
+        case TPromptKind::Plain:
+            return QStringLiteral("plain");
+    }
+    return QString();
+}
+
+// The windows' own dialogs.
+class TWidgetPrompts : public TPrompts {
+  public:
+    void Message(TPromptKind kind, const QString& text, const QString& caption) override {
+        QMessageBox box(Icon(kind), caption.isEmpty() ? kTitle : caption, text, QMessageBox::Ok,
+                        Parent());
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
+    }
+    TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons,
+                      const QString& caption) override {
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+            case TPromptButtons::Ok:
+                set = QMessageBox::Ok;
+                break;
+            case TPromptButtons::OkCancel:
+                set = QMessageBox::Ok | QMessageBox::Cancel;
+                break;
+            case TPromptButtons::YesNo:
+                set = QMessageBox::Yes | QMessageBox::No;
+                break;
+            case TPromptButtons::YesNoCancel:
+                set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                break;
+        }
+        QMessageBox box(Icon(kind), caption.isEmpty() ? kTitle : caption, text, set, Parent());
+        const struct {
+            QMessageBox::StandardButton Button;
+            const char* Text;
+        } kTexts[] = {{QMessageBox::Ok, "确定"},
+                      {QMessageBox::Cancel, "取消"},
+                      {QMessageBox::Yes, "是(&Y)"},
+                      {QMessageBox::No, "否(&N)"}};
+        for (const auto& t : kTexts) {
+            if (QAbstractButton* b = box.button(t.Button))
+                b->setText(QString::fromUtf8(t.Text));
+        }
+        switch (box.exec()) {
+            case QMessageBox::Ok:
+                return TPromptAnswer::Ok;
+            case QMessageBox::Yes:
+                return TPromptAnswer::Yes;
+            case QMessageBox::No:
+                return TPromptAnswer::No;
+            default:
+                return TPromptAnswer::Cancel;
+        }
+    }
+    bool Input(const QString& caption, const QString& label, QString& value) override {
+        bool ok = false;
+        const QString v =
+            QInputDialog::getText(Parent(), caption, label, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = v;
+        return ok;
+    }
+    QString OpenFile(const QString& caption, const QString& folder,
+                     const QString& filter) override {
+        return QFileDialog::getOpenFileName(Parent(), caption, folder, filter);
+    }
+    QString SaveFile(const QString& caption, const QString& fileName,
+                     const QString& filter) override {
+        return QFileDialog::getSaveFileName(Parent(), caption, fileName, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    QString ChooseFolder(const QString& caption, const QString& folder) override {
+        return QFileDialog::getExistingDirectory(Parent(), caption, folder);
+    }
+
+  private:
+    static QMessageBox::Icon Icon(TPromptKind kind) {
+        switch (kind) {
+            case TPromptKind::Information:
+                return QMessageBox::Information;
+            case TPromptKind::Warning:
+                return QMessageBox::Warning;
+            case TPromptKind::Error:
+                return QMessageBox::Critical;
+            case TPromptKind::Confirmation:
+                return QMessageBox::Question;
+            case TPromptKind::Plain:
+                return QMessageBox::NoIcon;
+        }
+        return QMessageBox::NoIcon;
+    }
+    static QWidget* Parent() { return QApplication::activeWindow(); }
+};
+
+std::unique_ptr<TPrompts>& Current() {
+    static std::unique_ptr<TPrompts> current = std::make_unique<TWidgetPrompts>();
+    return current;
+}
+
+}  // namespace
+
+TPrompts& Prompts() {
+    return *Current();
+}
+
+std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts) {
+    std::unique_ptr<TPrompts> previous = std::move(Current());
+    Current() = prompts ? std::move(prompts) : std::make_unique<TWidgetPrompts>();
+    return previous;
+}
+
+QString TScriptedPrompts::NextAnswer() {
+    return Answers.isEmpty() ? DefaultAnswer : Answers.takeFirst();
+}
+
+void TScriptedPrompts::Message(TPromptKind kind, const QString& text, const QString&) {
+    Records.append({KindName(kind), text});
+}
+
+TPromptAnswer TScriptedPrompts::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons,
+                                    const QString&) {
+    Records.append({KindName(kind), text});
+    const QString a = NextAnswer().toLower();
+    const bool yesNo = buttons == TPromptButtons::YesNo || buttons == TPromptButtons::YesNoCancel;
+    if (a == u"cancel")
+        return TPromptAnswer::Cancel;
+    if (a == u"no")
+        return yesNo ? TPromptAnswer::No : TPromptAnswer::Cancel;
+    return yesNo ? TPromptAnswer::Yes : TPromptAnswer::Ok;
+}
+
+bool TScriptedPrompts::Input(const QString&, const QString& label, QString& value) {
+    Records.append({QStringLiteral("input"), label});
+    const QString a = NextAnswer();
+    if (a == u"cancel")
+        return false;
+    if (a != u"ok")
+        value = a;
+    return true;
+}
+
+QString TScriptedPrompts::OpenFile(const QString& caption, const QString&, const QString&) {
+    Records.append({QStringLiteral("open"), caption});
+    const QString a = NextAnswer();
+    return a == u"cancel" || a == u"ok" ? QString() : a;
+}
+
+QString TScriptedPrompts::SaveFile(const QString& caption, const QString&, const QString&) {
+    Records.append({QStringLiteral("save"), caption});
+    const QString a = NextAnswer();
+    return a == u"cancel" || a == u"ok" ? QString() : a;
+}
+
+QString TScriptedPrompts::ChooseFolder(const QString& caption, const QString&) {
+    Records.append({QStringLiteral("folder"), caption});
+    const QString a = NextAnswer();
+    return a == u"cancel" || a == u"ok" ? QString() : a;
+}
+
+QStringList TScriptedPrompts::Texts() const {
+    QStringList t;
+    for (const TRecord& r : Records)
+        t << r.Text;
+    return t;
+}
+
+TScopedPrompts::TScopedPrompts() {
+    auto scripted = std::make_unique<TScriptedPrompts>();
+    Scripted_ = scripted.get();
+    Previous_ = SetPrompts(std::move(scripted));
+}
+
+TScopedPrompts::~TScopedPrompts() {
+    SetPrompts(std::move(Previous_));
+}
