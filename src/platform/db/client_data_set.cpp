@@ -1201,8 +1201,26 @@ void TClientDataSet::Post() {
         throw;
     }
     TRow* posted = nullptr;
+    bool reshape = true;
     if (State_ == TDataSetState::Edit) {
         TRow* row = CurrentRow();
+        // Only a changed column of the sort or of the filter can move the row or hide it;
+        // any other edit leaves the view as it is, which keeps a walk over many rows linear.
+        const std::function<bool(const TFilterNode&, int)> inFilter = [&](const TFilterNode& n,
+                                                                          int field) {
+            if (n.Kind != TFilterNode::TKind::Compare)
+                return inFilter(*n.Left, field) || inFilter(*n.Right, field);
+            return n.Field == field;
+        };
+        reshape = false;
+        for (size_t i = 0; Modified_ && i < Buffer_.size() && !reshape; ++i) {
+            if (row->Values[i] == Buffer_[i])
+                continue;
+            const int field = static_cast<int>(i);
+            reshape = std::any_of(SortKeys_.begin(), SortKeys_.end(),
+                                  [field](const auto& k) { return k.first == field; }) ||
+                      (Filtered_ && FilterTree_ && inFilter(*FilterTree_, field));
+        }
         if (Modified_ && row->Values != Buffer_) {
             if (row->Status == TUpdateStatus::Unmodified) {
                 row->Original = row->Values;
@@ -1228,7 +1246,8 @@ void TClientDataSet::Post() {
     Buffer_.clear();
     Modified_ = false;
     State_ = TDataSetState::Browse;
-    Rebuild(posted);
+    if (reshape)
+        Rebuild(posted);
     Bof_ = Eof_ = View_.empty();
     NotifyAll(TDataSource::TEvent::Editing);
     NotifyAll(TDataSource::TEvent::Changed);

@@ -218,26 +218,47 @@ void TDBEdit::focusInEvent(QFocusEvent* e) {
 // ---- memo and rich edit
 // ------------------------------------------------------------------------------
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    Link_.OnDataChange = [this] {
-        if (Link_.IsModified())
+namespace {
+
+// Memo and rich edit show and take the field's text the same way; only their widget differs.
+template <typename TEdit>
+void BindTextEdit(TEdit* edit, TFieldDataLink& link, bool& loading) {
+    link.OnDataChange = [edit, &link, &loading] {
+        if (link.IsModified())
             return;
-        Loading_ = true;
-        const TField* f = Link_.Field();
-        setPlainText(f ? f->AsString() : QString());
-        QPlainTextEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
-        Loading_ = false;
+        loading = true;
+        const TField* f = link.Field();
+        edit->setPlainText(f ? f->AsString() : QString());
+        edit->TEdit::setReadOnly(link.ControlReadOnly || !f || f->ReadOnly);
+        loading = false;
     };
-    Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, toPlainText()))
-            Link_.SetModified();
+    link.OnUpdateData = [edit, &link] {
+        if (!WriteText(link, edit->toPlainText()))
+            link.SetModified();
     };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (Loading_)
+    QObject::connect(edit, &TEdit::textChanged, edit, [&link, &loading] {
+        if (loading)
             return;
-        if (Link_.Edit())
-            Link_.SetModified();
+        if (link.Edit())
+            link.SetModified();
     });
+}
+
+// Escape throws typed text away; typing into a field that cannot change is swallowed.
+// Returns true when the key was handled.
+template <typename TEdit>
+bool TextEditKey(TEdit* edit, TFieldDataLink& link, QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && link.IsModified()) {
+        link.Reset();
+        return true;
+    }
+    return !edit->isReadOnly() && !e->text().isEmpty() && !link.Edit();
+}
+
+}  // namespace
+
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    BindTextEdit<QPlainTextEdit>(this, Link_, Loading_);
 }
 
 void TDBMemo::SetReadOnly(bool readOnly) {
@@ -246,13 +267,8 @@ void TDBMemo::SetReadOnly(bool readOnly) {
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
-        Link_.Reset();
-        return;
-    }
-    if (!isReadOnly() && !e->text().isEmpty() && !Link_.Edit())
-        return;
-    QPlainTextEdit::keyPressEvent(e);
+    if (!TextEditKey<QPlainTextEdit>(this, Link_, e))
+        QPlainTextEdit::keyPressEvent(e);
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent* e) {
@@ -262,25 +278,7 @@ void TDBMemo::focusOutEvent(QFocusEvent* e) {
 
 TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
-    Link_.OnDataChange = [this] {
-        if (Link_.IsModified())
-            return;
-        Loading_ = true;
-        const TField* f = Link_.Field();
-        setPlainText(f ? f->AsString() : QString());
-        QTextEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
-        Loading_ = false;
-    };
-    Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, toPlainText()))
-            Link_.SetModified();
-    };
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (Loading_)
-            return;
-        if (Link_.Edit())
-            Link_.SetModified();
-    });
+    BindTextEdit<QTextEdit>(this, Link_, Loading_);
 }
 
 void TDBRichEdit::SetReadOnly(bool readOnly) {
@@ -289,11 +287,8 @@ void TDBRichEdit::SetReadOnly(bool readOnly) {
 }
 
 void TDBRichEdit::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && Link_.IsModified()) {
-        Link_.Reset();
-        return;
-    }
-    QTextEdit::keyPressEvent(e);
+    if (!TextEditKey<QTextEdit>(this, Link_, e))
+        QTextEdit::keyPressEvent(e);
 }
 
 void TDBRichEdit::focusOutEvent(QFocusEvent* e) {

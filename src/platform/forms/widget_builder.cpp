@@ -698,8 +698,16 @@ void TWidgetBuilder::ApplyCommon(QWidget* w, const TComponentNode& n) {
         w->setToolTip(hint);
     if (n.Find(QStringLiteral("TabStop")) && !n.Bool(QStringLiteral("TabStop")))
         w->setFocusPolicy(Qt::NoFocus);
-    if (n.Bool(QStringLiteral("AutoSize")) && qobject_cast<QLabel*>(w))
-        w->adjustSize();
+    // Labels size themselves to their caption unless the design says otherwise (AutoSize is
+    // on by default and then not written into the design).
+    const bool label = n.ClassName.compare(u"TLabel", Qt::CaseInsensitive) == 0 ||
+                       n.ClassName.compare(u"TDBText", Qt::CaseInsensitive) == 0;
+    if (label &&
+        n.Bool(QStringLiteral("AutoSize"),
+               n.ClassName.compare(u"TLabel", Qt::CaseInsensitive) == 0) &&
+        !n.Bool(QStringLiteral("WordWrap")))
+        w->resize(std::max(w->width(), w->sizeHint().width()),
+                  std::max(w->height(), w->sizeHint().height()));
     if (auto* frame = qobject_cast<QFrame*>(w);
         frame && n.Text(QStringLiteral("BorderStyle")) == u"bsNone")
         frame->setFrameShape(QFrame::NoFrame);

@@ -187,6 +187,29 @@ TEST_F(DataSetTest, SortIsStableAndKeepsTheCurrentRow) {
     EXPECT_EQ(Numbers(), QList<int>({1, 2, 3, 4, 5}));
 }
 
+TEST_F(DataSetTest, EditsOfSortedAndFilteredColumnsMoveOrHideTheRow) {
+    Ds.SetSort("Area DESC");
+    Ds.SetFilter("Name <> 'gone'");
+    Ds.SetFiltered(true);
+    EXPECT_EQ(Numbers(), QList<int>({2, 4, 1, 3, 5}));
+    // A column outside the sort and the filter: the row stays where it is.
+    Ds.Locate("DetailNum1", 1);
+    Ds.FieldByName("Born")->SetValue(QDateTime(QDate(2021, 1, 1), QTime(0, 0)));
+    Ds.Post();
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 1);
+    EXPECT_EQ(Numbers(), QList<int>({2, 4, 1, 3, 5}));
+    // The sorted column: the row moves and stays current.
+    Ds.FieldByName("Area")->SetValue(99);
+    Ds.Post();
+    EXPECT_EQ(Ds.RecNo(), 1);
+    EXPECT_EQ(Numbers(), QList<int>({1, 2, 4, 3, 5}));
+    // The filtered column: the row goes out of the view.
+    Ds.Locate("DetailNum1", 4);
+    Ds.FieldByName("Name")->SetValue("gone");
+    Ds.Post();
+    EXPECT_EQ(Numbers(), QList<int>({1, 2, 3, 5}));
+}
+
 TEST_F(DataSetTest, LocateWithAndWithoutCase) {
     EXPECT_FALSE(Ds.Locate("Name", "BEIJING"));
     EXPECT_EQ(Ds.RecNo(), 1);

@@ -158,7 +158,10 @@ TEST_F(BuilderTest, StandardClassesWithTheirProperties) {
     auto* label = Named<QLabel>("Label1");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "宗地&面积");
-    EXPECT_EQ(label->geometry(), QRect(8, 10, 60, 13));
+    EXPECT_EQ(label->pos(), QPoint(8, 10));
+    // An auto-sized label grows to show its whole caption.
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_GE(label->width(), 60);
     EXPECT_EQ(label->font().pixelSize(), 14);
     EXPECT_TRUE(label->font().bold());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));

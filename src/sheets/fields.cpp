@@ -1,0 +1,530 @@
+#include "fields.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <cmath>
+
+#include "db_controls.h"
+#include "db_error.h"
+#include "prompts.h"
+#include "sheet.h"
+#include "sheet_ctrl.h"
+#include "sheet_data.h"
+#include "utils.h"
+#include "widget_builder.h"
+
+QStringList SplitListText(const QString& text, QChar delimiter) {
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        if (i >= n)
+            break;
+        QString item;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            while (i < n && text[i] != delimiter && text[i] != u' ' && text[i] != u'\t')
+                item += text[i++];
+        }
+        items << item;
+        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        if (i < n && text[i] == delimiter)
+            ++i;
+    }
+    return items;
+}
+
+QList<TFieldTarget> ParseTargets(const QString& list) {
+    QList<TFieldTarget> targets;
+    for (const QString& pair : list.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(u'=');
+        bool ok1 = false, ok2 = false;
+        const int field = parts.value(0).trimmed().toInt(&ok1);
+        const int sheet = parts.value(1).trimmed().toInt(&ok2);
+        if (ok1)
+            targets.append({field, ok2 ? sheet : 0});
+    }
+    return targets;
+}
+
+// ---- registry
+// -------------------------------------------------------------------------------------
+
+namespace {
+
+QHash<QString, TFieldMaker>& FieldMakers() {
+    static QHash<QString, TFieldMaker> makers = [] {
+        QHash<QString, TFieldMaker> m;
+        m.insert(QStringLiteral("TCustomField"), [] { return std::make_unique<TCustomField>(); });
+#define FILORA_REGISTER(Name) \
+    m.insert(QStringLiteral(#Name), [] { return std::make_unique<Name>(); });
+        FILORA_REGISTER(TFileField)
+        FILORA_REGISTER(TImpDocCheckField)
+        FILORA_REGISTER(TImpDocPropertyField)
+#undef FILORA_REGISTER
+        return m;
+    }();
+    return makers;
+}
+
+}  // namespace
+
+void RegisterFieldClass(const QString& className, TFieldMaker maker) {
+    FieldMakers().insert(className, std::move(maker));
+}
+
+std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className) {
+    const auto it = FieldMakers().constFind(className);
+    return it == FieldMakers().constEnd() ? nullptr : (*it)();
+}
+
+QString FieldClassNameOfKind(int kind, int dataType, int mode) {
+    static const QList<int> kPlainInMode2 = {103, 110, 112, 113, 114, 133, 1006, 1007};
+    if (mode == 2 && kPlainInMode2.contains(kind))
+        return QStringLiteral("TCustomField");
+    switch (kind) {
+        case 101:
+            return dataType == 8 ? QStringLiteral("TImageField") : QStringLiteral("TCustomField");
+        case 104:
+            return QStringLiteral("TNumCalField");
+        case 105:
+            return QStringLiteral("TFunCalField");
+        case 106:
+            return QStringLiteral("TStrCalField");
+        case 108:
+            return QStringLiteral("TBrowseField");
+        case 109:
+            return QStringLiteral("TCopyField");
+        case 113:
+            return QStringLiteral("TSysDateField");
+        case 115:
+            return QStringLiteral("TBrowseDetailField");
+        case 118:
+            return QStringLiteral("TFileField");
+        case 123:
+            return QStringLiteral("TCheckField");
+        case 124:
+            return QStringLiteral("TDicTableField");
+        case 160:
+            return QStringLiteral("TImpDocCheckField");
+        case 161:
+            return QStringLiteral("TImpDocPropertyField");
+        default:
+            return QStringLiteral("TCustomField");
+    }
+}
+
+// ---- TCustomField -------------------------------------------------------------------------------
+
+TCustomField::TCustomField() = default;
+
+TCustomField::~TCustomField() {
+    if (Control)
+        Control->removeEventFilter(this);
+    SetHookOnChange(false);
+}
+
+TSheetData* TCustomField::Data() const {
+    if (!Sheet || !Sheet->Controller || DataIndex < 0 ||
+        DataIndex >= Sheet->Controller->DataCount())
+        return nullptr;
+    return Sheet->Controller->Data(DataIndex);
+}
+
+TField* TCustomField::Column(const QString& name) const {
+    TSheetData* d = Data();
+    return d ? d->DataSet.FindField(name) : nullptr;
+}
+
+void TCustomField::SetCaption(const QString& text) {
+    Caption = text;
+    if (InFieldTypeID < 1000) {
+        if (TField* f = OwnColumn()) {
+            f->DisplayLabel = text;
+            f->Tag = 1;
+        }
+    }
+}
+
+void TCustomField::SetReadOnly(bool flag) {
+    ReadOnly = flag;
+    if (TField* f = OwnColumn())
+        f->ReadOnly = flag;
+}
+
+QString TCustomField::GetText() const {
+    TField* f = OwnColumn();
+    if (!f || f->IsNull())
+        return QString();
+    if (f->DataType() == ftDateTime || f->DataType() == ftDate)
+        return f->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return f->AsString();
+}
+
+void TCustomField::SetDefault(const QVariant& value) {
+    if (!Sheet || Sheet->ReadOnly || ReadOnly || value.toString().trimmed().isEmpty())
+        return;
+    TField* f = OwnColumn();
+    if (!f || !f->IsNull())
+        return;
+    DefaultValue = value;
+    // A detail table gets its defaults with each row it receives; writing one now would make
+    // an empty row that blocks saving with its required inputs.
+    if (TSheetData* d = Data();
+        d && d != Sheet->MainData() && d->IsMultiRecord() && d->DataSet.IsEmpty())
+        return;
+    try {
+        f->SetValue(value);
+    } catch (...) {
+    }
+}
+
+void TCustomField::ClearValue() {
+    TField* f = OwnColumn();
+    if (!f)
+        return;
+    const bool ro = f->ReadOnly;
+    f->ReadOnly = false;
+    try {
+        f->DataSet()->Edit();
+        f->Clear();
+        f->DataSet()->Post();
+    } catch (...) {
+    }
+    f->ReadOnly = ro;
+}
+
+void TCustomField::SetHookOnChange(bool flag) {
+    HookOnChange = flag;
+    TField* f = OwnColumn();
+    if (!f)
+        return;
+    if (flag)
+        f->OnChange = [this](TField* changed) { ColumnChange(changed); };
+    else if (f->OnChange)
+        f->OnChange = nullptr;
+}
+
+void TCustomField::ColumnChange(TField* field) {
+    TSheetData* d = Data();
+    if (!HookOnChange || !d || !d->ChangeEventsEnabled)
+        return;
+    if (Sheet)
+        Sheet->SetModified(true);
+    const auto writeQuietly = [field](const QVariant& v) {
+        auto handler = std::move(field->OnChange);
+        field->OnChange = nullptr;
+        try {
+            field->SetValue(v);
+        } catch (...) {
+        }
+        field->OnChange = std::move(handler);
+    };
+    if (DataTypeID == 3 && !field->IsNull()) {
+        const int scale = field->Scale();
+        if (scale != 0 && scale != 255) {
+            bool ok = false;
+            const double v = field->Value().toString().trimmed().toDouble(&ok);
+            if (!ok) {
+                ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
+                writeQuietly(QVariant());
+                if (Control)
+                    Control->setFocus();
+                return;
+            }
+            const double r = RoundToDigits(-scale, v);
+            if (r != v)
+                writeQuietly(r);
+        }
+    }
+    if (field->DataType() == ftWideString && field->Size() > 0 && !field->IsNull()) {
+        const QString text = field->AsString();
+        if (GbkLength(text) > field->Size())
+            writeQuietly(GbkLeft(text, field->Size()));
+    }
+    UpdateDependents(SeniorInFieldID != 0);
+    RunAppendOperations();
+}
+
+void TCustomField::WriteText(const QString& text) {
+    TField* f = OwnColumn();
+    if (!f)
+        throw EDatabaseError(QStringLiteral("字段“%1”没有对应的数据列。").arg(Caption));
+    if (ReadOnly || f->ReadOnly)
+        throw EDatabaseError(QStringLiteral("字段“%1”是只读的。").arg(Caption));
+    if (text.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(text);
+}
+
+void TCustomField::UpdateDependents(bool currentOnly) {
+    if (!UpdateField.isEmpty() && Sheet)
+        Sheet->UpdateFields(currentOnly, UpdateField);
+}
+
+void TCustomField::Calculate(bool) {
+    CalcDone = true;
+}
+
+void TCustomField::HandleMessage(const QString& name, const QVariant& value) {
+    if (name.compare(u"UpdateField", Qt::CaseInsensitive) != 0)
+        return;
+    TField* f = OwnColumn();
+    if (!f || ReadOnly)
+        return;
+    // The same value again is no change: the sheet stays as saved.
+    if (f->AsString() == value.toString())
+        return;
+    try {
+        f->DataSet()->Edit();
+        f->ReadOnly = false;
+        f->SetValue(value);
+    } catch (...) {
+    }
+    f->ReadOnly = true;
+}
+
+QString TCustomField::DictionaryText(const QString&) const {
+    return QString();
+}
+
+void TCustomField::ControlDblClick(QWidget* sender) {
+    auto* grid = dynamic_cast<TDBGrid*>(sender);
+    TSheetData* d = Data();
+    if (!grid || !Sheet || !d)
+        return;
+    const int column = grid->currentIndex().column();
+    int shown = -1;
+    for (const TGridColumn& c : grid->Columns()) {
+        if (!c.Visible || ++shown != column)
+            continue;
+        if (TCustomField* f = Sheet->FieldOfColumn(d, c.FieldName); f && f != this)
+            f->ControlDblClick(sender);
+        return;
+    }
+}
+
+void TCustomField::RunAppendOperations() {
+    if (AppendOperationInfo.trimmed().isEmpty() || !Sheet)
+        return;
+    // Items end at "&"; the character just before an "&" is not part of its item.
+    QStringList items;
+    const QStringList raw = AppendOperationInfo.split(u'&');
+    for (int i = 0; i < raw.size(); ++i)
+        items << (i < raw.size() - 1 ? raw[i].left(raw[i].size() - 1) : raw[i]);
+    for (const QString& item : items) {
+        const QStringList parts = SplitListText(item, u'#');
+        if (parts.isEmpty())
+            continue;
+        if (parts[0].compare(u"DicLinkage", Qt::CaseInsensitive) == 0 && parts.size() >= 4) {
+            QString text = parts[3];
+            text.replace(QStringLiteral("%s"), GetText());
+            Sheet->SendFieldMessage(QStringLiteral("DicLinkage"), parts[1], text);
+        } else if (parts[0].compare(u"UpdateFieldFromDic", Qt::CaseInsensitive) == 0 &&
+                   parts.size() >= 3) {
+            Sheet->SendFieldMessage(QStringLiteral("UpdateField"), parts[1],
+                                    DictionaryText(parts[2]));
+        }
+    }
+}
+
+QString TCustomField::BuildValueList(const QString& ids) const {
+    QStringList out;
+    for (const QString& idText : ids.split(u';', Qt::SkipEmptyParts)) {
+        const int id = idText.trimmed().toInt();
+        const TCustomField* found = Sheet ? Sheet->FieldByID(id) : nullptr;
+        if (!found && Sheet && Sheet->Controller) {
+            for (int s = 0; s < Sheet->Controller->SheetCount() && !found; ++s) {
+                if (Sheet->Controller->Sheet(s) != Sheet)
+                    found = Sheet->Controller->Sheet(s)->FieldByID(id);
+            }
+        }
+        out << QString::number(id) + u'=' + (found ? found->GetText() : QString());
+    }
+    return out.join(u';');
+}
+
+// ---- controls
+// --------------------------------------------------------------------------------------
+
+void TCustomField::BindControl(QWidget* control) {
+    Control = control;
+    control->installEventFilter(this);
+    // A grid's mouse events reach its viewport.
+    if (auto* view = qobject_cast<QAbstractItemView*>(control))
+        view->viewport()->installEventFilter(this);
+    if (!qobject_cast<QAbstractItemView*>(control))
+        control->setVisible(Visible && !control->isHidden());
+    if (ReadOnly && Sheet) {
+        QPalette pal = control->palette();
+        const QColor fore = Sheet->FieldForeColor.isValid() ? Sheet->FieldForeColor
+                                                            : pal.color(QPalette::ButtonText);
+        const QColor back =
+            Sheet->FieldBackColor.isValid() ? Sheet->FieldBackColor : pal.color(QPalette::Button);
+        pal.setColor(QPalette::Text, fore);
+        pal.setColor(QPalette::WindowText, fore);
+        pal.setColor(QPalette::Base, back);
+        control->setPalette(pal);
+    }
+    if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == 6) {
+        const bool withTime = CharInfo.size() > 10;
+        if (TField* f = OwnColumn())
+            f->DisplayFormat =
+                withTime ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd");
+        if (!ReadOnly)
+            edit->SetEditMask(withTime ? QStringLiteral("9999-99-99 99:99;1;_")
+                                       : QStringLiteral("9999-99-99;1;_"));
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && !ListTypeContent.isEmpty()) {
+        const QString current = combo->currentText();
+        combo->clear();
+        combo->addItems(SplitListText(ListTypeContent, u','));
+        combo->setEditText(current);
+    }
+    if (auto* grid = dynamic_cast<TDBGrid*>(control); grid && Sheet) {
+        bool allReadOnly = !grid->Columns().isEmpty();
+        TSheetData* d = Data();
+        for (TGridColumn& c : grid->Columns()) {
+            if (TCustomField* f = d ? Sheet->FieldOfColumn(d, c.FieldName) : nullptr) {
+                if (!f->ListTypeContent.isEmpty())
+                    c.PickList = SplitListText(f->ListTypeContent, u',');
+            }
+            TField* col = d ? d->DataSet.FindField(c.FieldName) : nullptr;
+            allReadOnly = allReadOnly && col && col->ReadOnly;
+        }
+        grid->ColumnsChanged();
+        if (allReadOnly)
+            grid->SetReadOnly(true);
+    }
+    // Typing marks the sheet modified at once.
+    const auto modified = [this] {
+        if (Sheet && Control && Control->hasFocus())
+            Sheet->SetModified(true);
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, modified](const QString& text) {
+            modified();
+            // Emptying a date mask clears the column.
+            if (text == u"--" && e->inputMask().startsWith(u"0000-00-00")) {
+                if (TField* f = OwnColumn(); f && !f->ReadOnly && !ReadOnly) {
+                    try {
+                        f->Clear();
+                    } catch (...) {
+                    }
+                }
+            }
+        });
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
+        connect(m, &QPlainTextEdit::textChanged, this, modified);
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        connect(c, &QComboBox::editTextChanged, this, modified);
+    }
+}
+
+void TCustomField::InsertText(QWidget* control, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->paste();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+        p->paste();
+    else if (auto* t = qobject_cast<QTextEdit*>(control))
+        t->paste();
+}
+
+bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (Control)
+            ControlDblClick(Control);
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (text && Sheet && Sheet->Controller) {
+            const bool enter = event->type() == QEvent::FocusIn && !ReadOnly && Sheet->Editable &&
+                               !Sheet->ReadOnly;
+            Sheet->Controller->SetCommand(
+                1002, true,
+                enter ? std::function<void()>([this] { Sheet->Controller->SelectPhrase(this); })
+                      : std::function<void()>(),
+                enter);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool isGrid = qobject_cast<QAbstractItemView*>(w) != nullptr;
+    // Enter moves on, as Tab does.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !isGrid &&
+        !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(w, &tab);
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (edit && (DataTypeID == 1 || DataTypeID == 2 || DataTypeID == 3)) {
+        if (key->text() == u"+" || (DataTypeID == 1 && key->text() == u"."))
+            return true;
+        if (key->matches(QKeySequence::Paste)) {
+            const QString clip = QApplication::clipboard()->text().trimmed();
+            bool ok = false;
+            if (DataTypeID == 1)
+                clip.toLongLong(&ok);
+            else
+                clip.toDouble(&ok);
+            if (clip.isEmpty() || !ok)
+                return true;
+        }
+    }
+    // Ctrl with a digit writes a Chinese numeral into wide text.
+    TField* f = OwnColumn();
+    const bool wide = f && (f->DataType() == ftWideString || f->DataType() == ftMemo);
+    if (wide && !isGrid && (key->modifiers() & Qt::ControlModifier)) {
+        static const char* const kDigits[] = {"零", "一", "二", "三", "四",
+                                              "五", "六", "七", "八", "九"};
+        static const char* const kRoman[] = {"", "Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
+        const int k = key->key();
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) {
+            const int d = k - Qt::Key_0;
+            if (key->modifiers() & Qt::AltModifier) {
+                if (d >= 1)
+                    InsertText(w, QString::fromUtf8(kRoman[d]));
+            } else {
+                InsertText(w, QString::fromUtf8(kDigits[d]));
+            }
+            return true;
+        }
+        if (k == Qt::Key_Period) {
+            InsertText(w, QStringLiteral("点"));
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "client_data_set.h"
+
+class TCustomSheet;
+class TSheetData;
+class QWidget;
+
+// Splits a list text of the metadata: items at the delimiter or at blanks, leading blanks
+// skipped, an item in double quotes kept whole (blanks and delimiters included).
+QStringList SplitListText(const QString& text, QChar delimiter);
+
+// Pairs "fieldID=sheetID" of an UpdateField list.
+struct TFieldTarget {
+    int FieldID = 0;
+    int SheetID = 0;
+};
+QList<TFieldTarget> ParseTargets(const QString& list);
+
+// One input of a sheet, described by one row of the field metadata.
+class TCustomField : public QObject {
+    Q_OBJECT
+  public:
+    TCustomField();
+    ~TCustomField() override;
+
+    TCustomSheet* Sheet = nullptr;
+    QString FieldName;
+    QString InSheetPhyName;
+    QString SourcePhyName;
+    int SourceSheetID = 0;
+    QString SourceFieldName;
+    int SourceFieldTypeID = 0;
+    int DataIndex = -1;
+    int InFieldID = 0;
+    int InFieldTypeID = 0;
+    int DataTypeID = 0;
+    QString Caption;
+    int InFieldProperty = 0;
+    bool Visible = true;
+    bool ReadOnly = false;
+    int IntInfo = 0;
+    QString CharInfo;
+    QString UpdateField;
+    QVariant DefaultValue;
+    QString ListTypeContent;
+    bool IfNull = true;
+    bool CoreUnique = false, CheckField = false, RelUpdateField = false, FieldWrite = true,
+         FieldReWrite = true;
+    int SeniorInFieldID = 0;
+    QString AppendOperationInfo;
+    QString DependsOn;
+    bool CalcDone = false;
+    QPointer<QWidget> Control;
+    bool HookOnChange = false;
+
+    virtual const char* ClassName() const { return "TCustomField"; }
+    // Whether the kind computes or initialises its own value.
+    virtual bool Computed() const { return false; }
+
+    // ---- virtual operations ------------------------------------------------------------------
+    virtual void BindControl(QWidget* control);
+    virtual void SetDataIndex(int index) { DataIndex = index; }
+    virtual void SetCharInfo(const QString& text) { CharInfo = text; }
+    virtual void SetIntInfo(int value) { IntInfo = value; }
+    virtual void SetReadOnly(bool flag);
+    virtual QString GetText() const;
+    virtual void UpdateDependents(bool currentOnly);
+    virtual void Calculate(bool currentOnly);
+    virtual void HandleMessage(const QString& name, const QVariant& value);
+    // The text of a column of the dictionary row chosen (dictionary fields); empty here.
+    virtual QString DictionaryText(const QString& column) const;
+    // A double-click on the bound control; a grid passes it to the field of its column.
+    virtual void ControlDblClick(QWidget* sender);
+    // The sheet's main data moved to the record of that number (browse fields follow it).
+    virtual void FollowMasterRecord(int detailNum) { Q_UNUSED(detailNum); }
+
+    // ---- interfaces ----------------------------------------------------------------------------
+    TSheetData* Data() const;
+    TField* Column(const QString& name) const;
+    TField* OwnColumn() const { return Column(FieldName); }
+    void SetCaption(const QString& text);
+    void SetDefault(const QVariant& value);
+    void ClearValue();
+    void SetHookOnChange(bool flag);
+    void RunAppendOperations();
+    QString BuildValueList(const QString& ids) const;
+
+    // The column's change: rounding, cutting, dependants and append operations.
+    void ColumnChange(TField* field);
+    // Writes a value as typed: through the column and its change handling.
+    void WriteText(const QString& text);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void InsertText(QWidget* control, const QString& text);
+};
+
+// The kinds of this system; the behaviour of the computed, dictionary and reference kinds
+// is added by their own classes.
+#define FILORA_FIELD_CLASS(Name, IsComputed)                     \
+    class Name : public TCustomField {                           \
+      public:                                                    \
+        const char* ClassName() const override { return #Name; } \
+        bool Computed() const override { return IsComputed; }    \
+    };
+
+FILORA_FIELD_CLASS(TFileField, true)
+FILORA_FIELD_CLASS(TImpDocCheckField, true)
+FILORA_FIELD_CLASS(TImpDocPropertyField, true)
+#undef FILORA_FIELD_CLASS
+
+// The class registry of the factory: class name → maker. Later kinds replace their entry.
+using TFieldMaker = std::function<std::unique_ptr<TCustomField>()>;
+void RegisterFieldClass(const QString& className, TFieldMaker maker);
+std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className);
+// Registers the classes of the computed, dictionary, reference and picture kinds.
+void RegisterFieldKinds();
+// The class name for a kind (mode 2 turns some kinds into plain fields).
+QString FieldClassNameOfKind(int inFieldTypeID, int dataTypeID, int controllerMode);

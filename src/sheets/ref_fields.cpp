@@ -1,0 +1,438 @@
+#include "ref_fields.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "calc_fields.h"
+#include "db_controls.h"
+#include "dic_field.h"
+#include "image_edit_form.h"
+#include "sheet.h"
+#include "sheet_ctrl.h"
+#include "sheet_data.h"
+#include "widget_builder.h"
+
+namespace {
+
+TSheetData* DataNamed(const TCustomField& field, const QString& phyName) {
+    if (phyName.isEmpty() || !field.Sheet || !field.Sheet->Controller)
+        return nullptr;
+    const int i = field.Sheet->Controller->IndexOfDataUpper(phyName);
+    return i < 0 ? nullptr : field.Sheet->Controller->Data(i);
+}
+
+bool IsBlankText(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+// The value of a column in the r-th row of a data set as it stands, the row being edited
+// with its pending value.
+QVariant RowValue(const TClientDataSet& ds, int r, int column) {
+    if (ds.State() == TDataSetState::Edit && r == ds.RecNo() - 1)
+        return ds.CurrentValue(column);
+    return ds.View()[r]->Values[column];
+}
+
+// While rows are copied in bulk, a table's scroll, delete and change handling rest.
+class TQuietData {
+  public:
+    explicit TQuietData(TSheetData* d)
+        : D_(d),
+          Scroll_(d->DataSet.AfterScroll != nullptr),
+          AfterDelete_(std::move(d->DataSet.AfterDelete)),
+          Events_(d->ChangeEventsEnabled) {
+        d->SetScrollEvents(false);
+        d->DataSet.AfterDelete = nullptr;
+        d->ChangeEventsEnabled = false;
+    }
+    ~TQuietData() {
+        D_->ChangeEventsEnabled = Events_;
+        D_->DataSet.AfterDelete = std::move(AfterDelete_);
+        if (Scroll_)
+            D_->SetScrollEvents(true);
+    }
+    TQuietData(const TQuietData&) = delete;
+    TQuietData& operator=(const TQuietData&) = delete;
+
+  private:
+    TSheetData* D_;
+    bool Scroll_;
+    std::function<void(TClientDataSet*)> AfterDelete_;
+    bool Events_;
+};
+
+void ReturnToCurrent(TSheetData* d) {
+    if (!d->IsMultiRecord())
+        return;
+    try {
+        d->DataSet.Locate(kDetailNum, d->CurDetailNum);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// ---- browse field -------------------------------------------------------------------------------
+
+TSheetData* TBrowseField::SourceData() const {
+    return DataNamed(*this, SourcePhyName);
+}
+
+void TBrowseField::BindControl(QWidget* control) {
+    TCustomField::BindControl(control);
+    auto* dc = dynamic_cast<TDataControl*>(control);
+    if (!dc || dynamic_cast<TDBGrid*>(control) || SourceFieldName.isEmpty())
+        return;
+    if (auto* edit = dynamic_cast<TDBEdit*>(control))
+        edit->SetEditMask(QString());
+    TSheetData* source = SourceData();
+    if (!source) {
+        dc->SetDataSource(nullptr);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->clear();
+        return;
+    }
+    if (DataTypeID == 6) {
+        if (TField* f = source->DataSet.FindField(SourceFieldName); f && f->DisplayFormat.isEmpty())
+            f->DisplayFormat = QStringLiteral("yyyy-MM-dd");
+    }
+    dc->SetDataField(SourceFieldName);
+    dc->SetDataSource(&source->DataSource);
+    dc->SetReadOnly(true);
+    // The sheet shows its current record from the start.
+    if (TSheetData* main = Sheet ? Sheet->MainData() : nullptr; main && main->IsMultiRecord())
+        FollowMasterRecord(main->CurDetailNum);
+}
+
+QString TBrowseField::GetText() const {
+    TSheetData* source = SourceData();
+    TField* f =
+        source && !SourceFieldName.isEmpty() ? source->DataSet.FindField(SourceFieldName) : nullptr;
+    if (!f || f->IsNull())
+        return QString();
+    if (f->DataType() == ftDateTime || f->DataType() == ftDate)
+        return f->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return f->AsString();
+}
+
+void TBrowseField::FollowMasterRecord(int detailNum) {
+    if (SeniorInFieldID != 0 && Sheet) {
+        const TCustomField* senior = Sheet->FieldByID(SeniorInFieldID);
+        if (senior && senior->InFieldTypeID == 115)
+            return;
+    }
+    TSheetData* source = SourceData();
+    if (!source || !source->IsMultiRecord() || !source->DataSet.Active())
+        return;
+    TQuietData quiet(source);
+    try {
+        if (source->DataSet.Locate(kDetailNum, detailNum))
+            source->CurDetailNum = detailNum;
+    } catch (...) {
+    }
+}
+
+// ---- browse-detail field ------------------------------------------------------------------------
+
+TSheetData* TBrowseDetailField::SourceData() const {
+    return DataNamed(*this, SourcePhyName);
+}
+
+void TBrowseDetailField::BindControl(QWidget* control) {
+    TCustomField::BindControl(control);
+    auto* grid = dynamic_cast<TDBGrid*>(control);
+    if (!grid || !Sheet)
+        return;
+    for (TGridColumn& c : grid->Columns()) {
+        const int i = Sheet->IndexOfFieldName(c.FieldName);
+        if (i >= 0 && !Sheet->Field(i)->SourceFieldName.isEmpty()) {
+            c.FieldName = Sheet->Field(i)->SourceFieldName;
+            c.ReadOnly = true;
+        }
+    }
+    TSheetData* source = SourceData();
+    grid->SetDataSource(source ? &source->DataSource : nullptr);
+    grid->ColumnsChanged();
+    // The rows belong to another sheet: this grid neither edits nor adds them.
+    grid->SetReadOnly(true);
+}
+
+// ---- copy field ---------------------------------------------------------------------------------
+
+TSheetData* TCopyField::SourceData() const {
+    return DataNamed(*this, SourcePhyName);
+}
+
+void TCopyField::SetIntInfo(int value) {
+    IntInfo = value;
+    DependsOn = value != 0 ? QString::number(value) : QString();
+}
+
+bool TCopyField::CopyInto(TField* target, const QVariant& value) {
+    if (IsBlankText(value))
+        return false;
+    // Only an empty column, or one that still holds the default, takes the value: what the
+    // user typed stays.
+    const bool holdsDefault = !IsBlankText(DefaultValue) && ColumnHolds(*target, DefaultValue);
+    if (!(target->IsNull() || target->AsString().isEmpty() || holdsDefault) ||
+        ColumnHolds(*target, value))
+        return false;
+    try {
+        target->DataSet()->Edit();
+        target->SetValue(value);
+    } catch (...) {
+        return false;
+    }
+    if (Sheet)
+        Sheet->SetModified(true);
+    Wrote_ = true;
+    return true;
+}
+
+void TCopyField::CopyByRecordNumber(TSheetData* own, TSheetData* source, TField* sourceColumn) {
+    TClientDataSet& ds = own->DataSet;
+    TField* number = ds.FindField(kDetailNum);
+    TField* column = OwnColumn();
+    const TField* sourceNumber = source->DataSet.FindField(kDetailNum);
+    if (!number || !sourceNumber)
+        return;
+    QHash<int, QVariant> byNumber;
+    for (int r = 0; r < source->DataSet.RecordCount(); ++r)
+        byNumber.insert(RowValue(source->DataSet, r, sourceNumber->Index()).toInt(),
+                        RowValue(source->DataSet, r, sourceColumn->Index()));
+    TQuietData quietOwn(own);
+    TQuietData quietSource(source);
+    // A record being inserted takes its number before it is looked for.
+    if (ds.State() == TDataSetState::Insert) {
+        const bool ro = number->ReadOnly;
+        number->ReadOnly = false;
+        try {
+            number->SetValue(own->CurDetailNum);
+        } catch (...) {
+        }
+        number->ReadOnly = ro;
+    }
+    VisitEveryRow(ds, [&] {
+        const auto it = byNumber.constFind(number->AsInteger());
+        if (it != byNumber.constEnd())
+            CopyInto(column, *it);
+    });
+    ReturnToCurrent(own);
+    ReturnToCurrent(source);
+}
+
+void TCopyField::CopyToEveryRow(TSheetData* own, const QVariant& value) {
+    TClientDataSet& ds = own->DataSet;
+    TQuietData quiet(own);
+    VisitEveryRow(ds, [&] { CopyInto(OwnColumn(), value); });
+    ReturnToCurrent(own);
+}
+
+void TCopyField::CopyRows(TSheetData* own, TSheetData* source, TField* sourceColumn) {
+    if (!own->IsEmpty)
+        return;
+    TClientDataSet& ds = own->DataSet;
+    TClientDataSet& src = source->DataSet;
+    const bool withMasters = own->SeniorData && source->SeniorData;
+    const bool ownFiltered = ds.Filtered(), sourceFiltered = src.Filtered();
+    const bool scroll = ds.AfterScroll != nullptr;
+    if (withMasters) {
+        // The rows of every master record are copied, each under its own master number.
+        ds.SetFiltered(false);
+        src.SetFiltered(false);
+        own->SetScrollEvents(false);
+    }
+    const TField* sourceSenior = src.FindField(kSeniorDetailNum);
+    TField* senior = ds.FindField(kSeniorDetailNum);
+    QList<std::pair<QVariant, QVariant>> rows;  // value, master number
+    for (int r = 0; r < src.RecordCount(); ++r)
+        rows.append({RowValue(src, r, sourceColumn->Index()),
+                     sourceSenior ? RowValue(src, r, sourceSenior->Index()) : QVariant()});
+    QList<TBookmark> existing;
+    try {
+        ds.CheckBrowseMode();
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            ds.SetRecNo(r + 1);
+            existing << ds.GetBookmark();
+        }
+    } catch (...) {
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        try {
+            if (i < existing.size())
+                ds.GotoBookmark(existing[i]);
+            else
+                ds.Append();
+            if (withMasters && senior) {
+                const bool ro = senior->ReadOnly;
+                senior->ReadOnly = false;
+                senior->SetValue(rows[i].second);
+                senior->ReadOnly = ro;
+            }
+            CopyInto(OwnColumn(), rows[i].first);
+            ds.Post();
+        } catch (const EAbort&) {
+            ds.Cancel();
+            if (i >= existing.size())
+                break;  // the table takes no new rows
+        } catch (...) {
+            ds.Cancel();
+        }
+    }
+    if (withMasters) {
+        own->NewRecordPending = false;
+        ds.SetFiltered(ownFiltered);
+        src.SetFiltered(sourceFiltered);
+        if (scroll)
+            own->SetScrollEvents(true);
+    }
+}
+
+void TCopyField::Calculate(bool currentOnly) {
+    CalcDone = true;
+    TSheetData* own = Data();
+    TSheetData* source = SourceData();
+    TField* column = OwnColumn();
+    TField* sourceColumn =
+        source && !SourceFieldName.isEmpty() ? source->DataSet.FindField(SourceFieldName) : nullptr;
+    // A copy in progress moves rows and so starts new records, which calculate again.
+    if (ReadOnly || Copying_ || !own || !column || !sourceColumn)
+        return;
+    Copying_ = true;
+    Wrote_ = false;
+    const TCustomField* senior =
+        SeniorInFieldID != 0 && Sheet ? Sheet->FieldByID(SeniorInFieldID) : nullptr;
+    bool quiet = true;
+    try {
+        if (!currentOnly && senior && senior->InFieldTypeID != 102) {
+            CopyRows(own, source, sourceColumn);
+        } else if (source->IsMultiRecord() && own->IsMultiRecord()) {
+            CopyByRecordNumber(own, source, sourceColumn);
+        } else if (own->IsMultiRecord()) {
+            CopyToEveryRow(own, sourceColumn->Value());
+        } else {
+            quiet = false;
+            CopyInto(column, sourceColumn->Value());
+        }
+    } catch (...) {
+    }
+    Copying_ = false;
+    // The bulk copies ran without change handling; the dependants hear once.
+    if (quiet && Wrote_ && HookOnChange && own->ChangeEventsEnabled) {
+        UpdateDependents(false);
+        RunAppendOperations();
+    }
+}
+
+// ---- check field --------------------------------------------------------------------------------
+
+void TCheckField::BindControl(QWidget* control) {
+    TCustomField::BindControl(control);
+    auto* box = dynamic_cast<TDBCheckBox*>(control);
+    if (!box)
+        return;
+    box->ValueChecked = QStringLiteral("1");
+    box->ValueUnchecked = QStringLiteral("0");
+    box->Link().ActiveChanged();
+    connect(box, &QCheckBox::clicked, this, [this, box] { BoxClicked(box); });
+}
+
+bool TCheckField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == Control && Sheet)
+        Sheet->SetModified(true);
+    return TCustomField::eventFilter(watched, event);
+}
+
+void TCheckField::BoxClicked(QCheckBox* box) {
+    auto* group = qobject_cast<QGroupBox*>(box->parentWidget());
+    if (!group || !box->hasFocus() || !box->isChecked())
+        return;
+    // The boxes of a group box behave as radio buttons.
+    for (TDBCheckBox* other : group->findChildren<TDBCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        if (other == box || !other->isChecked())
+            continue;
+        const QSignalBlocker block(other);
+        other->setChecked(false);
+        if (TField* f = other->Field()) {
+            try {
+                f->DataSet()->Edit();
+                f->SetAsString(QStringLiteral("0"));
+            } catch (...) {
+            }
+        }
+    }
+}
+
+QString TCheckField::GetText() const {
+    const TField* f = OwnColumn();
+    return f && f->AsString() == u"1" ? Caption : QString();
+}
+
+void TCheckField::Calculate(bool currentOnly) {
+    CalcDone = true;
+    TSheetData* d = Data();
+    TField* column = OwnColumn();
+    if (ReadOnly || !d || !column)
+        return;
+    TClientDataSet& ds = d->DataSet;
+    // An empty repeated-record table gets no record from a check box.
+    if (d->IsMultiRecord() && ds.IsEmpty() && ds.State() == TDataSetState::Browse)
+        return;
+    const auto zero = [column] {
+        if (!column->IsNull() && !column->AsString().isEmpty())
+            return;
+        try {
+            column->DataSet()->Edit();
+            column->SetAsString(QStringLiteral("0"));
+        } catch (...) {
+        }
+    };
+    if (currentOnly) {
+        zero();
+        return;
+    }
+    VisitEveryRow(ds, zero);
+}
+
+// ---- picture field ------------------------------------------------------------------------------
+
+void TImageField::Calculate(bool) {
+    CalcDone = true;
+    EditPicture();
+}
+
+void TImageField::ControlDblClick(QWidget*) {
+    EditPicture();
+}
+
+void TImageField::EditPicture() {
+    TSheetData* d = Data();
+    if (!d || !OwnColumn())
+        return;
+    TInSheetImageEditForm form(Control ? Control->window() : nullptr);
+    form.JpegAllowed = WidgetClass(Control) == u"TqxDBImage";
+    form.Bind(&d->DataSource, FieldName);
+    form.SetReadOnly(ReadOnly || (Sheet && (Sheet->ReadOnly || !Sheet->Editable)));
+    form.exec();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void RegisterRefFieldKinds() {
+    RegisterFieldClass(QStringLiteral("TBrowseField"),
+                       [] { return std::make_unique<TBrowseField>(); });
+    RegisterFieldClass(QStringLiteral("TBrowseDetailField"),
+                       [] { return std::make_unique<TBrowseDetailField>(); });
+    RegisterFieldClass(QStringLiteral("TCopyField"), [] { return std::make_unique<TCopyField>(); });
+    RegisterFieldClass(QStringLiteral("TCheckField"),
+                       [] { return std::make_unique<TCheckField>(); });
+    RegisterFieldClass(QStringLiteral("TImageField"),
+                       [] { return std::make_unique<TImageField>(); });
+}
+
+void RegisterFieldKinds() {
+    RegisterCalcFieldKinds();
+    RegisterDicFieldKind();
+    RegisterRefFieldKinds();
+}

@@ -1,0 +1,610 @@
+#include "sheet_ctrl.h"
+
+#include <QTimer>
+
+#include "data_main.h"
+#include "database.h"
+#include "db_error.h"
+#include "display_format.h"
+#include "prompts.h"
+#include "utils.h"
+#include "vcl_values.h"
+
+// ---- commands
+// ------------------------------------------------------------------------------------
+
+void TCommandRegistry::Add(QAction* action, int tag) {
+    action->setData(tag);
+    Actions_.append(action);
+}
+
+QAction* TCommandRegistry::Find(int tag) const {
+    for (QAction* a : Actions_)
+        if (a->data().toInt() == tag)
+            return a;
+    return nullptr;
+}
+
+void TInSheetCtrl::SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled) {
+    QAction* a = Commands ? Commands->Find(tag) : nullptr;
+    if (!a)
+        return;
+    a->setEnabled(enabled);
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    if (handler)
+        QObject::connect(a, &QAction::triggered, a, [handler] { handler(); });
+    // Visibility follows later, as the deferred message of the command bar did.
+    QTimer::singleShot(0, a, [a, visible] { a->setVisible(visible); });
+}
+
+void TInSheetCtrl::EnableCommand(int tag, bool enabled) {
+    if (QAction* a = Commands ? Commands->Find(tag) : nullptr)
+        a->setEnabled(enabled);
+}
+
+// ---- controller
+// ------------------------------------------------------------------------------------
+
+TInSheetCtrl::TInSheetCtrl(TDatabase& mainConn, TDatabase& recConn)
+    : Main_(mainConn), Rec_(&recConn) {
+    // Every kind's class is known before a sheet makes its fields.
+    RegisterFieldKinds();
+    // The engine fixes the process-wide date settings when it starts.
+    static const bool settled = [] {
+        ApplyEngineDateSettings();
+        return true;
+    }();
+    (void)settled;
+    OnDeleteDocuments = [this](const QList<int>& nums) {
+        for (int n : nums) {
+            Rec_->Execute("delete from toRecImpDocPage where RecID = ? and ImpDocNum = ?",
+                          {RecItem.RecID, n});
+            Rec_->Execute("delete from toRecImpDoc where RecID = ? and ImpDocNum = ?",
+                          {RecItem.RecID, n});
+        }
+    };
+}
+
+void TInSheetCtrl::Reconnect(TDatabase& recConn) {
+    Rec_ = &recConn;
+    for (const auto& d : Datas)
+        d->SetConnection(&recConn);
+    LoadGroupRecords();
+}
+
+TInSheetCtrl::~TInSheetCtrl() {
+    SnapshotDatas();
+    Sheets.clear();
+    Datas.clear();
+}
+
+std::vector<std::unique_ptr<TSheetData>>& TInSheetCtrl::LastCaseDatas() {
+    static std::vector<std::unique_ptr<TSheetData>> snapshots;
+    return snapshots;
+}
+
+void TInSheetCtrl::SnapshotDatas() {
+    std::vector<std::unique_ptr<TSheetData>> snaps;
+    for (const auto& d : Datas) {
+        if (!d->DataSet.Active())
+            continue;
+        // A record still being edited belongs to the rows the snapshot keeps.
+        try {
+            d->DataSet.CheckBrowseMode();
+        } catch (...) {
+            d->DataSet.Cancel();
+        }
+        auto s = std::make_unique<TSheetData>(d->PhyName);
+        s->Assign(*d);
+        s->Sheet = nullptr;
+        snaps.push_back(std::move(s));
+    }
+    if (!snaps.empty())
+        LastCaseDatas() = std::move(snaps);
+}
+
+int TInSheetCtrl::IndexOfSheet(const TCustomSheet* sheet) const {
+    for (int i = 0; i < SheetCount(); ++i)
+        if (Sheets[i].get() == sheet)
+            return i;
+    return -1;
+}
+
+int TInSheetCtrl::IndexOfData(const QString& phyName) const {
+    for (int i = 0; i < DataCount(); ++i)
+        if (Datas[i]->PhyName == phyName)
+            return i;
+    return -1;
+}
+
+int TInSheetCtrl::IndexOfDataUpper(const QString& phyName) const {
+    for (int i = 0; i < DataCount(); ++i)
+        if (Datas[i]->PhyName.compare(phyName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TInSheetCtrl::IndexOfSheetID(int id) const {
+    for (int i = 0; i < SheetCount(); ++i)
+        if (Sheets[i]->InSheetID == id)
+            return i;
+    return -1;
+}
+
+TInSheet* TInSheetCtrl::AddSheet(const QString& name) {
+    auto s = std::make_unique<TInSheet>();
+    s->InSheetName = name;
+    s->RecID = RecItem.RecID;
+    s->Controller = this;
+    Sheets.push_back(std::move(s));
+    return Sheets.back().get();
+}
+
+TSheetData* TInSheetCtrl::AddData(const QString& phyName) {
+    Datas.push_back(std::make_unique<TSheetData>(phyName));
+    return Datas.back().get();
+}
+
+QString TInSheetCtrl::SheetIDList() const {
+    QStringList ids;
+    for (const auto& s : Sheets)
+        ids << QString::number(s->InSheetID);
+    return ids.join(u',');
+}
+
+int TInSheetCtrl::LoadSheets() {
+    const int biz = Mode == 1 ? 0 : RecItem.OwnerBizID;
+    const TRecordSet rs = Main_.Query(
+        " select a.InSheetID, a.InSheetName, a.InSheetTypeID, 2 as InSecurityID,  0 as IsSysSheet, "
+        "0 as MutexID from "
+        "tcInSheet a where exists (select b.InSheetID from tcBizInSheet b where  "
+        "b.InSheetID=a.InSheetID and b.BizID = "
+        "?) order by a.DisplayOrder,a.InSheetID",
+        {biz});
+    const bool mayFill = ((RecItem.Rights >> 1) & 1) == 1;  // bit 2 allows filling in
+    for (int r = 0; r < rs.RowCount(); ++r) {
+        TInSheet* s = AddSheet(rs.Value(r, "InSheetName").toString());
+        s->InSheetID = rs.Value(r, "InSheetID").toInt();
+        s->InSheetTypeID = rs.Value(r, "InSheetTypeID").toInt();
+        const bool viewOnly = rs.Value(r, "InSecurityID").toInt() == 1;
+        s->ReadOnly = Mode == 2 ? viewOnly : (!mayFill || viewOnly);
+        s->IsSysSheet = rs.Value(r, "IsSysSheet").toInt() == 1;
+        s->MutexID = rs.Value(r, "MutexID").toInt();
+        SheetIDs += u',' + QString::number(s->InSheetID);
+    }
+    return SheetCount();
+}
+
+void TInSheetCtrl::LoadDesigns() {
+    // The sheet numbers come from the configuration and are whole numbers.
+    const TRecordSet rs =
+        Main_.Query(QStringLiteral(" select * from tcInSheetDesign Where InSheetID in ( %1 ) ")
+                        .arg(SheetIDList()));
+    const int flagColumn = rs.FieldIndex(QStringLiteral("NewSaveFlag"));
+    int row = 0;
+    for (const auto& s : Sheets) {
+        for (int r = 0; r < rs.RowCount(); ++r) {
+            if (rs.Value(r, "InSheetID").toInt() == s->InSheetID) {
+                row = r;
+                break;
+            }
+        }
+        if (rs.RowCount() == 0)
+            continue;
+        // A sheet without a design row takes the row met before it, as the query cursor did.
+        const auto color = [&](const char* c) {
+            const QVariant v = rs.Value(row, QString::fromLatin1(c));
+            return v.isNull() ? QColor() : VclColor(v.toLongLong());
+        };
+        s->FormColor = color("FormColor");
+        s->FieldBackColor = color("FieldBackColor");
+        s->FieldForeColor = color("FieldForeColor");
+        s->Content = rs.Value(row, "Content").toByteArray();
+        s->NewSaveFlag = flagColumn >= 0 && rs.Value(row, flagColumn).toInt() != 0;
+        if (s->NewSaveFlag)
+            s->Script = rs.Value(row, "Script").toByteArray();
+    }
+}
+
+int TInSheetCtrl::LoadData() {
+    const QString ids = SheetIDList();
+    const TRecordSet rs =
+        Main_.Query(QStringLiteral(" SELECT InSheetOwner, InSheetPhyName, InSheetID, "
+                                   "Max(ReadFlag1) as ReadFlag, Max(SeniorInFieldID) as "
+                                   "InFieldID  FROM (select distinct InSheetOwner, InSheetPhyName, "
+                                   "InSheetID, 1 as ReadFlag1, "
+                                   "SeniorInFieldID  from vcInField where InSheetID in (%1)        "
+                                   " union        select distinct "
+                                   "SourceOwner, SourcePhyName, SourceSheetID, 0 as ReadFlag1, "
+                                   "SeniorInFieldID       from vcInField where "
+                                   "InSheetID in (%1) and SourceSheetID is not null)  GROUP BY "
+                                   "InSheetOwner, InSheetPhyName, InSheetID "
+                                   "ORDER BY InSheetID ")
+                        .arg(ids));
+    if (rs.RowCount() == 0)
+        return 0;
+    // Sort order of each table, folded from the sort query.
+    QHash<QString, QString> sorts;
+    {
+        const TRecordSet sq = Main_.Query(
+            QStringLiteral(
+                " select InSheetPhyName,InFieldName,orderValue from   (select distinct "
+                "InSheetPhyName,InFieldName,  "
+                "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 8192 mod 2 = 1, 1, 0) as "
+                "orderValue  from "
+                "vcInField where InSheetID in (%1) and InFieldTypeID  not "
+                "in(102,108,115,116,162,165)  and "
+                "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1  union  select "
+                "distinct "
+                "SourcePhyName,InFieldName,  IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
+                "8192 mod 2 = 1, 1, "
+                "0) as orderValue  from vcInField where InSheetID in (%1) and SourceSheetID is not "
+                "null   and "
+                "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1   order by "
+                "InSheetPhyName)")
+                .arg(ids));
+        for (int r = 0; r < sq.RowCount(); ++r) {
+            const QString table = sq.Value(r, 0).toString().toUpper();
+            QString& s = sorts[table];
+            if (!s.isEmpty())
+                s += u',';
+            s += sq.Value(r, 1).toString() +
+                 (sq.Value(r, 2).toInt() == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+    }
+    int read = 0;
+    for (int r = 0; r < rs.RowCount(); ++r) {
+        const QString phy = rs.Value(r, "InSheetPhyName").toString();
+        if (phy.isEmpty() || IndexOfData(phy) >= 0)
+            continue;
+        auto data = std::make_unique<TSheetData>(phy);
+        data->Owner = rs.Value(r, "InSheetOwner").toString();
+        data->ReadOnly = rs.Value(r, "ReadFlag").toInt() == 0;
+        data->InSheetID = rs.Value(r, "InSheetID").toInt();
+        try {
+            data->Read(*Rec_, RecItem.RecID);
+        } catch (const EDatabaseError&) {
+            continue;  // a table missing from the report file is left out
+        }
+        if (!data->ReadOnly) {
+            const int s = IndexOfSheetID(data->InSheetID);
+            data->Sheet = s >= 0 ? Sheets[s].get() : nullptr;
+        }
+        const auto sort = sorts.constFind(phy.toUpper());
+        if (sort != sorts.constEnd())
+            data->SetSort(*sort);
+        else if (data->IsMultiRecord())
+            data->SetSort(kDetailNum + QStringLiteral(" ASC"));
+        if (data->IsMultiRecord() && !data->DataSet.IsEmpty())
+            data->DataSet.Last();
+        Datas.push_back(std::move(data));
+        ++read;
+    }
+    // Detail tables follow their multi-record masters.
+    const TRecordSet links =
+        Main_.Query(QStringLiteral(" select m.*, n.InSheetPhyName as MainPhySheetName from  "
+                                   "(select a.InFieldID, a.InSheetID, a.SeniorInFieldID,   "
+                                   "IIF(a.InSheetPhyName, a.InSheetPhyName, '') as PhySheetName,   "
+                                   "IIF(b.InSheetPhyName, b.InSheetPhyName, '') "
+                                   "as SeniorPhySheetName  from vcInField a left join vcInField b "
+                                   "on a.SeniorInFieldID = b.InFieldID  where "
+                                   "a.InFieldTypeID = 102 and a.InSheetID in (%1)) m,  tcInSheet n "
+                                   "where m.InSheetID = n.InSheetID and "
+                                   "(n.InSheetTypeID = 2 or n.InSheetTypeID = 3) ")
+                        .arg(ids));
+    for (int r = 0; r < links.RowCount(); ++r) {
+        const int detail = IndexOfDataUpper(links.Value(r, "PhySheetName").toString());
+        QString masterName = links.Value(r, "SeniorPhySheetName").toString();
+        if (masterName.isEmpty())
+            masterName = links.Value(r, "MainPhySheetName").toString();
+        const int master = IndexOfDataUpper(masterName);
+        if (detail < 0 || master < 0 || detail == master || !Datas[master]->IsMultiRecord())
+            continue;
+        Datas[detail]->SeniorData = Datas[master].get();
+        if (!Datas[master]->DetailDatas.contains(Datas[detail].get()))
+            Datas[master]->DetailDatas.append(Datas[detail].get());
+    }
+    // Details show the rows of their master's current record.
+    for (const auto& d : Datas) {
+        for (TSheetData* detail : d->DetailDatas) {
+            detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
+                                      QString::number(d->CurDetailNum));
+            detail->DataSet.SetFiltered(true);
+        }
+    }
+    for (const auto& s : Sheets)
+        if (TSheetData* m = s->MainData())
+            s->NoteHasData(!m->IsEmpty);
+    return read;
+}
+
+int TInSheetCtrl::Load() {
+    if (LoadSheets() == 0)
+        return kLoadNoSheet;
+    LoadDesigns();
+    if (LoadData() == 0)
+        return kLoadNoTable;
+    for (const auto& s : Sheets) {
+        if (!s->MainData()) {
+            LoadGroups();
+            return kLoadNoMainData;
+        }
+    }
+    LoadGroups();
+    return kLoadOk;
+}
+
+void TInSheetCtrl::SetCurrentSheet(int index) {
+    if (CurrentSheet >= 0 && CurrentSheet < SheetCount() && CurrentSheet != index)
+        Sheets[CurrentSheet]->SetActive(false);
+    CurrentSheet = index;
+    if (index >= 0 && index < SheetCount())
+        Sheets[index]->SetActive(true);
+}
+
+void TInSheetCtrl::SetModifiedCount(int n) {
+    ModifiedCount = std::max(0, n);
+    EnableCommand(1001, ModifiedCount > 0);
+}
+
+void TInSheetCtrl::SelectPhrase(TCustomField* field) {
+    if (OnSelectPhrase)
+        OnSelectPhrase(field);
+}
+
+void TInSheetCtrl::UpdateFields(bool currentOnly, const QString& targets) {
+    for (const TFieldTarget& t : ParseTargets(targets)) {
+        TInSheet* sheet = nullptr;
+        if (CurrentSheet >= 0 && CurrentSheet < SheetCount() &&
+            Sheets[CurrentSheet]->InSheetID == t.SheetID)
+            sheet = Sheets[CurrentSheet].get();
+        else if (const int i = IndexOfSheetID(t.SheetID); i >= 0)
+            sheet = Sheets[i].get();
+        TCustomField* f = sheet ? sheet->FieldByID(t.FieldID) : nullptr;
+        if (f)
+            f->Calculate(currentOnly || f->SeniorInFieldID < 1);
+    }
+}
+
+void TInSheetCtrl::SendFieldMessage(const QString& name, const QString& targets,
+                                    const QVariant& value) {
+    for (const TFieldTarget& t : ParseTargets(targets)) {
+        TInSheet* sheet = nullptr;
+        if (CurrentSheet >= 0 && CurrentSheet < SheetCount() &&
+            Sheets[CurrentSheet]->InSheetID == t.SheetID)
+            sheet = Sheets[CurrentSheet].get();
+        else if (const int i = IndexOfSheetID(t.SheetID); i >= 0)
+            sheet = Sheets[i].get();
+        if (TCustomField* f = sheet ? sheet->FieldByID(t.FieldID) : nullptr)
+            f->HandleMessage(name, value);
+    }
+}
+
+namespace {
+
+// A line of a combined warning: enclosed in double quotes when it holds a blank, a control
+// character or a double quote.
+QString WarningLine(const QString& text) {
+    bool quote = false;
+    for (const QChar c : text)
+        quote = quote || c == u' ' || c == u'"' || c.category() == QChar::Other_Control;
+    if (!quote)
+        return text;
+    QString q = text;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+}  // namespace
+
+bool TInSheetCtrl::SaveSheets(bool check, bool quiet) {
+    if (check) {
+        QStringList texts;
+        for (const auto& s : Sheets) {
+            const QString t = s->CheckRequired();
+            if (!t.isEmpty())
+                texts << WarningLine(t);
+        }
+        if (!texts.isEmpty()) {
+            ShowWarning(texts.join(u'\r'));
+            return false;
+        }
+    }
+    bool ok = true;
+    QStringList infos;
+    for (const auto& s : Sheets) {
+        if (!s->Modified)
+            continue;
+        if (quiet) {
+            s->Apply();
+            continue;
+        }
+        const QString info = s->Save();
+        if (!info.isEmpty()) {
+            const QString text = info.section(u'=', 1);
+            if (!text.isEmpty())
+                infos << WarningLine(text);
+            if (info.startsWith(QLatin1String("2=")))
+                ok = false;
+        }
+    }
+    if (!infos.isEmpty()) {
+        ShowWarning(infos.join(u'\r'));
+        return false;
+    }
+    return ok;
+}
+
+bool TInSheetCtrl::SaveAll(bool check) {
+    bool allow = true;
+    if (OnBeforeSaveAll)
+        OnBeforeSaveAll(this, allow);
+    if (!allow)
+        return false;
+    const bool ok = SaveSheets(check, false);
+    if (ok)
+        SetModifiedCount(0);
+    return ok;
+}
+
+bool TInSheetCtrl::ApplyAll() {
+    return SaveSheets(false, true);
+}
+
+void TInSheetCtrl::SaveImpDocSheets() {
+    for (const auto& s : Sheets) {
+        const bool holds = std::any_of(s->Fields.begin(), s->Fields.end(), [](const auto& f) {
+            return f->InFieldTypeID == 160 || f->InFieldTypeID == 161;
+        });
+        if (holds)
+            s->Save();
+    }
+}
+
+void TInSheetCtrl::ReopenAll() {
+    for (const auto& d : Datas)
+        d->Open();
+    LoadGroupRecords();
+}
+
+void TInSheetCtrl::ReopenImpDocDatas() {
+    for (const auto& s : Sheets)
+        for (const auto& f : s->Fields)
+            if ((f->InFieldTypeID == 160 || f->InFieldTypeID == 161) && f->Data())
+                f->Data()->Open();
+}
+
+void TInSheetCtrl::ReloadData() {
+    for (const auto& d : Datas) {
+        d->SetScrollEvents(false);
+        const QString sort = d->SortText;
+        try {
+            d->Read(*Rec_, RecItem.RecID);
+            if (d->IsMultiRecord())
+                d->SetSort(sort.isEmpty() ? kDetailNum + QStringLiteral(" ASC") : sort);
+        } catch (const EDatabaseError&) {
+        }
+    }
+    for (const auto& d : Datas) {
+        for (TSheetData* detail : d->DetailDatas) {
+            detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
+                                      QString::number(d->CurDetailNum));
+            detail->DataSet.SetFiltered(true);
+        }
+    }
+}
+
+void TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
+    RecItem = rec;
+    if (Sheets.empty())
+        return;
+    if (ModifiedCount > 0 &&
+        Prompts().Ask(TPromptKind::Warning, QStringLiteral("是否保存当前案卷数据？"),
+                      TPromptButtons::YesNo) == TPromptAnswer::Yes)
+        SaveAll(true);
+    // Snapshots keep the previous case's rows for copying, with the column settings of now.
+    SnapshotDatas();
+    try {
+        ReloadData();
+        for (const auto& d : Datas) {
+            while (d->DataSet.ControlsDisabled())
+                d->DataSet.EnableControls();
+            d->SetScrollEvents(false);
+        }
+        for (const auto& s : Sheets) {
+            s->RecID = rec.RecID;
+            if (s->Active) {
+                s->ResetCalculated();
+                s->CalculateAll();
+            }
+            s->Modified = false;
+        }
+        SetModifiedCount(0);
+        for (const auto& d : Datas) {
+            if (d->ReadOnly)
+                continue;
+            for (const auto& snap : LastCaseDatas()) {
+                if (snap->PhyName != d->PhyName)
+                    continue;
+                for (int i = 0; i < d->DataSet.FieldCount(); ++i) {
+                    TField* f = d->DataSet.Field(i);
+                    if (TField* o = snap->DataSet.FindField(f->FieldName())) {
+                        f->ReadOnly = o->ReadOnly;
+                        f->EditMask = o->EditMask;
+                        f->OnChange = o->OnChange;
+                        f->DisplayFormat = o->DisplayFormat;
+                    }
+                }
+            }
+        }
+    } catch (...) {
+    }
+    for (const auto& d : Datas)
+        d->SetScrollEvents(d->Sheet && d->Sheet->Active);
+    LoadGroupRecords();
+}
+
+void TInSheetCtrl::CopyLastData(int sheetIndex) {
+    auto& last = LastCaseDatas();
+    if (last.empty() || Datas.empty() || last.front()->RecID == Datas.front()->RecID)
+        return;
+    for (int si = 0; si < SheetCount(); ++si) {
+        if (sheetIndex >= 0 && si != sheetIndex)
+            continue;
+        TInSheet* sheet = Sheets[si].get();
+        sheet->SetHookOnChange(false);
+        QList<QString> neverCopied;
+        for (const auto& f : sheet->Fields)
+            if (f->InFieldTypeID == 1006 || f->InFieldTypeID == 1007)
+                neverCopied << f->FieldName.toUpper();
+        for (TSheetData* d : sheet->Datas()) {
+            if (d->ReadOnly)
+                continue;
+            TSheetData* snap = nullptr;
+            for (const auto& s : last)
+                if (s->PhyName == d->PhyName)
+                    snap = s.get();
+            if (!snap)
+                continue;
+            const auto copyRow = [&](int firstColumn) {
+                for (int c = firstColumn; c < d->DataSet.FieldCount(); ++c) {
+                    TField* f = d->DataSet.Field(c);
+                    TField* src = snap->DataSet.FindField(f->FieldName());
+                    if (!src || f->ReadOnly || neverCopied.contains(f->FieldName().toUpper()))
+                        continue;
+                    f->SetValue(src->Value());
+                }
+            };
+            const bool single =
+                sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3 || !d->IsMultiRecord();
+            try {
+                if (single) {
+                    if (snap->DataSet.IsEmpty())
+                        continue;
+                    d->DataSet.Edit();
+                    copyRow(7);
+                    d->DataSet.Post();
+                    sheet->SetModified(true);
+                } else if (!snap->DataSet.IsEmpty() && d->DataSet.IsEmpty()) {
+                    for (snap->DataSet.First(); !snap->DataSet.Eof(); snap->DataSet.Next()) {
+                        d->DataSet.Append();
+                        copyRow(2);
+                        d->DataSet.Post();
+                        if (snap->DataSet.RecNo() == snap->DataSet.RecordCount())
+                            break;
+                    }
+                    sheet->SetModified(true);
+                }
+            } catch (const EAbort&) {
+            } catch (const EDatabaseError& e) {
+                ShowError(e.Message());
+            }
+        }
+        sheet->SetHookOnChange(sheet->Active);
+        for (const auto& f : sheet->Fields)
+            if (f->Computed())
+                f->Calculate(f->SeniorInFieldID < 1);
+        if (TSheetData* main = sheet->MainData())
+            main->IsEmpty = false;
+    }
+}

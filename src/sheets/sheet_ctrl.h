@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "sheet.h"
+
+class TDatabase;
+class TInSheetCtrl;
+
+// The command items that the controller and the sheets drive, found by their tag.
+class TCommandRegistry {
+  public:
+    void Add(QAction* action, int tag);
+    QAction* Find(int tag) const;  // the first with that tag
+    const QList<QAction*>& Actions() const { return Actions_; }
+
+  private:
+    QList<QAction*> Actions_;
+};
+
+struct TGroupDisplayField {
+    int GroupID = 0;
+    int InSheetID = 0;
+    int InFieldID = 0;
+    QString InFieldName;
+    QString DataKey;
+    QString InSheetName;
+    QString InFieldDescription;
+    int DisplayOrder = 0;
+};
+
+class TInsheetGroup;
+
+struct TInsheetGroupDetail {
+    int InSheetID = 0;
+    int GroupID = 0;
+    QString InSheetName;
+    int SheetIndex = -1;
+    TSheetData* Data = nullptr;
+    TInsheetGroup* Group = nullptr;
+    bool AllowAddRows = true;
+    bool SheetIsInRecordNode = false;
+    bool SheetIsRelation = false;
+};
+
+class TInsheetGroup {
+  public:
+    int GroupID = 0;
+    QString GroupName;
+    int SeniorGroupID = 0;
+    int BizID = 0;
+    QString AddRecordHint;
+    int DisplayOrder = 0;
+    int GroupTypeID = 0;
+    bool GroupIsDisplaySingleNode = false;
+    bool GroupIsInRecordNode = false;
+    bool GroupAlwaysList = false;
+    int Position = -1;
+    int DisplayInSheetID = -1;
+    QString DisplayDataKey;
+    int DisplayInFieldID = -1;
+    QString DisplayFieldName;
+    std::vector<std::unique_ptr<TInsheetGroupDetail>> Details;
+    QList<TInsheetGroup*> Children;
+    QList<TGroupDisplayField> DisplayFields;
+    TInsheetGroup* Parent = nullptr;
+    TInSheetCtrl* Controller = nullptr;
+
+    TInsheetGroupDetail* DetailOfSheet(int inSheetID) const;
+    // The member that holds the display field.
+    TInsheetGroupDetail* DisplayDetail() const;
+};
+
+// Load results.
+enum { kLoadOk = 0, kLoadNoSheet = 1, kLoadNoTable = 3, kLoadNoMainData = 4 };
+
+// The case the controller works on.
+struct TCaseRecord {
+    int RecID = 0;
+    int BizID = 0;
+    int OwnerBizID = 0;
+    quint64 Rights = 4095;
+};
+
+// Owns the sheets, the data of their tables and the groups of one case.
+class TInSheetCtrl {
+  public:
+    TInSheetCtrl(TDatabase& mainConn, TDatabase& recConn);
+    ~TInSheetCtrl();
+    TInSheetCtrl(const TInSheetCtrl&) = delete;
+    TInSheetCtrl& operator=(const TInSheetCtrl&) = delete;
+
+    int BizID = 0;
+    TCaseRecord RecItem;
+    int Mode = 0;
+    std::vector<std::unique_ptr<TInSheet>> Sheets;
+    std::vector<std::unique_ptr<TSheetData>> Datas;
+    QString SheetIDs;
+    int CurrentSheet = -1;
+    int ModifiedCount = 0;
+    TCommandRegistry* Commands = nullptr;
+    std::function<void(TInSheetCtrl*, bool& allow)> OnBeforeSaveAll;
+    // Opens the phrase dialog for a field (the window provides it).
+    std::function<void(TCustomField*)> OnSelectPhrase;
+    // Deletes the documents of group records (the attachments provide it); the default deletes
+    // the document and page rows.
+    std::function<void(const QList<int>& impDocNums)> OnDeleteDocuments;
+    // The detail-column dialog of a text button: sheet, field number, current list; returns
+    // false when cancelled.
+    std::function<bool(TCustomSheet*, int fieldID, QString& list)> OnEditDisplayFields;
+    // The search dialog of a data set (navigator buttons of the query style).
+    std::function<void(TClientDataSet*)> OnSearchDataSet;
+    // The field-selection dialog: mode, table; false when cancelled.
+    std::function<bool(int mode, const QString& table, QString& text)> OnSelectField;
+    // Makes the container of a sheet the first time it is made current.
+    std::function<QWidget*(TInSheet*)> OnContainerFor;
+
+    std::map<int, std::unique_ptr<TInsheetGroup>> Groups;  // by GroupID
+    QList<int> GroupOrder;                                 // GroupIDs in the groups query's order
+    QHash<int, TInsheetGroupDetail*> RecordGroupDetails;   // by InSheetID
+    QHash<int, TInsheetGroupDetail*> ListGroupDetails;
+    TClientDataSet GroupInfo;
+
+    TDatabase& MainConn() const { return Main_; }
+    TDatabase& RecConn() const { return *Rec_; }
+    // The report file was moved and opened again under its new name: the data follow it.
+    void Reconnect(TDatabase& recConn);
+
+    int Load();
+    void SetRecord(const TCaseRecord& rec);
+    void SetCurrentSheet(int index);
+    bool SaveAll(bool check);
+    bool ApplyAll();
+    void SaveImpDocSheets();
+    void ReopenAll();
+    void ReopenImpDocDatas();
+    void CopyLastData(int sheetIndex);
+    void CopyLastDataCurrent() { CopyLastData(CurrentSheet); }
+    void UpdateFields(bool currentOnly, const QString& targets);
+    void SendFieldMessage(const QString& name, const QString& targets, const QVariant& value);
+    void SelectPhrase(TCustomField* field);
+    void SetModifiedCount(int n);
+    void SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled);
+    void EnableCommand(int tag, bool enabled);
+
+    TInSheet* Sheet(int i) const { return Sheets[i].get(); }
+    int SheetCount() const { return static_cast<int>(Sheets.size()); }
+    TSheetData* Data(int i) const { return Datas[i].get(); }
+    int DataCount() const { return static_cast<int>(Datas.size()); }
+    int IndexOfSheet(const TCustomSheet* sheet) const;
+    int IndexOfData(const QString& phyName) const;
+    int IndexOfDataUpper(const QString& phyName) const;
+    int IndexOfSheetID(int id) const;
+    TInSheet* AddSheet(const QString& name);
+    TSheetData* AddData(const QString& phyName);
+
+    // ---- groups ----------------------------------------------------------------------------
+    void LoadGroups();
+    void LoadGroupRecords();
+    int AddGroupRecord(TInsheetGroup* group, int groupSeniorID, const QString& displayText);
+    void DeleteGroupRecord(TInsheetGroup* group, int detailNum);
+    bool SetGroupRecordText(TInsheetGroup* group, int detailNum, const QString& fieldIDText,
+                            const QString& text);
+    void GetGroupRecordText(TInsheetGroup* group, int detailNum, int& displayInFieldID,
+                            QString& text);
+    bool GetDisplayFieldInfo(TInsheetGroup* group, const QString& fieldIDText, QString& sheetName,
+                             QString& caption);
+    void PutGroupRecord(TInsheetGroupDetail* detail, const QString& fieldName,
+                        const QVariant& value, bool apply, int detailNum, int groupSeniorID);
+    bool DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum, bool apply);
+    bool LocateDetailRecord(TInsheetGroupDetail* detail, int detailNum);
+    bool SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNum);
+    TInsheetGroup* Group(int groupID) const;
+
+    // The snapshots of the case edited last, shared by every controller of the process.
+    static std::vector<std::unique_ptr<TSheetData>>& LastCaseDatas();
+
+  private:
+    int LoadSheets();
+    void LoadDesigns();
+    int LoadData();
+    void ReloadData();
+    void SnapshotDatas();
+    bool SaveSheets(bool check, bool quiet);
+    void AttachMember(int sheetIndex, const TRecordSet& members, int row, const TRecordSet& groups,
+                      const TRecordSet& displays);
+    bool DeleteChildRecords(TInsheetGroup* group, int seniorNum);
+    void DeleteGroupDocuments(const QString& condition, const QVariantList& params);
+    QString SheetIDList() const;
+
+    TDatabase& Main_;
+    TDatabase* Rec_;
+};

@@ -1,0 +1,354 @@
+#include "sheet_data.h"
+
+#include <QStringEncoder>
+
+#include "database.h"
+#include "db_error.h"
+#include "prompts.h"
+#include "sheet.h"
+#include "sheet_ctrl.h"
+
+int GbkLength(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            n += 4;
+            ++i;
+        } else
+            n += 2;
+    }
+    return n;
+}
+
+QString GbkLeft(const QString& text, int bytes) {
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size();
+        const int w = c < 0x80 ? 1 : (pair ? 4 : 2);
+        if (n + w > bytes)
+            break;
+        n += w;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+TSheetData::TSheetData(QString phyName) : PhyName(std::move(phyName)) {}
+
+TSheetData::~TSheetData() {
+    DataSet.BeforeInsert = nullptr;
+    DataSet.OnNewRecord = nullptr;
+    DataSet.AfterScroll = nullptr;
+    DataSet.BeforePost = nullptr;
+    DataSet.OnPostError = nullptr;
+    DataSet.BeforeDelete = nullptr;
+    DataSet.AfterDelete = nullptr;
+}
+
+bool TSheetData::HasField(const QString& name) const {
+    return DataSet.FindField(name) != nullptr;
+}
+
+void TSheetData::AttachEvents() {
+    DataSet.BeforeInsert = [this](TClientDataSet*) { OnBeforeInsert(); };
+    DataSet.OnNewRecord = [this](TClientDataSet*) { OnNewRecord(); };
+    DataSet.BeforePost = [this](TClientDataSet*) { OnBeforePost(); };
+    DataSet.OnPostError = [](TClientDataSet*, const std::exception&, TDataAction& action) {
+        ShowError(QStringLiteral("整型或实数类型数据的值超出了定义的长度！"));
+        action = TDataAction::Abort;
+    };
+    DataSet.BeforeDelete = [this](TClientDataSet*) { OnBeforeDelete(); };
+    DataSet.AfterDelete = [this](TClientDataSet*) { OnAfterDelete(); };
+}
+
+void TSheetData::Read(TDatabase& db, int recID) {
+    Db_ = &db;
+    RecID = recID;
+    SQLText = QStringLiteral("select * from %1 where RecID = %2").arg(PhyName).arg(recID);
+    DataSet.OpenTable(db, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {recID});
+    IsEmpty = DataSet.IsEmpty();
+    DetailFieldName = HasField(kDetailNum) ? kDetailNum : QString();
+    if (!DataSet.IsEmpty()) {
+        DataSet.First();
+        if (TField* f = DataSet.FindField(kRecID))
+            RecID = f->IsNull() ? recID : f->AsInteger();
+    }
+    MaxDetailNum = IsMultiRecord() ? HighestDetailNum() : 0;
+    CurDetailNum = MaxDetailNum;
+    AttachEvents();
+    if (ReadOnly)
+        SetReadOnly(true);
+}
+
+int TSheetData::HighestDetailNum() const {
+    TField* f = DataSet.FindField(kDetailNum);
+    if (!f)
+        return 0;
+    int high = 0;
+    for (const auto& row : const_cast<TClientDataSet&>(DataSet).Store().Rows) {
+        if (row->Status == TUpdateStatus::Deleted)
+            continue;
+        const QVariant& v = row->Values[f->Index()];
+        if (v.isValid() && !v.isNull())
+            high = std::max(high, v.toInt());
+    }
+    return high;
+}
+
+void TSheetData::Open() {
+    if (!Db_)
+        return;
+    // The column settings survive the re-read.
+    struct TNoted {
+        bool ReadOnly;
+        QString DisplayFormat, EditMask, DisplayLabel;
+        std::function<void(TField*)> OnChange;
+        int Tag;
+    };
+    QHash<QString, TNoted> noted;
+    for (int i = 0; i < DataSet.FieldCount(); ++i) {
+        TField* f = DataSet.Field(i);
+        noted.insert(f->FieldName().toUpper(), {f->ReadOnly, f->DisplayFormat, f->EditMask,
+                                                f->DisplayLabel, f->OnChange, f->Tag});
+    }
+    const bool scroll = ScrollEvents_;
+    SetScrollEvents(false);
+    try {
+        const QString filter = DataSet.Filter();
+        const bool filtered = DataSet.Filtered();
+        DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {RecID});
+        IsEmpty = DataSet.IsEmpty();
+        if (IsMultiRecord())
+            DataSet.Locate(kRecID + u';' + kDetailNum, {RecID, CurDetailNum});
+        for (int i = 0; i < DataSet.FieldCount(); ++i) {
+            TField* f = DataSet.Field(i);
+            const auto it = noted.constFind(f->FieldName().toUpper());
+            if (it == noted.constEnd())
+                continue;
+            f->ReadOnly = it->ReadOnly;
+            f->DisplayFormat = it->DisplayFormat;
+            f->EditMask = it->EditMask;
+            f->DisplayLabel = it->DisplayLabel;
+            f->OnChange = it->OnChange;
+            f->Tag = it->Tag;
+        }
+        if (Sheet) {
+            for (const auto& field : Sheet->Fields) {
+                if (field->Data() == this)
+                    field->RunAppendOperations();
+            }
+        }
+        if (IsMultiRecord()) {
+            MaxDetailNum = HighestDetailNum();
+            if (SortText.isEmpty())
+                SortText = kDetailNum + QStringLiteral(" ASC");
+            DataSet.SetSort(SortText);
+            DataSet.Last();
+        }
+        if (!filter.isEmpty()) {
+            DataSet.SetFilter(filter);
+            DataSet.SetFiltered(filtered);
+        }
+        AttachEvents();
+        SetScrollEvents(scroll);
+    } catch (const EDatabaseError&) {
+    } catch (const EAbort&) {
+    }
+}
+
+void TSheetData::SetScrollEvents(bool on) {
+    ScrollEvents_ = on;
+    DataSet.AfterScroll =
+        on ? std::function<void(TClientDataSet*)>([this](TClientDataSet*) { OnAfterScroll(); })
+           : nullptr;
+}
+
+void TSheetData::SetReadOnly(bool flag) {
+    ReadOnly = flag;
+    for (int i = 0; i < DataSet.FieldCount(); ++i)
+        DataSet.Field(i)->ReadOnly = flag;
+}
+
+QString TSheetData::CheckValueLengths() const {
+    QStringList names;
+    for (int i = 0; i < DataSet.FieldCount(); ++i) {
+        const TField* f = DataSet.Field(i);
+        const QVariant v = f->Value();
+        if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+            continue;
+        const TFieldType t = f->DataType();
+        if ((t == ftString || t == ftWideString) && f->Size() > 0 &&
+            GbkLength(v.toString()) > f->Size())
+            names << f->DisplayName();
+        else if ((t == ftInteger || t == ftSmallint || t == ftFloat || t == ftCurrency ||
+                  t == ftBCD || t == ftLargeint) &&
+                 v.toDouble() > 1e39)
+            names << f->DisplayName();
+    }
+    if (names.isEmpty())
+        return QString();
+    QString text = QStringLiteral("字段 ");
+    for (const QString& n : names)
+        text += u' ' + n;
+    return text + QStringLiteral("  的输入值的长度超出了定义的长度!");
+}
+
+void TSheetData::SetSort(const QString& sort) {
+    SortText = sort;
+    DataSet.SetSort(sort);
+}
+
+void TSheetData::Assign(const TSheetData& source) {
+    PhyName = source.PhyName;
+    Owner = source.Owner;
+    InSheetID = source.InSheetID;
+    Sheet = source.Sheet;
+    KeyFieldName = source.KeyFieldName;
+    RecID = source.RecID;
+    DetailFieldName = source.DetailFieldName;
+    MaxDetailNum = source.MaxDetailNum;
+    CurDetailNum = source.CurDetailNum;
+    SQLText = source.SQLText;
+    ReadOnly = source.ReadOnly;
+    IsEmpty = source.IsEmpty;
+    AllowInsert = source.AllowInsert;
+    AllowDelete = source.AllowDelete;
+    ChangeEventsEnabled = source.ChangeEventsEnabled;
+    DisplayFieldValue = source.DisplayFieldValue;
+    SortText = source.SortText;
+    Db_ = source.Db_;
+    DataSet.ShareRowsOf(source.DataSet);
+    if (source.DataSet.RecNo() > 0)
+        DataSet.SetRecNo(source.DataSet.RecNo());
+}
+
+void TSheetData::ApplyUpdates() {
+    if (Db_ && DataSet.Active())
+        DataSet.UpdateBatch(*Db_);
+}
+
+// ---- record events ------------------------------------------------------------------------------
+
+void TSheetData::OnBeforeInsert() {
+    if (!AllowInsert)
+        Abort();
+    if (SeniorData && SeniorData->DataSet.IsEmpty() && SeniorData->Sheet)
+        SeniorData->Sheet->AppendRecord(0);
+}
+
+void TSheetData::OnNewRecord() {
+    const auto set = [this](const QString& column, const QVariant& value) {
+        if (TField* f = DataSet.FindField(column)) {
+            const bool ro = f->ReadOnly;
+            f->ReadOnly = false;
+            f->SetValue(value);
+            f->ReadOnly = ro;
+        }
+    };
+    set(kRecID, RecID);
+    if (IsMultiRecord()) {
+        MaxDetailNum += 1;
+        CurDetailNum = MaxDetailNum;
+        set(kDetailNum, MaxDetailNum);
+        set(kGroupSeniorID, 0);
+        if (SeniorData)
+            set(kSeniorDetailNum, SeniorData->CurDetailNum);
+    }
+    if (!DisplayFieldValue.isEmpty() && HasField(kDisplayField))
+        set(kDisplayField, DisplayFieldValue);
+    NewRecordPending = true;
+}
+
+void TSheetData::OnAfterScroll() {
+    if (!Sheet || AfterScrollDetached_)
+        return;
+    if (IsMultiRecord() && !DataSet.IsEmpty() && DataSet.State() == TDataSetState::Browse) {
+        if (TField* f = DataSet.FindField(kDetailNum); f && !f->IsNull())
+            CurDetailNum = f->AsInteger();
+        // Browse fields show the source record of the same number.
+        if (this == Sheet->MainData())
+            for (const auto& field : Sheet->Fields)
+                field->FollowMasterRecord(CurDetailNum);
+    } else if (IsMultiRecord() && DataSet.State() == TDataSetState::Insert) {
+        CurDetailNum = MaxDetailNum;
+    }
+    for (TSheetData* detail : DetailDatas) {
+        detail->DataSet.SetFiltered(false);
+        detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
+                                  QString::number(CurDetailNum));
+        detail->DataSet.SetFiltered(true);
+    }
+    if (NewRecordPending) {
+        NewRecordPending = false;
+        for (int i = 0; i < DataSet.FieldCount(); ++i) {
+            TCustomField* field = Sheet->FieldOfColumn(this, DataSet.Field(i)->FieldName());
+            if (!field)
+                continue;
+            if (field->DefaultValue.isValid() &&
+                !field->DefaultValue.toString().trimmed().isEmpty()) {
+                try {
+                    DataSet.Field(i)->SetValue(field->DefaultValue);
+                } catch (...) {
+                }
+            }
+            if (field->Computed())
+                field->Calculate(true);
+        }
+    } else {
+        for (const auto& field : Sheet->Fields) {
+            if (field->InFieldTypeID == 118 && field->Data() == this)
+                field->Calculate(true);
+        }
+    }
+    if (Sheet->InSheetTypeID == 2) {
+        if (SeniorData) {
+            TField* s = DataSet.FindField(kSeniorDetailNum);
+            if (s && !s->IsNull())
+                Sheet->SetEditable(s->AsInteger() == SeniorData->MaxDetailNum);
+        } else if (IsMultiRecord()) {
+            Sheet->SetEditable(CurDetailNum == MaxDetailNum);
+        }
+    }
+}
+
+void TSheetData::OnBeforePost() {
+    const QString text = CheckValueLengths();
+    if (!text.isEmpty()) {
+        ShowError(text);
+        Abort();
+    }
+}
+
+void TSheetData::OnBeforeDelete() {
+    if (!AllowDelete)
+        Abort();
+    for (TSheetData* detail : DetailDatas) {
+        detail->DataSet.CheckBrowseMode();
+        const bool allow = detail->AllowDelete;
+        detail->AllowDelete = true;
+        while (!detail->DataSet.IsEmpty())
+            detail->DataSet.Delete();
+        detail->AllowDelete = allow;
+        if (Sheet)
+            Sheet->Save();
+    }
+    AfterScrollDetached_ = true;
+}
+
+void TSheetData::OnAfterDelete() {
+    AfterScrollDetached_ = false;
+    if (IsMultiRecord())
+        MaxDetailNum = std::max(MaxDetailNum, HighestDetailNum());
+    if (!Sheet)
+        return;
+    Sheet->SetModified(true);
+    for (const auto& field : Sheet->Fields) {
+        if (field->Data() == this)
+            field->UpdateDependents(true);
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "client_data_set.h"
+
+class TCustomSheet;
+class TDatabase;
+
+// Reserved column names of the sheet tables.
+inline const QString kRecID = QStringLiteral("RecID");
+inline const QString kDetailNum = QStringLiteral("DetailNum1");
+inline const QString kSeniorDetailNum = QStringLiteral("SeniorDetailNum");
+inline const QString kGroupSeniorID = QStringLiteral("GroupSeniorID");
+inline const QString kDisplayField = QStringLiteral("DisplayField");
+
+// Bytes of a text in its GBK form: a Chinese character counts two.
+int GbkLength(const QString& text);
+// The longest start of a text that fits `bytes` GBK bytes without splitting a character.
+QString GbkLeft(const QString& text, int bytes);
+
+// The rows of one physical table of the report file for the open case.
+class TSheetData {
+  public:
+    explicit TSheetData(QString phyName);
+    ~TSheetData();
+    TSheetData(const TSheetData&) = delete;
+    TSheetData& operator=(const TSheetData&) = delete;
+
+    TClientDataSet DataSet;
+    TDataSource DataSource{&DataSet};
+    QString PhyName;
+    QString Owner;
+    int InSheetID = -1;
+    TCustomSheet* Sheet = nullptr;
+    QString KeyFieldName = kRecID;
+    int RecID = 0;
+    QString DetailFieldName;
+    int MaxDetailNum = 0;
+    int CurDetailNum = 0;
+    QString SQLText;
+    bool ReadOnly = false;
+    bool IsEmpty = false;
+    bool NewRecordPending = false;
+    bool AllowInsert = true;
+    bool AllowDelete = true;
+    TSheetData* SeniorData = nullptr;
+    QList<TSheetData*> DetailDatas;
+    bool ChangeEventsEnabled = true;
+    QString DisplayFieldValue;
+    QString SortText;
+    // Grid columns a design made read-only; they are shown only when the row lists them.
+    QStringList OptionalColumns;
+    bool OptionalColumnsKnown = false;
+
+    bool HasField(const QString& name) const;
+    bool IsMultiRecord() const { return !DetailFieldName.isEmpty(); }
+
+    // Reads the case's rows: first read with the connection and the case, later again.
+    void Read(TDatabase& db, int recID);
+    // Reads again with the same query (the steps of a re-read); errors end it quietly.
+    void Open();
+    void SetScrollEvents(bool on);
+    void SetReadOnly(bool flag);
+    // The length message for the current record, or empty.
+    QString CheckValueLengths() const;
+    void SetSort(const QString& sort);
+    // Makes this a snapshot of another data: same members, shared rows.
+    void Assign(const TSheetData& source);
+    // Writes the pending rows to the report file.
+    void ApplyUpdates();
+    // Highest DetailNum1 of the rows, the filter ignored.
+    int HighestDetailNum() const;
+
+    TDatabase* Connection() const { return Db_; }
+    void SetConnection(TDatabase* db) { Db_ = db; }
+
+  private:
+    void AttachEvents();
+    void OnNewRecord();
+    void OnAfterScroll();
+    void OnBeforeInsert();
+    void OnBeforePost();
+    void OnBeforeDelete();
+    void OnAfterDelete();
+
+    TDatabase* Db_ = nullptr;
+    bool ScrollEvents_ = false;
+    bool AfterScrollDetached_ = false;
+};

@@ -1,0 +1,486 @@
+// Sheet groups and group records of the controller.
+#include "data_main.h"
+#include "database.h"
+#include "db_error.h"
+#include "prompts.h"
+#include "sheet_ctrl.h"
+#include "utils.h"
+
+namespace {
+
+QString GroupTable(int bizID) {
+    return QStringLiteral("toBiz%1GroupInfo").arg(bizID);
+}
+
+// Runs a body with a member's data allowing inserts and deletes, as group operations do.
+template <typename F>
+void WithRowsAllowed(TSheetData* d, F body) {
+    const bool ins = d->AllowInsert, del = d->AllowDelete;
+    d->AllowInsert = d->AllowDelete = true;
+    try {
+        body();
+    } catch (...) {
+        d->AllowInsert = ins;
+        d->AllowDelete = del;
+        throw;
+    }
+    d->AllowInsert = ins;
+    d->AllowDelete = del;
+}
+
+}  // namespace
+
+TInsheetGroupDetail* TInsheetGroup::DetailOfSheet(int inSheetID) const {
+    for (const auto& d : Details)
+        if (d->InSheetID == inSheetID)
+            return d.get();
+    return nullptr;
+}
+
+TInsheetGroupDetail* TInsheetGroup::DisplayDetail() const {
+    return DetailOfSheet(DisplayInSheetID);
+}
+
+TInsheetGroup* TInSheetCtrl::Group(int groupID) const {
+    const auto it = Groups.find(groupID);
+    return it == Groups.end() ? nullptr : it->second.get();
+}
+
+void TInSheetCtrl::LoadGroups() {
+    Groups.clear();
+    GroupOrder.clear();
+    RecordGroupDetails.clear();
+    ListGroupDetails.clear();
+    if (Sheets.empty())
+        return;
+    const TRecordSet groups = Main_.Query(
+        "select GroupID,GroupName,SeniorGroupID,displayorder,GroupTypeID, "
+        "GroupProperty,AddRecordHint from "
+        "TcInSheetGroup where BizID=? Order By DisplayOrder ",
+        {BizID});
+    const TRecordSet members = Main_.Query(
+        "select a.* from tcInsheetGroupDetail a,tcInsheetGroup b where a.groupid = b.groupid and "
+        "b.bizid=? order by "
+        "a.InsheetId",
+        {BizID});
+    const TRecordSet displays = Main_.Query(
+        "select c.*,a.SeniorInFieldID,a.InFieldDescription,b.InSheetName, "
+        "a.InSheetID,a.InFieldName,b.InSheetPhyName "
+        "from  TcInField a,TcInSheet b,TcGroupDisplayField c,TcInSheetGroup d  where "
+        "a.InSheetID=b.InSheetID and "
+        "c.InFieldID=a.InFieldID and c.GroupID=d.GroupID and d.BizID=? Order By c.DisplayOrder",
+        {BizID});
+    for (int r = 0; r < groups.RowCount(); ++r)
+        GroupOrder << groups.Value(r, "GroupID").toInt();
+    QList<int> attached;
+    for (int s = 0; s < SheetCount(); ++s) {
+        for (int r = 0; r < members.RowCount(); ++r) {
+            if (members.Value(r, "InsheetID").toInt() == Sheets[s]->InSheetID) {
+                AttachMember(s, members, r, groups, displays);
+                attached << r;
+            }
+        }
+    }
+    for (int r = 0; r < members.RowCount(); ++r)
+        if (!attached.contains(r))
+            AttachMember(-1, members, r, groups, displays);
+    GroupOrder.removeIf([this](int id) { return !Groups.count(id); });
+    if (!Groups.empty())
+        LoadGroupRecords();
+}
+
+void TInSheetCtrl::AttachMember(int sheetIndex, const TRecordSet& members, int row,
+                                const TRecordSet& groups, const TRecordSet& displays) {
+    int groupID = members.Value(row, "GroupID").toInt();
+    TInsheetGroup* below = nullptr;
+    bool own = true;
+    while (groupID > 0) {
+        int gr = -1;
+        for (int r = 0; r < groups.RowCount(); ++r)
+            if (groups.Value(r, "GroupID").toInt() == groupID)
+                gr = r;
+        if (gr < 0)
+            break;
+        TInsheetGroup* g = Group(groupID);
+        if (!g) {
+            auto created = std::make_unique<TInsheetGroup>();
+            g = created.get();
+            g->GroupID = groupID;
+            g->GroupName = groups.Value(gr, "GroupName").toString();
+            g->SeniorGroupID = groups.Value(gr, "SeniorGroupID").toString().trimmed().toInt();
+            g->DisplayOrder = groups.Value(gr, "displayorder").toInt();
+            g->GroupTypeID = groups.Value(gr, "GroupTypeID").toInt();
+            const int prop = groups.Value(gr, "GroupProperty").toInt();
+            g->GroupIsDisplaySingleNode = (prop & 2) != 0;
+            g->GroupIsInRecordNode = (prop & 4) != 0;
+            g->GroupAlwaysList = (prop & 16) != 0;
+            g->AddRecordHint = groups.Value(gr, "AddRecordHint").toString().trimmed();
+            if (g->AddRecordHint.isEmpty())
+                g->AddRecordHint = QStringLiteral("记录");
+            g->BizID = BizID;
+            g->Controller = this;
+            Groups.emplace(groupID, std::move(created));
+        }
+        if (g->Position < 0 && sheetIndex >= 0)
+            g->Position = sheetIndex;
+        if (own) {
+            auto detail = std::make_unique<TInsheetGroupDetail>();
+            detail->InSheetID = members.Value(row, "InsheetID").toInt();
+            detail->GroupID = groupID;
+            detail->Group = g;
+            detail->SheetIndex = sheetIndex;
+            const int prop = members.Value(row, "Property").toString().trimmed().toInt();
+            detail->SheetIsInRecordNode = (prop & 1) != 0;
+            detail->SheetIsRelation = (prop & 2) != 0;
+            if (sheetIndex >= 0) {
+                TInSheet* sheet = Sheets[sheetIndex].get();
+                detail->InSheetName = sheet->InSheetName;
+                detail->AllowAddRows = sheet->AllowAddRows;
+                TSheetData* main = sheet->MainData();
+                if (detail->SheetIsRelation) {
+                    const int senior = members.FieldIndex(QStringLiteral("SeniorInFieldID")) >= 0
+                                           ? members.Value(row, "SeniorInFieldID").toInt()
+                                           : 0;
+                    TSheetData* data = main;
+                    if (senior > 0 && main) {
+                        const int i = IndexOfDataUpper(main->PhyName.toUpper() + u'D' +
+                                                       QString::number(senior));
+                        data = i >= 0 ? Datas[i].get() : nullptr;
+                    }
+                    detail->Data = data;
+                    if (data)
+                        data->AllowInsert = data->AllowDelete = false;
+                } else {
+                    detail->Data = main;
+                }
+                if (g->GroupTypeID == 0) {
+                    for (int r = 0; r < displays.RowCount(); ++r) {
+                        if (displays.Value(r, "GroupID").toInt() != groupID ||
+                            displays.Value(r, "InSheetID").toInt() != detail->InSheetID)
+                            continue;
+                        TGroupDisplayField f;
+                        f.GroupID = groupID;
+                        f.InSheetID = detail->InSheetID;
+                        f.InFieldID = displays.Value(r, "InFieldID").toInt();
+                        f.InFieldName = displays.Value(r, "InFieldName").toString();
+                        const QString senior =
+                            displays.Value(r, "SeniorInFieldID").toString().trimmed();
+                        f.DataKey =
+                            displays.Value(r, "InSheetPhyName").toString().toUpper() +
+                            (senior.isEmpty() || senior == u"0" ? QString() : u'D' + senior);
+                        f.InSheetName = displays.Value(r, "InSheetName").toString();
+                        f.InFieldDescription = displays.Value(r, "InFieldDescription").toString();
+                        f.DisplayOrder = displays.Value(r, "DisplayOrder").toInt();
+                        if (g->DisplayFields.isEmpty()) {
+                            g->DisplayInSheetID = f.InSheetID;
+                            g->DisplayDataKey = f.DataKey;
+                            g->DisplayInFieldID = f.InFieldID;
+                            g->DisplayFieldName = f.InFieldName;
+                        }
+                        g->DisplayFields.append(f);
+                    }
+                }
+            }
+            TInsheetGroupDetail* raw = detail.get();
+            g->Details.push_back(std::move(detail));
+            (g->GroupTypeID == 0 ? RecordGroupDetails : ListGroupDetails)
+                .insert(raw->InSheetID, raw);
+            own = false;
+        } else if (below && !g->Children.contains(below)) {
+            g->Children.append(below);
+            if (!below->Parent)
+                below->Parent = g;
+        }
+        below = g;
+        groupID = g->SeniorGroupID;
+    }
+}
+
+void TInSheetCtrl::LoadGroupRecords() {
+    try {
+        GroupInfo.OpenTable(*Rec_, CheckIdentifier(GroupTable(BizID)), QStringLiteral("RecID = ?"),
+                            {RecItem.RecID}, QStringLiteral("GroupID,DetailNum1"));
+    } catch (const EDatabaseError&) {
+        GroupInfo.Close();
+    }
+}
+
+int TInSheetCtrl::AddGroupRecord(TInsheetGroup* group, int groupSeniorID,
+                                 const QString& displayText) {
+    const QString guid = NewGUIDString();
+    if (guid.isEmpty()) {
+        ShowWarning(QStringLiteral("生成记录唯一标失败，无法新增记录，请重新增加！"));
+        return 0;
+    }
+    int number = 1;
+    if (GroupInfo.Active()) {
+        GroupInfo.SetFilter(QStringLiteral("GroupID = %1").arg(group->GroupID));
+        GroupInfo.SetFiltered(true);
+        if (!GroupInfo.IsEmpty()) {
+            GroupInfo.Last();
+            number = GroupInfo.FieldByName(kDetailNum)->AsInteger() + 1;
+        }
+        GroupInfo.SetFiltered(false);
+    }
+    if (TInsheetGroupDetail* shown = group->DisplayDetail())
+        PutGroupRecord(shown, group->DisplayFieldName, displayText, true, number, groupSeniorID);
+    ExecSQL(
+        QStringLiteral(
+            "Insert into %1(RecID,GroupID,DetailNum1,GroupSeniorID,RecordGUID)Values(?,?,?,?,?)")
+            .arg(GroupTable(BizID)),
+        Rec_, {RecItem.RecID, group->GroupID, number, groupSeniorID, guid});
+    for (const auto& d : group->Details)
+        if (d->SheetIsRelation && d.get() != group->DisplayDetail())
+            PutGroupRecord(d.get(), QString(), QVariant(), true, number, groupSeniorID);
+    LoadGroupRecords();
+    return number;
+}
+
+void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fieldName,
+                                  const QVariant& value, bool apply, int detailNum,
+                                  int groupSeniorID) {
+    if (!detail || !detail->SheetIsRelation || !detail->Data)
+        return;
+    TSheetData* d = detail->Data;
+    const auto set = [d](const QString& column, const QVariant& v) {
+        if (TField* f = d->DataSet.FindField(column)) {
+            const bool ro = f->ReadOnly;
+            f->ReadOnly = false;
+            f->SetValue(v);
+            f->ReadOnly = ro;
+        }
+    };
+    try {
+        WithRowsAllowed(d, [&] {
+            const bool filtered = d->DataSet.Filtered();
+            d->DataSet.SetFiltered(false);
+            if (!d->DataSet.Locate(kDetailNum, detailNum))
+                d->DataSet.Append();
+            if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
+                set(kDetailNum, detailNum);
+            if (!fieldName.isEmpty())
+                set(fieldName, value);
+            set(kGroupSeniorID, groupSeniorID);
+            d->DataSet.Post();
+            d->MaxDetailNum = std::max(d->MaxDetailNum, detailNum);
+            d->DataSet.SetFiltered(filtered);
+        });
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+    if (apply && detail->SheetIndex >= 0) {
+        Sheets[detail->SheetIndex]->Apply();
+    }
+}
+
+bool TInSheetCtrl::LocateDetailRecord(TInsheetGroupDetail* detail, int detailNum) {
+    if (!detail || !detail->Data)
+        return false;
+    return detail->Data->DataSet.Locate(kDetailNum, detailNum);
+}
+
+bool TInSheetCtrl::DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum, bool apply) {
+    if (!detail || !detail->Data)
+        return false;
+    TSheetData* d = detail->Data;
+    const bool filtered = d->DataSet.Filtered();
+    d->DataSet.SetFiltered(false);
+    bool deleted = false;
+    if (LocateDetailRecord(detail, detailNum)) {
+        try {
+            WithRowsAllowed(d, [&] { d->DataSet.Delete(); });
+            deleted = true;
+        } catch (const EAbort&) {
+        }
+    }
+    d->DataSet.SetFiltered(filtered);
+    if (deleted && apply && detail->SheetIndex >= 0)
+        Sheets[detail->SheetIndex]->Apply();
+    return deleted;
+}
+
+void TInSheetCtrl::DeleteGroupDocuments(const QString& condition, const QVariantList& params) {
+    try {
+        const TRecordSet docs = Rec_->Query(
+            QStringLiteral("select b.impdocnum   from %1 a, torecimpdoc b  where "
+                           "a.RecID = ?    and a.GroupID = ?    and %2 "
+                           "   and b.recid = a.recid    and b.recordguid = a.recordguid")
+                .arg(GroupTable(BizID), condition),
+            params);
+        QList<int> nums;
+        for (int r = 0; r < docs.RowCount(); ++r)
+            nums << docs.Value(r, 0).toInt();
+        if (!nums.isEmpty() && OnDeleteDocuments)
+            OnDeleteDocuments(nums);
+    } catch (const EDatabaseError&) {
+    }
+}
+
+bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
+    QList<int> numbers;
+    if (TInsheetGroupDetail* shown = group->DisplayDetail(); shown && shown->Data) {
+        TClientDataSet& ds = shown->Data->DataSet;
+        const QString filter = ds.Filter();
+        const bool filtered = ds.Filtered();
+        ds.SetFilter(QStringLiteral("GroupSeniorID = %1").arg(seniorNum));
+        ds.SetFiltered(true);
+        for (TRow* row : ds.View())
+            numbers << row->Values[ds.FieldByName(kDetailNum)->Index()].toInt();
+        ds.SetFilter(filter);
+        ds.SetFiltered(filtered);
+    }
+    for (TInsheetGroup* child : group->Children) {
+        if (child->GroupTypeID != 0)
+            continue;
+        if (child->GroupIsInRecordNode)
+            for (int n : numbers)
+                DeleteChildRecords(child, n);
+        else
+            DeleteChildRecords(child, seniorNum);
+    }
+    for (const auto& d : group->Details)
+        if (d->SheetIsRelation)
+            for (int n : numbers)
+                DeleteDetailRecord(d.get(), n, false);
+    if (!numbers.isEmpty()) {
+        DeleteGroupDocuments(QStringLiteral("a.GroupSeniorID = ?"),
+                             {RecItem.RecID, group->GroupID, seniorNum});
+        ExecSQL(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  GroupSeniorID=?")
+                    .arg(GroupTable(BizID)),
+                Rec_, {RecItem.RecID, group->GroupID, seniorNum});
+    }
+    return !numbers.isEmpty();
+}
+
+void TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
+    try {
+        for (TInsheetGroup* child : group->Children)
+            if (child->GroupTypeID == 0 && child->GroupIsInRecordNode)
+                DeleteChildRecords(child, detailNum);
+        for (const auto& d : group->Details)
+            if (d->SheetIsRelation)
+                DeleteDetailRecord(d.get(), detailNum, false);
+        DeleteGroupDocuments(QStringLiteral("a.detailnum1 = ?"),
+                             {RecItem.RecID, group->GroupID, detailNum});
+        ExecSQL(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  DetailNum1=?")
+                    .arg(GroupTable(BizID)),
+                Rec_, {RecItem.RecID, group->GroupID, detailNum});
+    } catch (...) {
+    }
+    // The deletes go to the report file at once, as the group rows did.
+    for (const auto& s : Sheets)
+        if (s->Modified || !s->Datas().isEmpty())
+            s->Apply();
+    LoadGroupRecords();
+}
+
+bool TInSheetCtrl::SetGroupRecordText(TInsheetGroup* group, int detailNum,
+                                      const QString& fieldIDText, const QString& text) {
+    const int fieldID = fieldIDText.toInt();
+    for (const TGroupDisplayField& f : group->DisplayFields) {
+        if (f.InFieldID != fieldID)
+            continue;
+        TInsheetGroupDetail* detail = group->DetailOfSheet(f.InSheetID);
+        if (!detail || !detail->Data)
+            return false;
+        TClientDataSet& ds = detail->Data->DataSet;
+        if (!ds.Locate(kDetailNum, detailNum, {true, false}))
+            return false;
+        if (TField* col = ds.FindField(f.InFieldName)) {
+            const bool ro = col->ReadOnly;
+            col->ReadOnly = false;
+            col->SetValue(text);
+            ds.Post();
+            col->ReadOnly = ro;
+        }
+        if (detail->SheetIndex >= 0)
+            Sheets[detail->SheetIndex]->Apply();
+        return true;
+    }
+    return false;
+}
+
+void TInSheetCtrl::GetGroupRecordText(TInsheetGroup* group, int detailNum, int& displayInFieldID,
+                                      QString& text) {
+    displayInFieldID = group->DisplayInFieldID;
+    text.clear();
+    for (const TGroupDisplayField& f : group->DisplayFields) {
+        TInsheetGroupDetail* detail = group->DetailOfSheet(f.InSheetID);
+        if (!detail || detail->SheetIndex < 0 || !detail->SheetIsRelation || !detail->Data)
+            continue;
+        TClientDataSet& ds = detail->Data->DataSet;
+        const TField* num = ds.FindField(kDetailNum);
+        const TField* col = ds.FindField(f.InFieldName);
+        if (!num || !col)
+            continue;
+        // Read from the rows without moving the cursor or the filter.
+        for (const auto& row : ds.Store().Rows) {
+            if (row->Status == TUpdateStatus::Deleted ||
+                row->Values[num->Index()].toInt() != detailNum)
+                continue;
+            const QString value = row->Values[col->Index()].toString().trimmed();
+            if (!value.isEmpty()) {
+                displayInFieldID = f.InFieldID;
+                text = value;
+                return;
+            }
+        }
+    }
+    text = group->AddRecordHint;
+}
+
+bool TInSheetCtrl::GetDisplayFieldInfo(TInsheetGroup* group, const QString& fieldIDText,
+                                       QString& sheetName, QString& caption) {
+    for (const TGroupDisplayField& f : group->DisplayFields) {
+        if (QString::number(f.InFieldID) == fieldIDText.trimmed()) {
+            sheetName = f.InSheetName;
+            caption = f.InFieldDescription;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TInSheetCtrl::SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNum) {
+    if (!detail || !detail->Data || !detail->Group)
+        return true;
+    TClientDataSet& ds = detail->Data->DataSet;
+    QString filter = kGroupSeniorID + QStringLiteral(" = ") + QString::number(seniorNum);
+    if (TInsheetGroupDetail* tab = ListGroupDetails.value(detail->InSheetID);
+        tab && tab->Group && tab->Group->GroupIsInRecordNode && tab->Group->Parent == detail->Group)
+        filter = kDetailNum + QStringLiteral(" = ") + QString::number(seniorNum);
+    else if (seniorNum == 0)
+        filter += QStringLiteral(" or ") + kGroupSeniorID + QStringLiteral(" = NULL ");
+    const TBookmark current = ds.GetBookmark();
+    bool added = false;
+    if (GroupInfo.Active()) {
+        GroupInfo.SetFilter(QStringLiteral("GroupID = %1").arg(detail->GroupID));
+        GroupInfo.SetFiltered(true);
+        QList<std::pair<int, int>> missing;
+        const TField* num = ds.FindField(kDetailNum);
+        for (TRow* row : GroupInfo.View()) {
+            const int n = row->Values[GroupInfo.FieldByName(kDetailNum)->Index()].toInt();
+            const int senior = row->Values[GroupInfo.FieldByName(kGroupSeniorID)->Index()].toInt();
+            bool has = false;
+            if (num)
+                for (const auto& r : ds.Store().Rows)
+                    has = has || (r->Status != TUpdateStatus::Deleted &&
+                                  r->Values[num->Index()].toInt() == n);
+            if (!has)
+                missing.append({n, senior});
+        }
+        for (const auto& [n, senior] : missing) {
+            PutGroupRecord(detail, QString(), QVariant(), false, n, senior);
+            added = true;
+        }
+        GroupInfo.SetFiltered(false);
+    }
+    if (added && detail->SheetIndex >= 0)
+        Sheets[detail->SheetIndex]->Apply();
+    ds.SetFilter(filter);
+    ds.SetFiltered(true);
+    if (ds.BookmarkValid(current))
+        ds.GotoBookmark(current);
+    return true;
+}

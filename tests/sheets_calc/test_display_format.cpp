@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <limits>
+
+#include "client_data_set.h"
+#include "display_format.h"
+#include "utils.h"
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Every case was worked through by hand with the digit and unit walk of each routine.
+TEST(ChineseNumerals, MoneyCapitals) {
+    const struct {
+        double Amount;
+        const char* Text;
+    } kCases[] = {
+        {0, ""},
+        {0.01, "壹分"},
+        {0.05, "伍分"},
+        {0.1, "壹角"},
+        {0.5, "伍角"},
+        {0.99, "玖角玖分"},
+        {1, "壹元整"},
+        {1.05, "壹元零伍分"},
+        {1.5, "壹元伍角"},
+        {10, "壹拾元整"},
+        {10.01, "壹拾元零壹分"},
+        // A zero in the yuan place is always followed by 零, as cheques allow.
+        {10.1, "壹拾元零壹角"},
+        {11, "壹拾壹元整"},
+        {20.6, "贰拾元零陆角"},
+        {100, "壹佰元整"},
+        {101, "壹佰零壹元整"},
+        {110, "壹佰壹拾元整"},
+        {1001, "壹仟零壹元整"},
+        {1010, "壹仟零壹拾元整"},
+        {1234, "壹仟贰佰叁拾肆元整"},
+        {10000, "壹万元整"},
+        {10001, "壹万零壹元整"},
+        {10010, "壹万零壹拾元整"},
+        {30000.03, "叁万元零叁分"},
+        {100000, "壹拾万元整"},
+        {100100, "壹拾万零壹佰元整"},
+        {1000000.5, "壹佰万元零伍角"},
+        {1000100, "壹佰万零壹佰元整"},
+        {1234567.89, "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"},
+        {10000000, "壹仟万元整"},
+        {12345678.9, "壹仟贰佰叁拾肆万伍仟陆佰柒拾捌元玖角"},
+        {50000000.5, "伍仟万元零伍角"},
+        {100000000, "壹亿元整"},
+        {100000000.01, "壹亿元零壹分"},
+        {100000001, "壹亿零壹元整"},
+        {100010000, "壹亿零壹万元整"},
+        {101000000, "壹亿零壹佰万元整"},
+        {110000000, "壹亿壹仟万元整"},
+        {1000000000, "壹拾亿元整"},
+        {1200000000.12, "壹拾贰亿元零壹角贰分"},
+        {100000000000, "壹仟亿元整"},
+        {999999999999.99, "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {-12.3, "负壹拾贰元叁角"},
+        {-0.01, "负壹分"},
+        {-1000000.5, "负壹佰万元零伍角"},
+        {-100000000, "负壹亿元整"},
+        {-999999999999.99, "负玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        // Rounded to the fen half away from zero; 2.675 is a little below its decimal form.
+        {0.125, "壹角叁分"},
+        {2.675, "贰元陆角柒分"},
+        {0.004, ""},
+        {-0.004, ""},
+        // Beyond the units.
+        {1e12, "1000000000000.00"},
+        {-1234567890123.456, "-1234567890123.46"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(MoneyCapitals(c.Amount), U(c.Text)) << c.Amount;
+}
+
+TEST(ChineseNumerals, NumberCapitals) {
+    const struct {
+        double Number;
+        const char* Text;
+    } kCases[] = {
+        {0, "零"},
+        {1, "壹"},
+        {10, "壹拾"},
+        {11, "壹拾壹"},
+        {100, "壹佰"},
+        {101, "壹佰零壹"},
+        {110, "壹佰壹拾"},
+        {1001, "壹仟零壹"},
+        {1234, "壹仟贰佰叁拾肆"},
+        {10000, "壹万"},
+        {10010, "壹万零壹拾"},
+        {100100, "壹拾万零壹佰"},
+        {1000100, "壹佰万零壹佰"},
+        {10000000, "壹仟万"},
+        {100000000, "壹亿"},
+        {100000001, "壹亿零壹"},
+        {100010000, "壹亿零壹万"},
+        {1000000000000, "壹万亿"},
+        {100000000000000, "壹佰万亿"},
+        {999999999999999, "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖"},
+        {1.5, "壹点伍"},
+        {0.1, "零点壹"},
+        {0.01, "零点零壹"},
+        {10.01, "壹拾点零壹"},
+        {12.34, "壹拾贰点叁肆"},
+        {1000000.5, "壹佰万点伍"},
+        {-0.5, "负零点伍"},
+        {-12.3, "负壹拾贰点叁"},
+        {-100000000, "负壹亿"},
+        {0.0000015, "零点零零零零零壹伍"},
+        {1e15, "1E15"},
+        {-2.5e16, "-2.5E16"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(NumberCapitals(c.Number), U(c.Text)) << c.Number;
+    EXPECT_EQ(NumberCapitals(std::numeric_limits<double>::quiet_NaN()), U("NAN"));
+}
+
+TEST(ChineseNumerals, ChineseDate) {
+    const struct {
+        int Y, M, D;
+        const char* Text;
+    } kCases[] = {
+        {1999, 3, 4, "一九九九年三月四日"},     {2008, 10, 20, "二○○八年十月二十日"},
+        {2008, 11, 11, "二○○八年十一月十一日"}, {2008, 12, 31, "二○○八年十二月三十一日"},
+        {2010, 1, 10, "二○一○年一月十日"},      {2000, 2, 29, "二○○○年二月二十九日"},
+        {2021, 9, 15, "二○二一年九月十五日"},   {2021, 9, 30, "二○二一年九月三十日"},
+        {2021, 9, 21, "二○二一年九月二十一日"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ChineseDate(QDate(c.Y, c.M, c.D)), U(c.Text)) << c.Text;
+    EXPECT_EQ(ChineseDate(QDate()), QString());
+}
+
+class DisplayFormatTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FormatSettings() = SystemFormatSettings();
+        ApplyEngineDateSettings();
+    }
+    void TearDown() override { FormatSettings() = SystemFormatSettings(); }
+};
+
+struct TFormatCase {
+    const char* Format;
+    int Type;
+    QVariant Value;
+    const char* Text;
+};
+
+void ExpectFormats(std::initializer_list<TFormatCase> cases) {
+    for (const TFormatCase& c : cases)
+        EXPECT_EQ(TqxDisplayFormat::Format(U(c.Format), c.Type, c.Value), U(c.Text))
+            << c.Format << " / " << c.Type << " / " << c.Value.toString().toStdString();
+}
+
+TEST_F(DisplayFormatTest, EngineStartFixesTheDateSettings) {
+    FormatSettings() = SystemFormatSettings();
+    const QDateTime dt(QDate(2008, 3, 4), QTime(7, 8, 9));
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftDateTime, dt), U("2008/3/4 7:08:09"));
+    ApplyEngineDateSettings();
+    const TFormatSettings& s = FormatSettings();
+    EXPECT_EQ(s.DateSeparator, u'-');
+    EXPECT_EQ(s.ShortDateFormat, U("yyyy-MM-dd"));
+    EXPECT_EQ(s.LongDateFormat, U("yyyy'年'M'月'd'日'"));
+    EXPECT_EQ(s.TimeSeparator, u':');
+    EXPECT_EQ(s.ShortTimeFormat, U("HH:mm:ss"));
+    EXPECT_EQ(s.LongTimeFormat, U("HH:mm:ss"));
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftDateTime, dt), U("2008-03-04 07:08:09"));
+    // Amounts keep the system's currency.
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftCurrency, 1234.5), U("¥1,234.50"));
+}
+
+TEST_F(DisplayFormatTest, Texts) {
+    ExpectFormats({
+        {"", ftString, U("宗地 12"), "宗地 12"},
+        {"%s号", ftString, U("12"), "12号"},
+        {"第%s宗", ftWideString, U("5"), "第5宗"},
+        {"%s%%", ftMemo, U("50"), "50%"},
+        {"%s/%0:-4.1s|", ftString, U("ab"), "ab/a   |"},
+        // Input masks: without the literals in the text they are inserted.
+        {"!9999-99-99;0;_", ftString, U("20080102"), "2008-01-02"},
+        {"9999年99月;0;_", ftString, U("200801"), "2008年01月"},
+        {"0000-00;0;_", ftString, U("200"), "200 -  "},
+        {"!0000-00;0;_", ftString, U("200"), "   2-00"},
+        {"99:99;0;_", ftString, U("1230"), "12:30"},
+        // With them, each piece fills the places up to its literal.
+        {"000-000", ftString, U("123456"), "123-456"},
+        {"!9999-99-99;1;_", ftString, U("2008-01-02"), "2008-01-02"},
+        {"9999-99-99;1;_", ftString, U("2008-1-2"), "2008-1 -2 "},
+        {"\\A-000;0", ftString, U("123"), "A-123"},
+    });
+    // A format string needs exactly one text argument.
+    for (const char* f : {"%s-%s", "%s%d", "%s%1:s", "%s%"})
+        EXPECT_THROW(TqxDisplayFormat::Format(U(f), ftString, U("1")), EConvertError) << f;
+}
+
+TEST_F(DisplayFormatTest, Numbers) {
+    ExpectFormats({
+        {"人民币大写", ftFloat, 1234.5, "壹仟贰佰叁拾肆元伍角"},
+        {"人民币大写", ftCurrency, 0, ""},
+        {"数值大写", ftInteger, 10010, "壹万零壹拾"},
+        {"数值大写", ftBCD, U("-0.5"), "负零点伍"},
+        // Currency: the decimals are the characters after "." in the first section.
+        {"$#,##0.00", ftFloat, 1234.5, "¥1,234.50"},
+        {"$#,##0", ftFloat, -1234.5, "¥-1,235"},
+        {"$0.0;($0.0)", ftCurrency, 2.25, "¥2.3"},
+        {"$0.0元", ftFloat, 2, "¥2.00"},
+        {"$", ftInteger, 1234567, "¥1,234,567"},
+        {"$0.00", ftFloat, -0.001, "¥0.00"},
+        // Number patterns.
+        {"#,0.00", ftFloat, 1234567.891, "1,234,567.89"},
+        {"#,##0.00", ftFloat, 999.999, "1,000.00"},
+        {"0.##", ftFloat, 5, "5"},
+        {"0.##", ftFloat, 2.5, "2.5"},
+        {"#.##", ftFloat, 0.5, ".5"},
+        {"#", ftFloat, 0, ""},
+        {"00000", ftInteger, 42, "00042"},
+        {"0.00", ftFloat, -1.005, "-1.00"},
+        {"0.00", ftFloat, 0.125, "0.13"},
+        {"#,##0.00;(#,##0.00);零", ftFloat, -1234.5, "(1,234.50)"},
+        {"#,##0.00;(#,##0.00);零", ftFloat, 0, "零"},
+        {"0.00;;零", ftFloat, 0.001, "零"},
+        {"0.00;;零", ftFloat, -2, "-2.00"},
+        {"0.00E+00", ftFloat, 12345, "1.23E+04"},
+        {"0.0E-0", ftFloat, 0.00012, "1.2E-4"},
+        {"0.0E-0", ftFloat, 12, "1.2E1"},
+        {"0 元", ftInteger, 5, "5 元"},
+        {"'#'0\"%\"", ftInteger, 7, "#7%"},
+        {"0-00", ftInteger, 12345, "123-45"},
+        {"面积：0.00平方米", ftFloat, 12.5, "面积：12.50平方米"},
+        // No format: money for currency, else the general form.
+        {"", ftCurrency, 1234.5, "¥1,234.50"},
+        {"", ftCurrency, -0.5, "¥-0.50"},
+        {"", ftInteger, 42, "42"},
+        {"", ftFloat, 0.1, "0.1"},
+        {"", ftFloat, -2.5, "-2.5"},
+        {"", ftFloat, 1.0 / 3, "0.333333333333333"},
+        {"", ftFloat, 0.0001, "0.0001"},
+        {"", ftFloat, 0.00001, "1E-5"},
+        {"", ftFloat, 1e20, "1E20"},
+        {"", ftFloat, 123456789012345.0, "123456789012345"},
+        {"", ftFloat, 1234567890123456.0, "1.23456789012346E15"},
+        {"", ftBCD, U("12.50"), "12.5"},
+        {"", ftFloat, U("abc"), "abc"},
+    });
+}
+
+TEST_F(DisplayFormatTest, Booleans) {
+    ExpectFormats({
+        {"是;否", ftBoolean, true, "是"},
+        {"是;否", ftBoolean, false, "否"},
+        {"是", ftBoolean, true, "是"},
+        {"是", ftBoolean, false, ""},
+        {";否", ftBoolean, true, ""},
+        {";否", ftBoolean, false, "否"},
+        {"", ftBoolean, true, "True"},
+        {"", ftBoolean, false, "False"},
+        {"是;否", ftBoolean, U("x"), "x"},
+    });
+}
+
+TEST_F(DisplayFormatTest, DatesAndTimes) {
+    const QDate d(2008, 3, 4);  // a Tuesday
+    const QDateTime afternoon(d, QTime(13, 5, 9));
+    const QDateTime midnight(d, QTime(0, 0));
+    ExpectFormats({
+        {"pdddd", ftDate, QDate(2008, 10, 20), "二○○八年十月二十日"},
+        {"pdddd", ftDateTime, afternoon, "二○○八年三月四日"},
+        {"", ftDate, d, "2008-03-04"},
+        {"", ftDate, afternoon, "2008-03-04"},
+        {"", ftDate, U("2008-03-04"), "2008-03-04"},
+        {"yyyy'年'M'月'd'日'", ftDate, d, "2008年3月4日"},
+        {"dddddd", ftDate, d, "2008年3月4日"},
+        {"yy/mm/dd", ftDate, d, "08-03-04"},
+        {"dddd ddd", ftDate, d, "星期二 周二"},
+        {"mmmm mmm", ftDate, d, "三月 3月"},
+        {"", ftTime, QTime(7, 8, 9), "07:08:09"},
+        {"", ftTime, U("07:08"), "07:08:00"},
+        {"hh:nn", ftTime, QTime(7, 8, 9), "07:08"},
+        {"hh'时'mm'分'", ftTime, QTime(7, 8, 9), "07时08分"},
+        {"h:mm AM/PM", ftTime, QTime(13, 5), "1:05 PM"},
+        {"h:mm a/p", ftTime, QTime(0, 5), "12:05 a"},
+        {"hh:mm ampm", ftTime, QTime(9, 5), "09:05 上午"},
+        {"hh:mm:ss.zzz", ftTime, QTime(9, 5, 1, 7), "09:05:01.007"},
+        {"", ftDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"", ftDateTime, midnight, "2008-03-04"},
+        {"c", ftDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"yyyy-mm-dd hh:mm", ftDateTime, afternoon, "2008-03-04 13:05"},
+        {"yyyy-MM-dd tt", ftDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"\"at\" h", ftDateTime, afternoon, "at 13"},
+        {"", ftDateTime, U("2008-03-04 13:05:09"), "2008-03-04 13:05:09"},
+        {"", ftDateTime, 39511.5, "2008-03-04 12:00:00"},
+        {"", ftDate, U("not a date"), "not a date"},
+    });
+}
+
+TEST_F(DisplayFormatTest, NullsAndOtherTypesGiveNothing) {
+    for (int type : {ftString, ftInteger, ftBoolean, ftFloat, ftCurrency, ftDate, ftDateTime})
+        EXPECT_EQ(TqxDisplayFormat::Format(U("人民币大写"), type, QVariant()), QString());
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 2, 5), QString());
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 12, QByteArray("ab")), QString());
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 25, 5), QString());
+}
+
+}  // namespace
