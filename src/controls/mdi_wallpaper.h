@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <stdexcept>
 
 class QMdiArea;
@@ -36,7 +37,8 @@ class TMDIWallPaper : public QObject {
 
   private:
     void Repaint();
-    QMdiArea* Area_ = nullptr;
+    // The area may go before the wallpaper when both are children of the frame.
+    QPointer<QMdiArea> Area_;
     QPixmap Picture_;
     TWallpaperMode Mode_ = TWallpaperMode::wpTile;
     QBrush PreviousBackground_;

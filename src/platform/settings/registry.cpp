@@ -1,8 +1,11 @@
 #include "registry.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTime>
 
 #include "ini_file.h"
 
@@ -64,4 +67,94 @@ bool WriteRegValue(TRegRoot root, const QString& keyPath, const QString& valueNa
 bool RegKeyExists(TRegRoot root, const QString& keyPath) {
     const TIniFile ini(RegistryFileName(root));
     return ini.Sections().contains(NormalizedKey(keyPath), Qt::CaseInsensitive);
+}
+
+namespace {
+
+QString JoinedKey(const QStringList& keyPath) {
+    QStringList parts;
+    for (const QString& p : keyPath) {
+        const QString k = NormalizedKey(p);
+        if (!k.isEmpty())
+            parts << k;
+    }
+    return parts.join(u'\\');
+}
+
+}  // namespace
+
+bool RegKeyExists(TRegRoot root, const QStringList& keyPath) {
+    const QString key = JoinedKey(keyPath);
+    const TIniFile ini(RegistryFileName(root));
+    for (const QString& s : ini.Sections()) {
+        if (s.compare(key, Qt::CaseInsensitive) == 0 ||
+            s.startsWith(key + u'\\', Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool ReadRegValue(TRegRoot root, const QStringList& keyPath, const QString& valueName,
+                  TRegValueKind kind, QVariant& value) {
+    const QString key = JoinedKey(keyPath);
+    const QVariant raw = ReadRegValue(root, key, valueName);
+    if (!raw.isValid())
+        return false;
+    switch (kind) {
+        case TRegValueKind::Text:
+            value = raw.toString();
+            break;
+        case TRegValueKind::Integer:
+            value = raw.toInt();
+            break;
+        case TRegValueKind::Boolean:
+            // Older files may hold the words of a text value.
+            if (raw.typeId() == QMetaType::QString)
+                value = raw.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                        raw.toString() == u"1";
+            else
+                value = raw.toInt() != 0;
+            break;
+        case TRegValueKind::Float:
+        case TRegValueKind::Currency:
+            value = raw.toString().toDouble();
+            break;
+        case TRegValueKind::DateTime:
+            value = QDateTime::fromString(raw.toString(), Qt::ISODate);
+            break;
+        case TRegValueKind::Date:
+            value = QDate::fromString(raw.toString(), Qt::ISODate);
+            break;
+        case TRegValueKind::Time:
+            value = QTime::fromString(raw.toString(), Qt::ISODate);
+            break;
+    }
+    return true;
+}
+
+bool WriteRegValue(TRegRoot root, const QStringList& keyPath, const QString& valueName,
+                   TRegValueKind kind, const QVariant& value) {
+    const QString key = JoinedKey(keyPath);
+    switch (kind) {
+        case TRegValueKind::Integer:
+            return WriteRegValue(root, key, valueName, QVariant(value.toInt()));
+        case TRegValueKind::Boolean:
+            return WriteRegValue(root, key, valueName, QVariant(value.toBool() ? 1 : 0));
+        case TRegValueKind::Float:
+        case TRegValueKind::Currency:
+            return WriteRegValue(root, key, valueName,
+                                 QVariant(QString::number(value.toDouble(), 'g', 17)));
+        case TRegValueKind::DateTime:
+            return WriteRegValue(root, key, valueName,
+                                 QVariant(value.toDateTime().toString(Qt::ISODate)));
+        case TRegValueKind::Date:
+            return WriteRegValue(root, key, valueName,
+                                 QVariant(value.toDate().toString(Qt::ISODate)));
+        case TRegValueKind::Time:
+            return WriteRegValue(root, key, valueName,
+                                 QVariant(value.toTime().toString(Qt::ISODate)));
+        case TRegValueKind::Text:
+            break;
+    }
+    return WriteRegValue(root, key, valueName, QVariant(value.toString()));
 }

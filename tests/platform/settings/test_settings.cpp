@@ -62,4 +62,27 @@ TEST(Registry, ValuesKeepTheirKind) {
     qunsetenv("FILORA_REGISTRY_DIR");
 }
 
+TEST(Registry, TypedValuesFollowTheKeyPath) {
+    TTempFolder t;
+    qputenv("FILORA_REGISTRY_DIR", t.Path().toUtf8());
+    const QStringList pane = {"Software", "Solvane", "QX500", "Filora", "TaskPane"};
+    QVariant v;
+    EXPECT_FALSE(ReadRegValue(TRegRoot::CurrentUser, pane, "Visible", TRegValueKind::Boolean, v));
+    EXPECT_FALSE(v.isValid());
+    ASSERT_TRUE(
+        WriteRegValue(TRegRoot::CurrentUser, pane, "Visible", TRegValueKind::Boolean, false));
+    ASSERT_TRUE(ReadRegValue(TRegRoot::CurrentUser, pane, "Visible", TRegValueKind::Boolean, v));
+    EXPECT_EQ(v.typeId(), QMetaType::Bool);
+    EXPECT_FALSE(v.toBool());
+    EXPECT_TRUE(RegKeyExists(TRegRoot::CurrentUser, pane));
+    // A key holding only a subkey exists too; a sibling does not.
+    EXPECT_TRUE(RegKeyExists(TRegRoot::CurrentUser, QStringList{"Software", "Solvane"}));
+    EXPECT_FALSE(RegKeyExists(TRegRoot::CurrentUser,
+                              QStringList{"Software", "Solvane", "QX500", "Filora", "RecentFile"}));
+    ASSERT_TRUE(WriteRegValue(TRegRoot::CurrentUser, pane, "Name", TRegValueKind::Text, "一"));
+    ASSERT_TRUE(ReadRegValue(TRegRoot::CurrentUser, pane, "Name", TRegValueKind::Text, v));
+    EXPECT_EQ(v.toString(), "一");
+    qunsetenv("FILORA_REGISTRY_DIR");
+}
+
 }  // namespace

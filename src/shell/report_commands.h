@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "rec_biz_sel_form.h"
+
+class TCaseWindow;
+
+// The report-file commands of the main window, the task pane and packaging. Each one that
+// changes the open report file first closes the case windows and stops when one refuses.
+
+// Asks for a business and creates a report file for it, or starts the external program
+// chosen instead.
+void NewReport();
+// Creates a report file for the business under its temporary name and opens its case window.
+void NewReportFile(int bizId, const QString& bizName);
+// Asks for a report file and opens it.
+void OpenReportDialog();
+// Opens a report file when it is one, and enters it into the recent files.
+void OpenReportFile(const QString& path);
+// Opens the case window (the input sheet window) on the report file that RecConn holds.
+// Returns the window shown, or null when it could not load (the user has been told why).
+TCaseWindow* OpenCaseWindow(int bizId, const QString& path, bool isNew);
+// Run when the case window has closed: closes the other windows of the case.
+void CaseWindowClose(TCaseWindow* window);
+
+// The external report programs of OutReportProgram.Ini in the program folder.
+QList<TOutReportProgram> LoadOutReportPrograms();
+bool SaveOutReportPrograms(const QList<TOutReportProgram>& programs);
+// Starts the program at the index of the list (asking for its executable when it is gone).
+void RunOutReportProgram(QList<TOutReportProgram>& programs, int index);
+
+inline const QString kBizTitleWord = QStringLiteral("电子报件数据类型");

@@ -1,0 +1,90 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "app_path.h"
+#include "data_main.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "rec_biz_sel_form.h"
+#include "report_commands.h"
+#include "single_instance.h"
+
+namespace {
+
+// Ends the run once the business dialog is on the screen.
+class TStartupProbe : public QObject {
+  public:
+    explicit TStartupProbe(QString target) : Target_(std::move(target)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!Done_ && event->type() == QEvent::Show && watched->inherits("TRecBizSelForm")) {
+            Done_ = true;
+            auto* dialog = static_cast<TRecBizSelForm*>(watched);
+            // One more turn of the loop so that the dialog has been painted.
+            QTimer::singleShot(50, dialog, [this, dialog] { Finish(dialog); });
+        }
+        return false;
+    }
+
+  private:
+    void Finish(TRecBizSelForm* dialog) {
+        if (Target_.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(Target_);
+        }
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        dialog->reject();
+        if (QWidget* main = TFiloraMainForm::Instance())
+            QTimer::singleShot(0, main, [main] { main->close(); });
+    }
+
+    QString Target_;
+    bool Done_ = false;
+};
+
+}  // namespace
+
+QString ApplicationTitle() {
+    return QStringLiteral("Lumara03") + QStringLiteral("[") + QStringLiteral("电子报件") +
+           QStringLiteral("平台]");
+}
+
+int RunFilora(const QStringList& arguments) {
+    QStringList args = arguments;
+    SetAppPath(ResolveAppPath(args, QCoreApplication::applicationDirPath()));
+    TDataMain dataMain;
+    const QString title = ApplicationTitle();
+    QGuiApplication::setApplicationDisplayName(QString());
+
+    TSingleInstance instance(title);
+    if (!instance.TryAcquire()) {
+        ShowInfo(title + QStringLiteral("已在本机运行！"));
+        return 0;
+    }
+
+    std::unique_ptr<TStartupProbe> probe;
+    const QString probeTarget = qEnvironmentVariable("FILORA_STARTUP_PROBE");
+    if (!probeTarget.isEmpty()) {
+        probe = std::make_unique<TStartupProbe>(probeTarget);
+        qApp->installEventFilter(probe.get());
+    }
+
+    TFiloraMainForm mainForm;
+    if (!mainForm.StartupOk())
+        return 1;
+    // Without a window manager a maximised window keeps its size: give it the screen first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
+    mainForm.showMaximized();
+    QTimer::singleShot(0, &mainForm, [] { NewReport(); });
+    return QApplication::exec();
+}

@@ -1,0 +1,408 @@
+#include "report_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "app_path.h"
+#include "app_state.h"
+#include "catalog.h"
+#include "data_main.h"
+#include "db_error.h"
+#include "prompts.h"
+#include "registry.h"
+#include "table_copy.h"
+#include "utils.h"
+
+namespace {
+
+constexpr int kRecentCount = 9;
+
+TDataMain& Data() {
+    TDataMain* d = TDataMain::Instance();
+    if (!d)
+        throw EDatabaseError(QStringLiteral("数据模块没有建立。"));
+    return *d;
+}
+
+QString MruName(int n) {
+    return QStringLiteral("MRU%1").arg(n);
+}
+
+QString ReadMru(int n) {
+    QVariant v;
+    return ReadRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), MruName(n), TRegValueKind::Text,
+                        v)
+               ? v.toString()
+               : QString();
+}
+
+void WriteMru(int n, const QString& path) {
+    WriteRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), MruName(n), TRegValueKind::Text, path);
+}
+
+bool RemovePath(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        return QDir(path).removeRecursively();
+    return !fi.exists() && !fi.isSymLink() ? true : QFile::remove(path);
+}
+
+bool CopyFolder(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        const QString target = QDir(to).filePath(fi.fileName());
+        if (fi.isDir() && !fi.isSymLink() ? !CopyFolder(fi.filePath(), target)
+                                          : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// Moves a file or folder; across file systems by copying and then removing the source.
+bool MovePath(const QString& from, const QString& to) {
+    const QFileInfo fi(from);
+    if (fi.isDir() && !fi.isSymLink()) {
+        if (QDir().rename(from, to))
+            return true;
+        if (!CopyFolder(from, to)) {
+            QDir(to).removeRecursively();
+            return false;
+        }
+        QDir(from).removeRecursively();
+        return true;
+    }
+    return QFile::rename(from, to);
+}
+
+// Moves a file or folder over whatever is at the target. What was there is kept aside until
+// the whole naming has worked, so that a failure can put everything back.
+class TReplacingMove {
+  public:
+    TReplacingMove(QString from, QString to) : From_(std::move(from)), To_(std::move(to)) {}
+    TReplacingMove(const TReplacingMove&) = delete;
+    TReplacingMove& operator=(const TReplacingMove&) = delete;
+    ~TReplacingMove() {
+        if (!Committed_)
+            Undo();
+    }
+
+    bool Run() {
+        if (QFileInfo::exists(To_) || QFileInfo(To_).isSymLink()) {
+            Backup_ = To_ + QStringLiteral(".filora-old-") +
+                      QUuid::createUuid().toString(QUuid::Id128).left(8);
+            if (!MovePath(To_, Backup_)) {
+                Backup_.clear();
+                return false;
+            }
+        }
+        Moved_ = MovePath(From_, To_);
+        if (!Moved_)
+            RestoreBackup();
+        return Moved_;
+    }
+    void Commit() {
+        Committed_ = true;
+        if (!Backup_.isEmpty())
+            RemovePath(Backup_);
+    }
+
+    // Puts the source back and what was at the target; running it twice changes nothing.
+    void Undo() {
+        if (Moved_)
+            MovePath(To_, From_);
+        Moved_ = false;
+        RestoreBackup();
+    }
+
+  private:
+    void RestoreBackup() {
+        if (!Backup_.isEmpty())
+            MovePath(Backup_, To_);
+        Backup_.clear();
+    }
+
+    QString From_, To_, Backup_;
+    bool Moved_ = false;
+    bool Committed_ = false;
+};
+
+QString SamePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The page locations name the attachment folder: "<base>\<file>".
+void RewriteStorageLocations(const QString& newBaseName) {
+    TRecordSet pages;
+    try {
+        pages = OpenRecSQL(
+            QStringLiteral("select ImpDocContentID,ImpDocStorageLoc from toRecImpDocPage"));
+    } catch (const EDatabaseError&) {
+        return;
+    }
+    for (int r = 0; r < pages.RowCount(); ++r) {
+        QString old = pages.Value(r, 1).toString();
+        old.replace(u'/', u'\\');
+        const QString file = old.mid(old.lastIndexOf(u'\\') + 1);
+        ExecRecSQL(
+            QStringLiteral(
+                "update toRecImpDocPage  set ImpDocStorageLoc = ?  where ImpDocContentID = ? "),
+            {newBaseName + u'\\' + file, pages.Value(r, 0)});
+    }
+}
+
+}  // namespace
+
+QStringList ProgramRegKey() {
+    return {QStringLiteral("Software"), QStringLiteral("Solvane"), QStringLiteral("QX500"),
+            QStringLiteral("Filora")};
+}
+
+QStringList RecentFileRegKey() {
+    return ProgramRegKey() << QStringLiteral("RecentFile");
+}
+
+QStringList TaskPaneRegKey() {
+    return ProgramRegKey() << QStringLiteral("TaskPane");
+}
+
+QString TempReportFileName(const QString& bizName, const QDateTime& at) {
+    const QString stamp = at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = AppPath() + bizName + u'[' + stamp + QStringLiteral("].mdb");
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(AttachmentFolderOf(path)); ++n)
+        path = AppPath() + bizName + u'[' + stamp + u'-' + QString::number(n) +
+               QStringLiteral("].mdb");
+    return path;
+}
+
+QString AttachmentFolderOf(const QString& reportFile) {
+    return reportFile.chopped(qMin<qsizetype>(4, reportFile.size()));
+}
+
+void CopyTemplateTables(int bizId) {
+    TDataMain& data = Data();
+    TDatabase& main = *data.MainConn();
+    TDatabase& rec = *data.RecConn();
+    QStringList tables = {QStringLiteral("toRec"),
+                          QStringLiteral("toRecAct"),
+                          QStringLiteral("toRecImpDoc"),
+                          QStringLiteral("toRecImpDocPage"),
+                          QStringLiteral("toRecPub"),
+                          QStringLiteral("tcBiz"),
+                          QStringLiteral("toBiz%1GroupInfo").arg(bizId)};
+    const TRecordSet sheets = main.Query(
+        QStringLiteral(" select distinct a.InSheetPhyName from vcInField a where exists (select "
+                       "b.InSheetID from tcBizInSheet b  where a.InsheetID=b.InsheetID and "
+                       "b.BizID = ?) "),
+        {bizId});
+    for (int r = 0; r < sheets.RowCount(); ++r) {
+        const QString name = sheets.Value(r, 0).toString();
+        if (!name.isEmpty())
+            tables << name;
+    }
+    const QStringList existing = TCatalog(main).Tables();
+    const TRecordSet bizs = main.Query(QStringLiteral("select BizID from tcBiz"));
+    for (int r = 0; r < bizs.RowCount(); ++r) {
+        const QString name = QStringLiteral("tcBiz%1GroupInfo").arg(bizs.Value(r, 0).toInt());
+        if (existing.contains(name, Qt::CaseInsensitive))
+            tables << name;
+    }
+
+    // One transaction for the whole copy: a new file is written once rather than per table.
+    TTransaction transaction(rec);
+    for (const QString& table : tables) {
+        if (table == u"tcBiz") {
+            CopyTable(main, rec, table, true, QStringLiteral("BizID = %1").arg(bizId));
+            continue;
+        }
+        try {
+            CopyTable(main, rec, table, true, QStringLiteral("RecID = 0"));
+        } catch (const EDatabaseError&) {
+            // A table the template lacks is no reason to stop: the case works without it.
+        }
+    }
+    transaction.Commit();
+}
+
+QString CreateReportFile(int bizId, const QString& bizName) {
+    TDataMain& data = Data();
+    const QString path = TempReportFileName(bizName, GetNow());
+    SetCurReportFile(path);
+    data.DisconnectRec();
+    bool created = false;
+    try {
+        TDatabase::Create(path).reset();
+        created = true;
+        data.ConnectRec(path);
+        CopyTemplateTables(bizId);
+    } catch (...) {
+        data.DisconnectRec();
+        if (created)
+            QFile::remove(path);
+        SetCurReportFile(QString());
+        throw;
+    }
+
+    const QString guid = NewGUIDString();
+    try {
+        OpenMainSQL(QStringLiteral("Select RecGUID from toRec "));
+    } catch (const EDatabaseError&) {
+        ExecRecSQL(QStringLiteral("alter table toRec add column RecGUID char(32) null "));
+    }
+    const TRecordSet proc =
+        OpenMainSQL(QStringLiteral(" Select ProcDefID from tcWFProcDef where BizID = ? "), {bizId});
+    const int procDefId = proc.RowCount() > 0 ? VarToInt(proc.Value(0, 0)) : 0;
+    ExecRecSQL(QStringLiteral(" Insert into toRec(RecID, BizID, RecYear, RecYearNum, "
+                              "ProcDefID,RecGUID) values( ?, ?, 2003, 1, ?, ?)"),
+               {1, bizId, procDefId, guid});
+    ExecRecSQL(QStringLiteral("insert into toRecPub(RecID, BizAliasName) values(?, ?)"),
+               {1, bizName});
+    QDir().mkpath(AttachmentFolderOf(path));
+    return path;
+}
+
+int GetReportBizID() {
+    try {
+        const TRecordSet rec = OpenRecSQL(QStringLiteral("select BizID from toRec "));
+        if (rec.RowCount() == 0 || rec.Value(0, 0).isNull())
+            return 0;
+        const int bizId = VarToInt(rec.Value(0, 0));
+        const TRecordSet biz =
+            OpenMainSQL(QStringLiteral("select BizName from tcBiz where BizID = ?"), {bizId});
+        if (biz.RowCount() == 0 || biz.Value(0, 0).isNull())
+            return 0;
+        SetCurBizName(biz.Value(0, 0).toString());
+        return bizId;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int ReportRecID() {
+    try {
+        const TRecordSet rs = OpenRecSQL(QStringLiteral("select RecID from toRec"));
+        if (rs.RowCount() > 0 && !rs.Value(0, 0).isNull())
+            return VarToInt(rs.Value(0, 0));
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+QString SaveReportFileAs(QString& dispName, bool& isNew) {
+    if (!isNew)
+        return QString();
+    TDataMain& data = Data();
+    for (;;) {
+        QString chosen =
+            Prompts().SaveFile(QStringLiteral("请输入报件文件名称"), AppPath() + dispName,
+                               QStringLiteral("Access文件 (*.mdb *.MDB)"));
+        if (chosen.isEmpty())
+            return kSaveCancelledMarker;
+        // The attachment folder is the file's name without its extension, so a report file
+        // always carries ".mdb".
+        if (QFileInfo(chosen).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) != 0)
+            chosen += QStringLiteral(".mdb");
+        chosen = SamePath(chosen);
+        if (QFileInfo(chosen).fileName().toUpper() == u"FILORA.MDB") {
+            ShowInfo(
+                QStringLiteral("Filora.mdb为系统保留文件名，不能用于电子报件文件，请重新选择"
+                               "文件名！"));
+            continue;
+        }
+        const QString tempBase = SamePath(AppPath() + AttachmentFolderOf(dispName));
+        const QString newBase = AttachmentFolderOf(chosen);
+        if (tempBase != newBase) {
+            if (QFileInfo::exists(newBase) || QFileInfo::exists(chosen)) {
+                if (Prompts().Ask(TPromptKind::Confirmation,
+                                  QStringLiteral("文件已经存在，覆盖原有文件请选择［是］，重新输入"
+                                                 "文件名请选择［否］？"),
+                                  TPromptButtons::YesNo) != TPromptAnswer::Yes)
+                    continue;
+            }
+            if (newBase.startsWith(tempBase + u'/')) {
+                ShowWarning(
+                    QStringLiteral("报件文件不能保存在它自己的附件文件夹中，请重新选择文件名！"));
+                continue;
+            }
+            const QString oldFile = tempBase + QStringLiteral(".mdb");
+            data.DisconnectRec();
+            TReplacingMove folderMove(tempBase, newBase);
+            TReplacingMove fileMove(oldFile, chosen);
+            QString failure;
+            if (QFileInfo(tempBase).isDir() && !folderMove.Run())
+                failure = QStringLiteral("附件文件夹“%1”不能移到“%2”").arg(tempBase, newBase);
+            else if (!fileMove.Run())
+                failure = QStringLiteral("报件文件“%1”不能移到“%2”").arg(oldFile, chosen);
+            if (!failure.isEmpty()) {
+                fileMove.Undo();
+                folderMove.Undo();
+                data.ConnectRec(oldFile);
+                ShowWarning(failure +
+                            QStringLiteral("（目标位置不可写或已被占用）。报件仍保存在原处，请重新"
+                                           "选择文件名！"));
+                continue;
+            }
+            data.ConnectRec(chosen);
+            fileMove.Commit();
+            folderMove.Commit();
+            dispName = QFileInfo(chosen).fileName();
+            RewriteStorageLocations(QFileInfo(newBase).fileName());
+        }
+        isNew = false;
+        SetCurReportFile(chosen);
+        return chosen;
+    }
+}
+
+void DeleteTempReportFile(const QString& dispName, bool isNew) {
+    if (!isNew)
+        return;
+    // The display name of a temporary file is a plain name in the program folder; anything
+    // else is not ours to delete.
+    if (dispName.isEmpty() || QFileInfo(dispName).fileName() != dispName || dispName == u"." ||
+        dispName == u".." || !dispName.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
+        dispName.compare(QLatin1String(kConfigDatabaseName), Qt::CaseInsensitive) == 0)
+        return;
+    const QString folder = AppPath() + AttachmentFolderOf(dispName);
+    if (QFileInfo(folder).isDir())
+        QDir(folder).removeRecursively();
+    if (TDataMain* d = TDataMain::Instance())
+        d->DisconnectRec();
+    QFile::remove(AppPath() + dispName);
+}
+
+void AddRecentFile(const QString& path) {
+    if (ReadMru(1) == path)
+        return;
+    int k = kRecentCount - 1;
+    for (int n = 1; n <= kRecentCount; ++n) {
+        if (ReadMru(n) == path)
+            k = n - 1;
+    }
+    for (int n = k; n >= 1; --n) {
+        const QString value = ReadMru(n);
+        if (!value.isEmpty())
+            WriteMru(n + 1, value);
+    }
+    WriteMru(1, path);
+}
+
+QStringList LoadRecentFiles() {
+    QStringList files;
+    if (!RegKeyExists(TRegRoot::CurrentUser, RecentFileRegKey())) {
+        for (int n = 1; n <= kRecentCount; ++n)
+            WriteMru(n, QString());
+        return files;
+    }
+    for (int n = 1; n <= kRecentCount; ++n) {
+        const QString path = ReadMru(n);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            files << path;
+    }
+    return files;
+}

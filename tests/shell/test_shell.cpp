@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <csignal>
+
+#include "about_form.h"
+#include "app_path.h"
+#include "app_state.h"
+#include "case_placeholder_form.h"
+#include "data_main.h"
+#include "in_sheet_edit_form.h"
+#include "ini_file.h"
+#include "ini_options.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "rec_biz_sel_form.h"
+#include "rec_data.h"
+#include "registry.h"
+#include "report_commands.h"
+#include "report_file.h"
+#include "setting_form.h"
+#include "single_instance.h"
+#include "startup.h"
+#include "test_support.h"
+
+namespace {
+
+// A program folder with a copy of the sample configuration database (unless told not to),
+// its own registry and runtime folder, and a data module.
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("FILORA_REGISTRY_DIR", Temp.Path("registry").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", Temp.Path().toUtf8());
+        SetAppPath(Temp.Path());
+        IniOptions() = TIniOptions();
+    }
+    void TearDown() override {
+        SetCaseWindowFactory(TCaseWindowKind::InSheet, nullptr);
+        qunsetenv("FILORA_REGISTRY_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    void CopyConfig() { QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")); }
+    // The main window over the copied configuration.
+    std::unique_ptr<TFiloraMainForm> Start() {
+        if (!QFileInfo::exists(Temp.Path("Filora.MDB")))
+            CopyConfig();
+        auto form = std::make_unique<TFiloraMainForm>();
+        form->resize(1000, 700);
+        form->show();
+        return form;
+    }
+    QList<QMdiSubWindow*> Windows(TFiloraMainForm& form) { return form.MdiArea()->subWindowList(); }
+    QString UserRegistry() const { return Temp.Path("registry/user.ini"); }
+
+    TTempFolder Temp;
+    TDataMain Data;
+    TScopedPrompts Prompts;
+};
+
+// Ticks a business in the business dialog, once it is open, and confirms it.
+void ChooseInDialog(const QString& bizName) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, bizName] {
+        auto* form = qobject_cast<TRecBizSelForm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        timer->deleteLater();
+        const auto found =
+            form->GroupBizTree()->findItems(bizName, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        found.first()->setCheckState(0, Qt::Checked);
+        form->OkBtn()->click();
+    });
+    timer->start(10);
+}
+
+TEST_F(ShellTest, WithoutTheConfigurationDatabaseNothingStartsAndNothingIsWritten) {
+    {
+        TFiloraMainForm form;
+        EXPECT_FALSE(form.StartupOk());
+    }
+    EXPECT_EQ(Prompts->Texts(), QStringList{"数据文件不存在，请与软件供应者联系！"});
+    EXPECT_FALSE(QFileInfo::exists(UserRegistry()));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("Filora.Ini")));
+}
+
+TEST_F(ShellTest, StartUpReadsAndExitWritesTheSettings) {
+    Temp.Write("Filora.Ini",
+               "[Package]\nAutoOpen=1\n[Help]\nImagePath=.\nImageName=help.png\nImageDisp=1\n");
+    QImage(40, 30, QImage::Format_RGB32).save(Temp.Path("help.png"));
+    {
+        auto form = Start();
+        ASSERT_TRUE(form->StartupOk());
+        EXPECT_EQ(form->windowTitle(), "电子报件平台");
+        EXPECT_EQ(CurUserID(), 1);
+        EXPECT_EQ(CurUserName(), "系统录入员");
+        QStringList names;
+        for (const TBizListItem& b : form->BizList())
+            names << b.Name;
+        EXPECT_EQ(names, QStringList({"国有建设用地使用权首次登记", "土地抵押权登记",
+                                      "土地用途变更登记", "土地登记资料查询申请"}));
+        EXPECT_EQ(IniOptions().ImagePath, AppPath());
+        EXPECT_EQ(IniOptions().AutoOpen, 1);
+        EXPECT_EQ(form->HelpPicture()->pixmap().size(), QSize(40, 30));
+        EXPECT_TRUE(form->HelpPicture()->isVisible());
+        // No TaskPane key: the pane is shown and the key made at once.
+        EXPECT_TRUE(form->Action("TaskPaneBtn")->isChecked());
+        QVariant visible;
+        ASSERT_TRUE(ReadRegValue(TRegRoot::CurrentUser, TaskPaneRegKey(), "Visible",
+                                 TRegValueKind::Boolean, visible));
+        EXPECT_TRUE(visible.toBool());
+        EXPECT_FALSE(form->Action("HelpBtn")->isVisible());
+        EXPECT_EQ(form->ProgressBar()->width(), 552);
+        EXPECT_EQ(form->ProgressBar()->maximum(), 100);
+        form->Action("TaskPaneBtn")->trigger();
+        EXPECT_FALSE(form->TaskPaneVisible());
+    }
+    const TIniFile ini(Temp.Path("Filora.Ini"));
+    EXPECT_EQ(ini.ReadString("Help", "ImagePath"), ".");
+    EXPECT_EQ(ini.ReadString("Help", "ImageName"), "help.png");
+    EXPECT_EQ(ini.ReadInteger("Package", "AutoOpen"), 1);
+    EXPECT_TRUE(ini.ValueExists("Package", "AutoName"));
+    QVariant visible;
+    ASSERT_TRUE(ReadRegValue(TRegRoot::CurrentUser, TaskPaneRegKey(), "Visible",
+                             TRegValueKind::Boolean, visible));
+    EXPECT_FALSE(visible.toBool());
+    auto again = Start();
+    EXPECT_FALSE(again->Action("TaskPaneBtn")->isChecked());
+}
+
+TEST_F(ShellTest, PictureHelpReportsAMissingPicture) {
+    auto form = Start();
+    IniOptions().ImagePath = AppPath();
+    IniOptions().ImageName = "none.jpg";
+    form->ImgHelpBtnClick();
+    IniOptions().ImagePath.clear();
+    IniOptions().ImageName.clear();
+    form->ImgHelpBtnClick();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"加载图片帮助文件失败，请检查文件设置！",
+                                             "未定义的图片帮助文件，请先进行文件设置！"}));
+}
+
+TEST_F(ShellTest, ASecondStartEndsWithAMessage) {
+    TSingleInstance first(ApplicationTitle());
+    ASSERT_TRUE(first.TryAcquire());
+    EXPECT_EQ(RunFilora({"filora", "--home", Temp.Path()}), 0);
+    EXPECT_EQ(Prompts->Texts(), QStringList{"Lumara03[电子报件平台]已在本机运行！"});
+    EXPECT_EQ(TFiloraMainForm::Instance(), nullptr);
+}
+
+TEST_F(ShellTest, TheLockOfARunningProgramHoldsAndThatOfACrashedOneDoesNot) {
+    CopyConfig();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FILORA_HOME", Temp.Path());
+    program.setProcessEnvironment(env);
+    program.start(BinDir() + "/filora", {});
+    ASSERT_TRUE(program.waitForStarted());
+    TSingleInstance second(ApplicationTitle());
+    for (int i = 0; i < 100 && !QFileInfo::exists(second.LockFileName()); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(second.LockFileName()));
+    EXPECT_FALSE(second.TryAcquire());
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(second.LockFileName()));  // left behind by the crash
+    EXPECT_TRUE(second.TryAcquire());
+}
+
+TEST_F(ShellTest, NewReportWithoutBusinesses) {
+    CopyConfig();
+    TDatabase::Open(Temp.Path("Filora.MDB"))->Execute("delete from tcBiz");
+    auto form = Start();
+    form->NewBtnClick();
+    EXPECT_EQ(Prompts->Texts(), QStringList{"没有电子报件数据类型"});
+    EXPECT_TRUE(Windows(*form).isEmpty());
+}
+
+TEST_F(ShellTest, NewReportOpensTheCaseWindowOnANewFile) {
+    auto form = Start();
+    ChooseInDialog("土地抵押权登记");
+    form->NewBtnClick();
+    ASSERT_EQ(Windows(*form).size(), 1);
+    const QString path = CurReportFile();
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(QFileInfo(path).absolutePath() + "/", AppPath());
+    EXPECT_EQ(CurBizName(), "土地抵押权登记");
+    QWidget* window = Windows(*form)[0]->widget();
+    EXPECT_EQ(window->windowTitle(), "填表-当前案卷:" + QFileInfo(path).fileName());
+    EXPECT_EQ(form->WindowList(), QList<QObject*>{window});
+    TCaseWindow* c = AsCaseWindow(window);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->NewFlag());
+    EXPECT_EQ(c->RecData().Items(0)->BizID, 102);
+    EXPECT_EQ(c->RecData().Items(0)->Rights, kAllRights);
+
+    // Closing a never-saved case without saving removes its file.
+    Prompts->Answers << "no";
+    EXPECT_TRUE(form->CloseAllWindows());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(AttachmentFolderOf(path)));
+    EXPECT_TRUE(CurReportFile().isEmpty());
+    EXPECT_TRUE(form->WindowList().isEmpty());
+}
+
+TEST_F(ShellTest, CancellingTheSaveQuestionKeepsTheProgramOpen) {
+    auto form = Start();
+    NewReportFile(101, "国有建设用地使用权首次登记");
+    ASSERT_EQ(Windows(*form).size(), 1);
+    Prompts->Answers << "cancel";
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(Windows(*form).size(), 1);
+    EXPECT_EQ(Prompts->Texts(), QStringList{"是否保存当前案卷数据？"});
+    // Saving names the file; the window then closes without a question.
+    auto* window = qobject_cast<TInSheetEditForm*>(Windows(*form)[0]->widget());
+    ASSERT_TRUE(window);
+    Prompts->Answers << Temp.Path("宗地一.mdb");
+    ASSERT_TRUE(window->Controller()->SaveAll(false));
+    EXPECT_EQ(window->windowTitle(), "填表-当前案卷:宗地一.mdb");
+    QVariant mru1;
+    ReadRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), "MRU1", TRegValueKind::Text, mru1);
+    EXPECT_EQ(mru1.toString(), Temp.Path("宗地一.mdb"));
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(ShellTest, OpeningFiles) {
+    auto form = Start();
+    {
+        auto db = TDatabase::Create(Temp.Path("empty.mdb"));
+        db->Execute("create table toRec (RecID long, BizID long)");
+    }
+    OpenReportFile(Temp.Path("empty.mdb"));
+    EXPECT_EQ(Prompts->Texts(), QStringList{"选择的文件不是有效的电子报件文件！"});
+    EXPECT_TRUE(CurReportFile().isEmpty());
+    EXPECT_TRUE(Windows(*form).isEmpty());
+
+    Prompts->Records.clear();
+    Prompts->Answers << Temp.Path("missing.mdb");
+    form->OpenBtnClick();
+    EXPECT_EQ(Prompts->Texts().last(), "文件" + Temp.Path("missing.mdb") + "不存在！");
+
+    // A saved report opens as a named case and enters the recent files.
+    const QString path = CreateReportFile(103, "土地用途变更登记");
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    Prompts->Answers << Temp.Path("变更.mdb");
+    SaveReportFileAs(disp, isNew);
+    Prompts->Records.clear();
+    OpenReportFile(Temp.Path("变更.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+    EXPECT_FALSE(AsCaseWindow(Windows(*form)[0]->widget())->NewFlag());
+    EXPECT_EQ(CurBizName(), "土地用途变更登记");
+    EXPECT_EQ(LoadRecentFiles(), QStringList{Temp.Path("变更.mdb")});
+
+    // The input-sheet action on the same case brings its window forward.
+    TRecData data;
+    data.AddItem(1);
+    ASSERT_TRUE(data.CreateAction(kActInSheet));
+    EXPECT_TRUE(data.Execute());
+    EXPECT_EQ(Windows(*form).size(), 1);
+    EXPECT_TRUE(Prompts->Records.isEmpty());
+    EXPECT_TRUE(form->CloseAllWindows());
+}
+
+// An input sheet window that cannot load its sheets.
+class TFailingWindow : public QWidget, public TCaseWindow {
+    Q_OBJECT
+    Q_INTERFACES(TCaseWindow)
+  public:
+    explicit TFailingWindow(int result) : Result_(result) {}
+    QObject* WindowObject() override { return this; }
+    TCaseWindowKind Kind() const override { return TCaseWindowKind::InSheet; }
+    TRecData& RecData() override { return Data_; }
+    int Setup(int) override { return Result_; }
+
+  private:
+    int Result_;
+    TRecData Data_;
+};
+
+TEST_F(ShellTest, ACaseWindowThatCannotLoadLeavesNoFileBehind) {
+    auto form = Start();
+    SetCaseWindowFactory(TCaseWindowKind::InSheet,
+                         [] { return std::make_unique<TFailingWindow>(4); });
+    NewReportFile(101, "国有建设用地使用权首次登记");
+    EXPECT_EQ(Prompts->Texts(), QStringList{"表单中有类型与结构不一致的表单！"});
+    EXPECT_TRUE(Windows(*form).isEmpty());
+    EXPECT_EQ(QDir(Temp.Path()).entryList({"*.mdb"}), QStringList{"Filora.MDB"});
+    EXPECT_TRUE(CurReportFile().isEmpty());
+}
+
+TEST_F(ShellTest, WindowsTileAndTheActiveOneIsMarked) {
+    auto form = Start();
+    auto* a = new QWidget;
+    auto* b = new QWidget;
+    form->AddMDIChild(a);
+    form->AddMDIChild(b);
+    RegisterWindow(kWindowListName, "甲", a);
+    RegisterWindow(kWindowListName, "乙", b);
+    EXPECT_EQ(a->windowTitle(), "甲");
+    form->TileBtnClick(Qt::Horizontal);
+    const QRect ra = Windows(*form)[0]->geometry(), rb = Windows(*form)[1]->geometry();
+    EXPECT_EQ(ra.width(), rb.width());
+    EXPECT_NE(ra.top(), rb.top());
+    form->TileBtnClick(Qt::Vertical);
+    EXPECT_NE(Windows(*form)[0]->geometry().left(), Windows(*form)[1]->geometry().left());
+    form->ShowMDIChild(a);
+    EXPECT_EQ(form->MdiArea()->activeSubWindow()->widget(), a);
+    delete b->parentWidget();
+    EXPECT_EQ(form->WindowList(), QList<QObject*>{a});
+    UnregisterWindow(kWindowListName, a);
+    EXPECT_TRUE(form->WindowList().isEmpty());
+}
+
+TEST_F(ShellTest, SettingsDialog) {
+    Temp.Write("Filora.Ini", "[DXPWS]\nWSURL=http://x/ws\n");
+    TSettingForm form;
+    EXPECT_FALSE(form.grpUpload->isVisibleTo(&form));
+    EXPECT_EQ(form.edtWSURL->text(), "http://x/ws");
+    EXPECT_LT(form.btnOk->geometry().bottom(), form.height());
+    form.SetValues(2, 0, 1, "/x/help.jpg", 1);
+    EXPECT_TRUE(form.chkOpenAuto->isChecked());
+    EXPECT_FALSE(form.chkAutoName->isChecked());
+    form.edtUserCode->setText("320100");
+    form.chkDispHelp->setChecked(false);
+    Prompts->Answers << Temp.Path("none.jpg") << "cancel";
+    form.BrowseClick();
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({"选择帮助图片", "选择的文件不存在！", "选择帮助图片"}));
+    EXPECT_EQ(form.Picture(), "/x/help.jpg");
+    form.OkClick();
+    EXPECT_EQ(form.AutoOpen(), 1);
+    EXPECT_EQ(form.ImageDisp(), 0);
+    EXPECT_EQ(TIniFile(Temp.Path("Filora.Ini")).ReadString("DXPWS", "UserCode"), "320100");
+}
+
+TEST_F(ShellTest, AboutBoxShowsMemoryWithThousandsSeparators) {
+    const struct {
+        qint64 KB;
+        const char* Text;
+    } cases[] = {{0, "0 KB"}, {999, "999 KB"}, {1000, "1,000 KB"}, {16318480, "16,318,480 KB"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MemoryText(c.KB), c.Text);
+    TAboutForm about;
+    EXPECT_GT(PhysicalMemoryKB(), 0);
+    EXPECT_TRUE(about.MemoryLabel()->text().endsWith(" KB"));
+    EXPECT_FALSE(about.OsLabel()->text().isEmpty());
+}
+
+}  // namespace
+
+#include "test_shell.moc"

@@ -1,0 +1,152 @@
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "data_main.h"
+#include "in_sheet_edit_form.h"
+#include "sheet_fixture.h"
+
+namespace {
+
+class InSheetWindow : public SheetFixture {
+  protected:
+    TInSheetEditForm* Open(int biz) {
+        Rec.reset();
+        Data = std::make_unique<TDataMain>();
+        Data->ConnectMain(Config->Path("Filora.MDB"));
+        Data->ConnectRec(Temp.Path("case.mdb"));
+        Form = new TInSheetEditForm();
+        TRecItem* item = Form->RecData().AddItem(1);
+        item->BizID = biz;
+        item->OwnerBizID = biz;
+        item->Rights = kAllRights;
+        item->DispName = "案卷.mdb";
+        EXPECT_EQ(Form->Setup(kActInSheet), 0);
+        Form->show();
+        Form->BuildSheetTree();
+        return Form;
+    }
+    void TearDown() override {
+        delete Form;
+        Data.reset();
+        SheetFixture::TearDown();
+    }
+    QStringList TopCaptions() const {
+        QStringList out;
+        for (int i = 0; i < Form->Tree()->topLevelItemCount(); ++i)
+            out << Form->Tree()->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* Find(const QString& caption) const {
+        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    std::unique_ptr<TDataMain> Data;
+    TInSheetEditForm* Form = nullptr;
+};
+
+TEST_F(InSheetWindow, TreeShowsGroupsThenSheets) {
+    Open(101);
+    EXPECT_EQ(Form->windowTitle(), "填表-当前案卷:案卷.mdb");
+    EXPECT_EQ(TopCaptions(), QStringList({"宗地", "出让及审核", "土地登记申请书"}));
+    // The first selectable node is the tab group: its sheets are the tabs.
+    ASSERT_EQ(Form->Tree()->currentItem()->text(0), "出让及审核");
+    ASSERT_EQ(Form->Tabs()->count(), 2);
+    EXPECT_EQ(Form->Tabs()->tabText(1), "审核意见");
+    EXPECT_EQ(Form->Tabs()->currentIndex(), 0);
+    EXPECT_FALSE(Form->Action("PrePageBtn")->isEnabled());
+    Form->NextPage();
+    EXPECT_EQ(Form->Tabs()->currentIndex(), 1);
+    EXPECT_FALSE(Form->Action("NextPageBtn")->isEnabled());
+    // One case: no case switching.
+    EXPECT_FALSE(Form->Action("NextRecBtn")->isVisible());
+}
+
+TEST_F(InSheetWindow, AGroupWithoutRecordsGetsOneAndFoldsIt) {
+    Open(103);
+    EXPECT_EQ(Main->Query("select count(*) from tcBiz").Value(0, 0).toInt() > 0, true);
+    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    EXPECT_EQ(
+        check->Query("select count(*) from toBiz103GroupInfo where RecID = 1 and GroupID = 31")
+            .Value(0, 0)
+            .toInt(),
+        1);
+    QTreeWidgetItem* group = Find("变更宗地");
+    ASSERT_TRUE(group);
+    // The single record is folded: the sheets hang under the group itself.
+    ASSERT_GT(group->childCount(), 0);
+    EXPECT_NE(group->child(0)->data(0, Qt::UserRole).toInt(), kNodeGroupRecord);
+}
+
+TEST_F(InSheetWindow, GroupRecordsAreAddedRenamedAndDeleted) {
+    Open(101);
+    QTreeWidgetItem* group = Find("宗地");
+    ASSERT_TRUE(group);
+    Form->Tree()->setCurrentItem(group);
+    EXPECT_TRUE(Form->Action("AddRecBtn")->isVisible());
+    Prompts->Answers = {"  宗地甲  "};
+    Form->AddRec();
+    Prompts->Answers = {"宗地乙"};
+    Form->Tree()->setCurrentItem(Find("宗地"));
+    Form->AddRec();
+    ASSERT_TRUE(Find("宗地甲"));  // the name is trimmed
+    ASSERT_TRUE(Find("宗地乙"));
+    EXPECT_EQ(Find("宗地甲")->data(0, Qt::UserRole).toInt(), kNodeGroupRecord);
+    // The parcel's own sheets and the owner subgroup hang under the record.
+    QStringList under;
+    for (int i = 0; i < Find("宗地甲")->childCount(); ++i)
+        under << Find("宗地甲")->child(i)->text(0);
+    EXPECT_EQ(under, QStringList({"宗地基本信息", "界址点成果表", "权利人"}));
+    Form->Tree()->setCurrentItem(Find("宗地乙"));
+    Prompts->Answers = {"宗地丙"};
+    Form->ModRecName();
+    ASSERT_TRUE(Find("宗地丙"));
+    Form->Tree()->setCurrentItem(Find("宗地丙"));
+    Prompts->Answers = {"cancel"};
+    Form->DelRec();
+    EXPECT_TRUE(Find("宗地丙"));
+    EXPECT_EQ(Prompts->Texts().last(), "确实要删除\"宗地丙\"节点下所有关联表单吗？");
+    Form->DelRec();  // answered OK
+    EXPECT_FALSE(Find("宗地丙"));
+    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    EXPECT_EQ(check->Query("select count(*) from toBiz101GroupInfo where GroupID = 11")
+                  .Value(0, 0)
+                  .toInt(),
+              1);
+}
+
+TEST_F(InSheetWindow, ClosingANewFileAsksAndCancelKeepsIt) {
+    Open(101);
+    Form->SetNewFlag(true);
+    bool closed = false;
+    Form->SetCloseHandler([&](TCaseWindow*) { closed = true; });
+    Prompts->Answers = {"cancel"};
+    EXPECT_FALSE(Form->close());
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(Prompts->Texts().last(), "是否保存当前案卷数据？");
+    Form->setAttribute(Qt::WA_DeleteOnClose, false);
+    Prompts->Answers = {"no"};
+    EXPECT_TRUE(Form->close());
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(InSheetWindow, SheetNodesShowTheirSheets) {
+    Open(101);
+    QTreeWidgetItem* sheet = Find("土地登记申请书");
+    ASSERT_TRUE(sheet);
+    Form->Tree()->setCurrentItem(sheet);
+    EXPECT_TRUE(Form->Action("SaveBtn")->isVisible());
+    TInSheetCtrl* c = Form->Controller();
+    ASSERT_GE(c->CurrentSheet, 0);
+    EXPECT_EQ(c->Sheet(c->CurrentSheet)->InSheetName, "土地登记申请书");
+    EXPECT_TRUE(c->Sheet(c->CurrentSheet)->Built);
+    EXPECT_FALSE(Form->Tabs()->isVisible());
+    // Pictures of the window, for a person to look at.
+    if (const QString dir = qEnvironmentVariable("FILORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        Form->resize(1200, 800);
+        Form->grab().save(dir + "/window_sheet.png");
+        Form->Tree()->setCurrentItem(Find("出让及审核"));
+        Form->grab().save(dir + "/window_tabs.png");
+    }
+}
+
+}  // namespace
