@@ -8,9 +8,20 @@ struct TCliCommand {
     const char* Name;
     const char* Usage;
     int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);
+    // The command builds sheets: it runs with widgets, on no screen.
+    bool Widgets = false;
 };
 
 int RunSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCopyTable(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunShow(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunFill(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunMkConfig(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDfm(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunEval(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunFormat(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunNewReport(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunOpenCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunPack(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 
@@ -17,6 +19,27 @@ const TCliCommand kCommands[] = {
      RunMkConfig},
     {"dfm", "dfm FILE [--json]                         列出窗体设计文件（文本或二进制）的组件树",
      RunDfm},
+    {"eval", "eval EXPRESSION [--postfix]               计算数值公式；出错时给出错误与位置",
+     RunEval},
+    {"format", "format --type N [--format TEXT] VALUE     按数据类型与显示格式输出值", RunFormat},
+    {"show", "show REPORT.mdb --home DIR                列出报件文件中每张表单每条记录的字段值",
+     RunShow, true},
+    {"fill",
+     "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--row N] FIELDID=VALUE...\n"
+     "                                            按录入的方式填写字段并保存",
+     RunFill, true},
+    {"new", "new --home DIR --biz BIZID [--name BASENAME]  为业务新建报件文件并输出其路径",
+     RunNewReport},
+    {"open-check", "open-check FILE --home DIR                判断报件文件是否有效并输出其业务",
+     RunOpenCheck},
+    {"pack",
+     "pack REPORT.mdb [PACKAGE.zip] [--overwrite]  "
+     "把报件文件与要件文件夹打包（默认与报件文件同名）",
+     RunPack},
+    {"unpack", "unpack PACKAGE.zip [--overwrite|--skip]   把电子报件压缩包解到它所在的文件夹",
+     RunUnpack},
+    {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
+     RunVerify},
 };
 
 void Usage(QTextStream& err) {
@@ -28,7 +51,19 @@ void Usage(QTextStream& err) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Commands that build sheets need widgets; they run on the offscreen platform.
+    const TCliCommand* wanted = nullptr;
+    for (const TCliCommand& c : kCommands)
+        if (argc > 1 && qstrcmp(argv[1], c.Name) == 0)
+            wanted = &c;
+    std::unique_ptr<QCoreApplication> app;
+    if (wanted && wanted->Widgets) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);

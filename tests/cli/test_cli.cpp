@@ -210,3 +210,54 @@ TEST(CliDfm, DamagedOrMissingFilesExitWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliEval, PrintsTheValueOrTheErrorAndItsPosition) {
+    TRun r = Cli({"eval", "(1+2)*3^2/2"});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, "13.5\n");
+    r = Cli({"eval", "-5+1", "--postfix"});
+    EXPECT_EQ(r.Out, "-5 1 +\n-4\n");
+
+    const struct {
+        const char* Expression;
+        const char* Err;
+    } kErrors[] = {
+        {"2*", "Syntax Error with Operators（位置 2）\n"},
+        {"1 + 2", "Spell Check Error! press DEL please!（位置 1）\n"},
+        {"((1)+2", "Syntax Error!()（位置 1）\n"},
+        {"1/(2-2)", "Float OverFlow\n"},
+    };
+    for (const auto& e : kErrors) {
+        r = Cli({"eval", e.Expression});
+        EXPECT_EQ(r.Code, 1) << e.Expression;
+        EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_EQ(r.Err, QString::fromUtf8(e.Err));
+    }
+    EXPECT_EQ(Cli({"eval"}).Code, 2);
+}
+
+TEST(CliFormat, FormatsAValueOfATypeUnderTheEngineSettings) {
+    const struct {
+        QStringList Args;
+        const char* Out;
+    } kCases[] = {
+        {{"--type", "7", "--format", "人民币大写", "100000000"}, "壹亿元整\n"},
+        {{"--type", "6", "--format", "#,0.00", "-1234.5"}, "-1,234.50\n"},
+        {{"--type", "11", "2008-03-04 13:05:09"}, "2008-03-04 13:05:09\n"},
+        {{"--format", "pdddd", "--type", "9", "2008-12-31"}, "二○○八年十二月三十一日\n"},
+        {{"--type", "5", "--format", "是;否", "false"}, "否\n"},
+        {{"--type", "1", "--format", "!9999-99-99;0;_", "20080102"}, "2008-01-02\n"},
+    };
+    for (const auto& c : kCases) {
+        const TRun r = Cli(QStringList{"format"} + c.Args);
+        EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+        EXPECT_EQ(r.Out, QString::fromUtf8(c.Out)) << c.Args.join(' ').toStdString();
+    }
+    EXPECT_EQ(Cli({"format", "--type", "6", "abc"}).Code, 1);
+    EXPECT_EQ(Cli({"format", "--type", "1", "--format", "%s%s", "x"}).Code, 1);
+    EXPECT_EQ(Cli({"format", "--format", "0", "1"}).Code, 2);
+}
+
+}  // namespace

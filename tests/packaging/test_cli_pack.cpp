@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "packaging_fixture.h"
+#include "raw_zip.h"
+
+namespace {
+
+TToolRun Cli(const QStringList& args) {
+    return RunTool(BinDir() + "/filora-cli", args);
+}
+
+TEST(CliPack, PackVerifyAndUnpackRoundTrip) {
+    TTempFolder t;
+    WriteCase(t, "case", "宗地 1");
+    const QMap<QString, QByteArray> original = Tree(t.Path("case"));
+    TToolRun r = Cli({"pack", t.Path("case/宗地 1.mdb")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString package = t.Path("case/宗地 1.zip");
+    EXPECT_EQ(r.Out.trimmed(), package);
+    EXPECT_EQ(Cli({"verify", package}).Out, "ok\n");
+
+    // Packing again asks for --overwrite; the old package stays meanwhile.
+    r = Cli({"pack", t.Path("case/宗地 1.mdb"), t.Path("out/交付.rar")});
+    EXPECT_EQ(r.Code, 1);
+    QDir().mkpath(t.Path("out"));
+    r = Cli({"pack", t.Path("case/宗地 1.mdb"), t.Path("out/交付.rar")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out.trimmed(), t.Path("out/交付.zip"));
+    EXPECT_EQ(Cli({"pack", t.Path("case/宗地 1.mdb"), t.Path("out/交付.zip")}).Code, 1);
+    EXPECT_EQ(Cli({"pack", t.Path("case/宗地 1.mdb"), t.Path("out/交付.zip"), "--overwrite"}).Code,
+              0);
+
+    r = Cli({"unpack", t.Path("out/交付.zip")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    QMap<QString, QByteArray> unpacked = Tree(t.Path("out"));
+    unpacked.remove("交付.zip");
+    EXPECT_EQ(unpacked, original);
+}
+
+TEST(CliPack, UnpackAsksForAFlagWhenFilesExist) {
+    TTempFolder t;
+    WriteCase(t, "case", "A");
+    ASSERT_EQ(Cli({"pack", t.Path("case/A.mdb"), t.Path("out/A.zip")}).Code, 1) << "no folder";
+    QDir().mkpath(t.Path("out"));
+    ASSERT_EQ(Cli({"pack", t.Path("case/A.mdb"), t.Path("out/A.zip")}).Code, 0);
+    t.Write("out/A.mdb", "mine");
+
+    TToolRun r = Cli({"unpack", t.Path("out/A.zip")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains(t.Path("out/A.mdb") + "已经存在"));
+    EXPECT_EQ(Tree(t.Path("out")).keys(), QStringList({"A.mdb", "A.zip"})) << "nothing written";
+
+    r = Cli({"unpack", t.Path("out/A.zip"), "--skip"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(ReadAll(t.Path("out/A.mdb")), "mine");
+    EXPECT_TRUE(QFileInfo::exists(t.Path("out/A/说明/备注.txt")));
+
+    EXPECT_EQ(Cli({"unpack", t.Path("out/A.zip"), "--overwrite"}).Code, 0);
+    EXPECT_EQ(ReadAll(t.Path("out/A.mdb")), ReadAll(t.Path("case/A.mdb")));
+    EXPECT_EQ(Cli({"unpack", t.Path("out/A.zip"), "--overwrite", "--skip"}).Code, 2);
+}
+
+TEST(CliPack, VerifyGivesTheReasonAPackageIsRefused) {
+    TTempFolder t;
+    ASSERT_TRUE(WriteRawZip(t.Path("foreign.zip"), {{"a.mdb", "x"}}, ""));
+    ASSERT_TRUE(WriteRawZip(t.Path("slip.zip"),
+                            {{"a.mdb", "x"}, {"/etc/cron.d/x", "x", ZIP_OPSYS_UNIX}},
+                            "PelgraFilora"));
+    ASSERT_TRUE(
+        WriteRawZip(t.Path("stored.zip"), {{"a.mdb", RandomBytes(4096, 9)}}, "PelgraFilora"));
+    QByteArray damaged = ReadAll(t.Path("stored.zip"));
+    damaged[100] = static_cast<char>(damaged[100] ^ 0x11);
+    t.Write("damaged.zip", damaged);
+    const struct {
+        QString File, Reason;
+    } cases[] = {
+        {"foreign.zip", "你选择报件文件包不是合法的电子报件压缩包！"},
+        {"slip.zip", "绝对路径"},
+        {"damaged.zip", "CRC|损坏"},
+        {"missing.zip", "不存在"},
+    };
+    for (const auto& c : cases) {
+        const TToolRun r = Cli({"verify", t.Path(c.File)});
+        EXPECT_EQ(r.Code, 1) << c.File.toStdString();
+        bool named = false;
+        for (const QString& reason : c.Reason.split('|'))
+            named = named || r.Out.contains(reason);
+        EXPECT_TRUE(named) << c.File.toStdString() << ": " << r.Out.toStdString();
+    }
+    EXPECT_EQ(Cli({"unpack", t.Path("slip.zip")}).Code, 1);
+    EXPECT_EQ(Tree(t.Path()).size(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include "app_path.h"
+#include "app_state.h"
+#include "packager.h"
+#include "packaging_fixture.h"
+#include "prompts.h"
+#include "raw_zip.h"
+#include "zip_archive.h"
+
+namespace {
+
+const QString kStartPack = "正在压缩电子报件文件MDB....";
+const QString kEndMdb = "压缩电子报件文件MDB完成！";
+const QString kStartFolder = "正在压缩电子报件要件文件夹....";
+const QString kEndFolder = "压缩电子报件要件文件夹完成！";
+
+// The packager with hooks that record what the main window would be asked to do.
+class PackagingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The recycle bin of the test's own.
+        qputenv("XDG_DATA_HOME", Temp.Path("xdg").toUtf8());
+        QDir().mkpath(Temp.Path("app"));
+        SetAppPath(Temp.Path("app"));
+        SetCurReportFile(QString());
+        SetPackedReportFile(QString());
+        WriteCase(Temp, "case", "土地登记");
+        Report = Temp.Path("case/土地登记.mdb");
+        Original = Tree(Temp.Path("case"));
+        Script->DefaultAnswer = "cancel";
+
+        TPackagingHooks h;
+        h.CurrentReportFile = [this] { return Current; };
+        h.SaveCaseWindows = [this] { return SaveOk; };
+        h.CloseAllWindows = [this] {
+            ++Closes;
+            return CloseOk;
+        };
+        h.DisconnectRecConn = [this] { ++Disconnects; };
+        h.OpenReportFile = [this](const QString& p) { Opened << p; };
+        h.Progress = [this](int p) {
+            Progress << p;
+            if (CancelOnProgress)
+                Packager.Cancel();
+        };
+        h.Status = [this](const QString& t) { Status << t; };
+        h.Options = [this] { return Options; };
+        Packager.SetHooks(h);
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QStringList Kinds() {
+        QStringList k;
+        for (const auto& r : Script->Records)
+            k << r.Kind;
+        return k;
+    }
+    QStringList PartFiles(const QString& folder) const {
+        return QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    }
+
+    TTempFolder Temp;
+    TScopedPrompts Script;
+    TPackager Packager;
+    TPackageOptions Options;
+    QString Report;
+    QMap<QString, QByteArray> Original;
+    QString Current;
+    bool SaveOk = true;
+    bool CloseOk = true;
+    bool CancelOnProgress = false;
+    int Closes = 0;
+    int Disconnects = 0;
+    QStringList Opened, Status;
+    QList<int> Progress;
+};
+
+TEST_F(PackagingTest, PackingWithoutAReportFileOnlyWarns) {
+    Packager.ZipBtnClick();
+    ASSERT_EQ(Script->Records.size(), 1);
+    EXPECT_EQ(Script->Records[0].Kind, "warning");
+    EXPECT_EQ(Script->Records[0].Text, "请先打开一个电子报件文件！");
+    EXPECT_EQ(Closes, 0);
+}
+
+TEST_F(PackagingTest, AutoNamePacksBesideTheReportWithStatusAndProgress) {
+    Options.AutoName = true;
+    Current = Report;
+    Packager.ZipBtnClick();
+    const QString package = Temp.Path("case/土地登记.zip");
+    ASSERT_TRUE(QFileInfo::exists(package)) << Script->Texts().join("\n").toStdString();
+    EXPECT_TRUE(Script->Records.isEmpty());
+    EXPECT_EQ(TPackager::CheckPackage(package, true), "");
+    EXPECT_EQ(Status, QStringList({kStartPack, kEndMdb, kStartFolder, kEndFolder}));
+    ASSERT_FALSE(Progress.isEmpty());
+    EXPECT_EQ(Progress.last(), 0);
+    EXPECT_EQ(Closes, 1);
+    EXPECT_EQ(Disconnects, 1);
+    EXPECT_EQ(PackedReportFile(), Report);
+    EXPECT_TRUE(PartFiles(Temp.Path("case")).isEmpty());
+
+    // The report file at the root, then the folder's entries under its name.
+    TZipReader r(package);
+    ASSERT_TRUE(r.Open());
+    QStringList names;
+    for (const TZipEntry& e : r.Entries())
+        names << e.Name;
+    EXPECT_EQ(names.first(), "土地登记.mdb");
+    for (const QString& n : names.mid(1))
+        EXPECT_TRUE(n.startsWith("土地登记/")) << n.toStdString();
+    EXPECT_TRUE(names.contains("土地登记/空文件夹/"));
+    // The originals are untouched.
+    QMap<QString, QByteArray> now = Tree(Temp.Path("case"));
+    now.remove("土地登记.zip");
+    EXPECT_EQ(now, Original);
+}
+
+TEST_F(PackagingTest, PackageNamesFollowTheExtensionRule) {
+    const struct {
+        QString Chosen, Package;
+    } cases[] = {
+        {"/x/A.mdb", "/x/A.zip"}, {"/x/A.ZIP", "/x/A.ZIP"}, {"/x/A.zip", "/x/A.zip"},
+        {"/x/A.Zip", "/x/A.Zip"}, {"/x/A.rar", "/x/A.zip"}, {"/x/A.b.c", "/x/A.b.zip"},
+        {"/x/A", "/x/A.zip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TPackager::PackageFileName(c.Chosen), c.Package) << c.Chosen.toStdString();
+
+    // In the dialog a name without an extension gets the default one.
+    Current = Report;
+    Script->Answers = {Temp.Path("case/交付")};
+    Packager.ZipBtnClick();
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/交付.ZIP")));
+}
+
+TEST_F(PackagingTest, AnExistingPackageIsReplacedOnlyWhenTheUserSaysYes) {
+    Options.AutoName = true;
+    Current = Report;
+    Temp.Write("case/土地登记.zip", "old package");
+    Script->Answers = {"no"};
+    Packager.ZipBtnClick();
+    ASSERT_EQ(Script->Records.size(), 1);
+    EXPECT_EQ(Script->Records[0].Kind, "warning");
+    EXPECT_EQ(Script->Records[0].Text,
+              "文件" + Temp.Path("case/土地登记.zip") + "已经存在，是否覆盖?");
+    EXPECT_EQ(ReadAll(Temp.Path("case/土地登记.zip")), "old package");
+    EXPECT_EQ(Closes, 0);
+
+    Script->Answers = {"yes"};
+    Packager.ZipBtnClick();
+    EXPECT_EQ(TPackager::CheckPackage(Temp.Path("case/土地登记.zip"), true), "");
+}
+
+TEST_F(PackagingTest, TheSaveDialogAsksBeforeItOverwrites) {
+    Current = Report;
+    const QString other = Temp.Path("case/其他.zip");
+    Temp.Write("case/其他.zip", "old");
+    Script->Answers = {other, "no", other, "yes"};
+    Packager.ZipBtnClick();
+    EXPECT_EQ(Kinds(), QStringList({"save", "confirm", "save", "confirm"}));
+    EXPECT_EQ(Script->Records[1].Text, "该电子报件包文件已经存在！是否覆盖？");
+    EXPECT_EQ(TPackager::CheckPackage(other, false), "");
+
+    // Cancelling the dialog packs nothing.
+    Script->Records.clear();
+    Script->Answers = {"cancel"};
+    const int closes = Closes;
+    Packager.ZipBtnClick();
+    EXPECT_EQ(Kinds(), QStringList({"save"}));
+    EXPECT_EQ(Closes, closes);
+}
+
+TEST_F(PackagingTest, NothingIsPackedWhenSavingOrClosingTheCaseIsRefused) {
+    Options.AutoName = true;
+    Current = Report;
+    SaveOk = false;
+    Packager.ZipBtnClick();
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/土地登记.zip")));
+    SaveOk = true;
+    CloseOk = false;
+    Packager.ZipBtnClick();
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/土地登记.zip")));
+    EXPECT_EQ(Disconnects, 0);
+    EXPECT_TRUE(PackedReportFile().isEmpty());
+}
+
+TEST_F(PackagingTest, AutoDelRemovesTheOriginalsAfterThePackageWasReadBack) {
+    Options.AutoName = true;
+    Options.AutoDel = true;
+    Current = Report;
+    Packager.ZipBtnClick();
+    const QString package = Temp.Path("case/土地登记.zip");
+    EXPECT_EQ(TPackager::CheckPackage(package, true), "");
+    EXPECT_TRUE(Status.contains("正在校验电子报件打包文件...."));
+    EXPECT_EQ(Status.last(), kEndFolder);
+    EXPECT_EQ(Tree(Temp.Path("case")).keys(), QStringList({"土地登记.zip"}));
+    // The folder went to the recycle bin.
+    EXPECT_TRUE(QFileInfo(Temp.Path("xdg/Trash/files/土地登记/说明/备注.txt")).isFile());
+    EXPECT_GE(Closes, 2);
+}
+
+TEST_F(PackagingTest, ACancelledPackLeavesNoPackageAndTheOriginals) {
+    Options.AutoName = true;
+    Options.AutoDel = true;
+    Current = Report;
+    Temp.Write("case/土地登记.zip", "previous");
+    Script->Answers = {"yes"};
+    CancelOnProgress = true;
+    Packager.ZipBtnClick();
+    EXPECT_EQ(Kinds(), QStringList({"warning"})) << "only the overwrite question, no error";
+    QMap<QString, QByteArray> now = Tree(Temp.Path("case"));
+    EXPECT_EQ(now.take("土地登记.zip"), "previous");
+    EXPECT_EQ(now, Original);
+    EXPECT_TRUE(PartFiles(Temp.Path("case")).isEmpty());
+    EXPECT_TRUE(PackedReportFile().isEmpty());
+}
+
+TEST_F(PackagingTest, PackagesOfOtherToolsOrWithAnotherCommentAreRefused) {
+    QDir().mkpath(Temp.Path("in"));
+    Temp.Write("in/a.txt", "a");
+    ASSERT_EQ(RunTool("zip", {"-q", "plain.zip", "a.txt"}, Temp.Path("in")).Code, 0);
+    ASSERT_TRUE(WriteRawZip(Temp.Path("in/lower.zip"), {{"a.mdb", "x"}}, "pelgrafilora"));
+    ASSERT_TRUE(WriteRawZip(Temp.Path("in/space.zip"), {{"a.mdb", "x"}}, "PelgraFilora "));
+    Temp.Write("in/text.zip", "no archive at all");
+    const QMap<QString, QByteArray> before = Tree(Temp.Path("in"));
+    for (const QString name : {"plain.zip", "lower.zip", "space.zip", "text.zip"}) {
+        Script->Records.clear();
+        Script->Answers = {Temp.Path("in/" + name)};
+        Packager.UnZipBtnClick();
+        EXPECT_EQ(Kinds(), QStringList({"open", "error"})) << name.toStdString();
+        EXPECT_EQ(Script->Records.value(1).Text, "你选择报件文件包不是合法的电子报件压缩包！");
+        EXPECT_EQ(Tree(Temp.Path("in")), before) << name.toStdString();
+    }
+}
+
+TEST_F(PackagingTest, ZipSlipPackagesAreRefusedWithTheEntryNamedAndNothingWritten) {
+    QDir().mkpath(Temp.Path("in"));
+    ASSERT_TRUE(WriteRawZip(Temp.Path("in/evil.zip"),
+                            {{"案卷.mdb", "db"}, {Gbk("案卷\\..\\..\\evil.mdb"), "x"}},
+                            "PelgraFilora"));
+    Script->Answers = {Temp.Path("in/evil.zip")};
+    Packager.UnZipBtnClick();
+    ASSERT_EQ(Kinds(), QStringList({"open", "error"}));
+    EXPECT_TRUE(Script->Records[1].Text.contains("案卷\\..\\..\\evil.mdb"));
+    EXPECT_TRUE(Script->Records[1].Text.contains("上级文件夹"));
+    EXPECT_TRUE(Script->Records[1].Text.contains("均未解开"));
+    EXPECT_EQ(Tree(Temp.Path("in")).keys(), QStringList({"evil.zip"}));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("evil.mdb")));
+}
+
+class UnpackTest : public PackagingTest {
+  protected:
+    void SetUp() override {
+        PackagingTest::SetUp();
+        QDir().mkpath(Temp.Path("in"));
+        Package = Temp.Path("in/土地登记.zip");
+        ASSERT_TRUE(Packager.PackReport(Report, Package, false).Ok);
+        Status.clear();
+        Progress.clear();
+    }
+    QString Package;
+};
+
+TEST_F(UnpackTest, EachExistingFileIsAskedAboutAndTheReportIsOpened) {
+    Options.AutoOpen = true;
+    Temp.Write("in/土地登记.mdb", "old report");
+    Temp.Write("in/土地登记/说明/备注.txt", "old note");
+    Script->Answers = {Package, "yes", "no"};
+    Packager.UnZipBtnClick();
+    EXPECT_EQ(Kinds(), QStringList({"open", "warning", "warning"}));
+    EXPECT_EQ(Script->Records[1].Text,
+              "文件" + Temp.Path("in/土地登记.mdb") + "已经存在，是否覆盖?");
+    EXPECT_EQ(Script->Records[2].Text,
+              "文件" + Temp.Path("in/土地登记/说明/备注.txt") + "已经存在，是否覆盖?");
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记.mdb")), Original.value("土地登记.mdb"));
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记/说明/备注.txt")), "old note");
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记/R1_1_1_身份证明.jpg")),
+              Original.value("土地登记/R1_1_1_身份证明.jpg"));
+    EXPECT_TRUE(QFileInfo(Temp.Path("in/土地登记/空文件夹")).isDir());
+    EXPECT_EQ(Status, QStringList({"电子报件文件解包中....", "电子报件文件解包完成！"}));
+    EXPECT_EQ(Progress.last(), 0);
+    EXPECT_EQ(PackedReportFile(), Temp.Path("in/土地登记.mdb"));
+    EXPECT_EQ(Opened, QStringList({Temp.Path("in/土地登记.mdb")}));
+}
+
+TEST_F(UnpackTest, AKeptReportFileIsNotOpenedAndARefusedCloseOpensNothing) {
+    Options.AutoOpen = true;
+    Temp.Write("in/土地登记.mdb", "old report");
+    Script->Answers = {Package, "no"};
+    Packager.UnZipBtnClick();
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记.mdb")), "old report");
+    EXPECT_TRUE(PackedReportFile().isEmpty());
+    EXPECT_TRUE(Opened.isEmpty());
+
+    QFile::remove(Temp.Path("in/土地登记.mdb"));
+    CloseOk = false;
+    Script->Answers = {Package, "yes", "yes", "yes"};
+    Packager.UnZipBtnClick();
+    EXPECT_EQ(PackedReportFile(), Temp.Path("in/土地登记.mdb"));
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(UnpackTest, OverwritingTheOpenReportClosesItsCaseFirstOrKeepsIt) {
+    Temp.Write("in/土地登记.mdb", "open report");
+    SetCurReportFile(Temp.Path("in/土地登记.mdb"));
+    CloseOk = false;
+    Script->Answers = {Package, "yes"};
+    Packager.UnZipBtnClick();
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记.mdb")), "open report");
+    EXPECT_EQ(Disconnects, 0);
+
+    CloseOk = true;
+    Script->Answers = {Package, "yes", "yes", "yes"};
+    Packager.UnZipBtnClick();
+    EXPECT_EQ(ReadAll(Temp.Path("in/土地登记.mdb")), Original.value("土地登记.mdb"));
+    EXPECT_EQ(Disconnects, 1);
+    SetCurReportFile(QString());
+}
+
+TEST_F(UnpackTest, AFileWhereThePackageHasAFolderStopsItBeforeAnythingIsWritten) {
+    Temp.Write("in/土地登记", "a file, not the folder");
+    Script->Answers = {Package};
+    Packager.UnZipBtnClick();
+    ASSERT_EQ(Kinds(), QStringList({"open", "error"}));
+    EXPECT_TRUE(Script->Records[1].Text.contains("不能在那里建立文件夹"));
+    EXPECT_EQ(Tree(Temp.Path("in")).keys(), QStringList({"土地登记", "土地登记.zip"}));
+}
+
+TEST_F(PackagingTest, PackagesFromChineseWindowsAndFromInfoZipAreUnpacked) {
+    QDir().mkpath(Temp.Path("win"));
+    ASSERT_TRUE(WriteRawZip(Temp.Path("win/p.zip"),
+                            {{Gbk("宗地.mdb"), "db"}, {Gbk("宗地\\扫描\\第1页.jpg"), "jpg"}},
+                            "PelgraFilora"));
+    TUnpackResult r = Packager.UnpackPackage(Temp.Path("win/p.zip"), {});
+    EXPECT_EQ(r.Kind, TUnpackResult::Done) << r.Error.toStdString();
+    EXPECT_EQ(r.ReportFile, Temp.Path("win/宗地.mdb"));
+    EXPECT_EQ(ReadAll(Temp.Path("win/宗地/扫描/第1页.jpg")), "jpg");
+
+    QDir().mkpath(Temp.Path("zipped"));
+    ASSERT_EQ(RunTool("zip", {"-q", "-r", "../zipped/p.zip", "土地登记.mdb", "土地登记"},
+                      Temp.Path("case"))
+                  .Code,
+              0);
+    ASSERT_EQ(RunTool("zip", {"-q", "-z", "p.zip"}, Temp.Path("zipped"), "PelgraFilora").Code, 0);
+    r = Packager.UnpackPackage(Temp.Path("zipped/p.zip"), {});
+    EXPECT_EQ(r.Kind, TUnpackResult::Done) << r.Error.toStdString();
+    QMap<QString, QByteArray> unpacked = Tree(Temp.Path("zipped"));
+    unpacked.remove("p.zip");
+    EXPECT_EQ(unpacked, Original);
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
+#include "raw_zip.h"
+#include "test_support.h"
+#include "zip_archive.h"
+
+namespace {
+
+const QByteArray kComment("PelgraFilora");
+
+QByteArray RandomBytes(int size, quint32 seed) {
+    QRandomGenerator gen(seed);
+    QByteArray b(size, Qt::Uninitialized);
+    gen.fillRange(reinterpret_cast<quint32*>(b.data()), size / 4);
+    return b;
+}
+
+QByteArray Gbk(const QString& text) {
+    QStringEncoder enc("GBK");
+    return enc.encode(text);
+}
+
+// Every file below the folder: relative path with '/' → content.
+QMap<QString, QByteArray> Tree(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(folder).relativeFilePath(p), f.readAll());
+    }
+    return files;
+}
+
+QStringList AllPaths(const QString& folder) {
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << QDir(folder).relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+struct TRun {
+    int Code;
+    QString Out;
+};
+
+TRun RunTool(const QString& program, const QStringList& args, const QString& dir = QString(),
+             const QByteArray& input = QByteArray()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", "C.UTF-8");
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    p.start(program, args);
+    p.waitForStarted();
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+// A case folder as the packaging makes it: the report file and its attachment folder with
+// Chinese names, a subfolder, an empty folder, a scan that does not compress and text that does.
+class ArchiveCaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Temp.Write("src/土地登记.mdb", QByteArray("SQLite format 3").repeated(2000));
+        Temp.Write("src/土地登记/R1_1_1_身份证明.jpg", RandomBytes(300000, 1));
+        Temp.Write("src/土地登记/子目录/界址点 说明.txt",
+                   QString("界址点 J1 3456.78 ").repeated(3000).toUtf8());
+        Temp.Write("src/土地登记/空文件.txt", QByteArray());
+        QDir().mkpath(Temp.Path("src/土地登记/空文件夹"));
+    }
+
+    bool WritePackage(const QString& path, TZipProgress progress = {}) {
+        TZipWriter w(path);
+        w.AddFile(Temp.Path("src/土地登记.mdb"), "土地登记.mdb");
+        EXPECT_TRUE(w.AddFolder(Temp.Path("src/土地登记"), "土地登记/"));
+        w.SetComment(kComment);
+        const bool ok = w.Write(progress);
+        Error = w.ErrorString();
+        return ok;
+    }
+
+    TTempFolder Temp;
+    QString Error;
+};
+
+TEST_F(ArchiveCaseTest, InfoZipUnzipAndPythonReadTheSameNamesAndContents) {
+    const QString pkg = Temp.Path("out/土地登记.zip");
+    QDir().mkpath(Temp.Path("out"));
+    ASSERT_TRUE(WritePackage(pkg)) << Error.toStdString();
+    QMap<QString, QByteArray> expected = Tree(Temp.Path("src"));
+
+    const TRun unzip = RunTool("unzip", {"-q", pkg, "-d", Temp.Path("unzip")});
+    ASSERT_EQ(unzip.Code, 0) << unzip.Out.toStdString();
+    EXPECT_EQ(Tree(Temp.Path("unzip")), expected);
+    EXPECT_TRUE(QFileInfo(Temp.Path("unzip/土地登记/空文件夹")).isDir());
+
+    // Python lists names (with the UTF-8 flag), contents' digests and the comment.
+    const char* script =
+        "import sys, zipfile, hashlib\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "print(z.comment.decode())\n"
+        "for i in z.infolist():\n"
+        "    if not i.is_dir():\n"
+        "        print(i.filename, i.flag_bits & 0x800 != 0, hashlib.sha1(z.read(i)).hexdigest(), "
+        "sep='|')\n";
+    const TRun py = RunTool("/usr/bin/python3", {"-c", script, pkg});
+    ASSERT_EQ(py.Code, 0) << py.Out.toStdString();
+    QStringList lines = py.Out.trimmed().split('\n');
+    EXPECT_EQ(lines.takeFirst(), "PelgraFilora");
+    QStringList want;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const bool ascii = QString(it.key()).toLatin1() == it.key().toUtf8();
+        want << it.key() + "|" + (ascii ? "False" : "True") + "|" +
+                    QCryptographicHash::hash(it.value(), QCryptographicHash::Sha1).toHex();
+    }
+    lines.sort();
+    want.sort();
+    EXPECT_EQ(lines, want);
+}
+
+TEST_F(ArchiveCaseTest, ScansAreStoredTextIsDeflatedAndEverythingReadsBack) {
+    const QString pkg = Temp.Path("p.zip");
+    ASSERT_TRUE(WritePackage(pkg));
+    TZipReader r(pkg);
+    ASSERT_TRUE(r.Open());
+    EXPECT_EQ(r.Comment(), kComment);
+    QMap<QString, int> methods;
+    for (const TZipEntry& e : r.Entries()) {
+        EXPECT_TRUE(e.Utf8);
+        if (!e.IsFolder)
+            methods.insert(e.Path, e.Method);
+    }
+    EXPECT_EQ(r.Entries().first().Path, "土地登记.mdb");
+    EXPECT_EQ(methods.value("土地登记/R1_1_1_身份证明.jpg"), 0);
+    EXPECT_EQ(methods.value("土地登记/子目录/界址点 说明.txt"), 8);
+    EXPECT_TRUE(r.Verify());
+
+    QStringList written;
+    ASSERT_TRUE(r.Extract(Temp.Path("x"), {}, {}, &written)) << r.ErrorString().toStdString();
+    EXPECT_EQ(Tree(Temp.Path("x")), Tree(Temp.Path("src")));
+    EXPECT_EQ(written.size(), 4);
+    EXPECT_TRUE(QFileInfo(Temp.Path("x/土地登记/空文件夹")).isDir());
+    // Modification times come back with the files (to the two seconds of the format).
+    const qint64 diff = QFileInfo(Temp.Path("x/土地登记.mdb"))
+                            .lastModified()
+                            .secsTo(QFileInfo(Temp.Path("src/土地登记.mdb")).lastModified());
+    EXPECT_LE(qAbs(diff), 2);
+}
+
+TEST_F(ArchiveCaseTest, CancelledOrFailedWriteLeavesThePreviousFileAndNoOther) {
+    const QString pkg = Temp.Path("out/p.zip");
+    Temp.Write("out/p.zip", "previous package");
+    QList<qint64> seen;
+    EXPECT_FALSE(WritePackage(pkg, [&](qint64 done, qint64) {
+        seen << done;
+        return false;
+    }));
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(Tree(Temp.Path("out")), (QMap<QString, QByteArray>{{"p.zip", "previous package"}}));
+
+    // A source that vanished before the write fails it the same way.
+    TZipWriter w(pkg);
+    w.AddFile(Temp.Path("src/missing.mdb"), "missing.mdb");
+    EXPECT_FALSE(w.Write());
+    EXPECT_FALSE(w.Cancelled());
+    EXPECT_TRUE(w.ErrorString().contains("missing.mdb") || w.ErrorString().contains("打不开"))
+        << w.ErrorString().toStdString();
+    EXPECT_EQ(Tree(Temp.Path("out")).size(), 1);
+}
+
+TEST_F(ArchiveCaseTest, ProgressRisesToTheTotal) {
+    QList<qint64> seen;
+    qint64 total = 0;
+    ASSERT_TRUE(WritePackage(Temp.Path("p.zip"), [&](qint64 done, qint64 all) {
+        seen << done;
+        total = all;
+        return true;
+    }));
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.last(), total);
+    EXPECT_EQ(total, 30000 + 300000 + QString("界址点 J1 3456.78 ").repeated(3000).toUtf8().size());
+}
+
+TEST_F(ArchiveCaseTest, DamagedDataFailsTheCheck) {
+    const QString pkg = Temp.Path("p.zip");
+    ASSERT_TRUE(WritePackage(pkg));
+    QFile f(pkg);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    // The scan is stored: flip a byte in the middle of its data.
+    const qsizetype at = all.indexOf("R1_1_1_") + 200000;
+    all[at] = static_cast<char>(all[at] ^ 0x5a);
+    f.seek(0);
+    f.write(all);
+    f.close();
+    TZipReader r(pkg);
+    ASSERT_TRUE(r.Open());
+    EXPECT_FALSE(r.Verify());
+    EXPECT_TRUE(r.ErrorString().contains("CRC")) << r.ErrorString().toStdString();
+}
+
+TEST(ArchiveInfoZip, PackageMadeByZipIsReadWithItsCommentAndNames) {
+    TTempFolder t;
+    t.Write("case/宗地 A.mdb", "db");
+    t.Write("case/宗地 A/扫描/第1页.jpg", RandomBytes(4096, 7));
+    ASSERT_EQ(
+        RunTool("zip", {"-q", "-r", "../pkg.zip", "宗地 A.mdb", "宗地 A"}, t.Path("case")).Code, 0);
+    ASSERT_EQ(RunTool("zip", {"-q", "-z", "pkg.zip"}, t.Path(), "PelgraFilora").Code, 0);
+    TZipReader r(t.Path("pkg.zip"));
+    ASSERT_TRUE(r.Open());
+    EXPECT_EQ(r.Comment(), kComment);
+    ASSERT_TRUE(r.Extract(t.Path("out"), {}));
+    EXPECT_EQ(Tree(t.Path("out")), Tree(t.Path("case")));
+}
+
+TEST(ArchiveNames, GbkNamesWithoutTheFlagAndBackslashFolders) {
+    TTempFolder t;
+    const QString pkg = t.Path("win.zip");
+    ASSERT_TRUE(WriteRawZip(
+        pkg, {{Gbk("土地登记.mdb"), "db"}, {Gbk("土地登记\\附件\\扫描1.jpg"), "jpg"}}, kComment));
+    TZipReader r(pkg);
+    ASSERT_TRUE(r.Open());
+    ASSERT_EQ(r.Entries().size(), 2);
+    EXPECT_FALSE(r.Entries()[1].Utf8);
+    EXPECT_EQ(r.Entries()[1].Name, "土地登记\\附件\\扫描1.jpg");
+    EXPECT_EQ(r.Entries()[1].Path, "土地登记/附件/扫描1.jpg");
+    ASSERT_TRUE(r.Extract(t.Path("out"), {}));
+    EXPECT_EQ(Tree(t.Path("out")), (QMap<QString, QByteArray>{{"土地登记.mdb", "db"},
+                                                              {"土地登记/附件/扫描1.jpg", "jpg"}}));
+}
+
+TEST(ArchiveNames, DecodingChoosesTheEncodingByFlagAndHost) {
+    const QString name = "宗地图.pdf";
+    bool ok = false;
+    EXPECT_EQ(DecodeZipName(Gbk(name), false, false, &ok), name);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(DecodeZipName(name.toUtf8(), true, false, &ok), name);
+    EXPECT_EQ(DecodeZipName(name.toUtf8(), false, true, &ok), name);
+    // GBK bytes from a Unix host are not UTF-8: still GBK.
+    EXPECT_EQ(DecodeZipName(Gbk(name), false, true, &ok), name);
+    // Bytes that are valid in neither reading are reported.
+    DecodeZipName(QByteArray("\xff\xff"), true, false, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(ArchiveNames, RelativePathsAndTheNamesThatAreRefused) {
+    struct TCase {
+        QString Name;
+        QString Path;
+        TZipNameProblem Problem;
+    } cases[] = {
+        {"a/b.txt", "a/b.txt", TZipNameProblem::None},
+        {"a\\b\\c.txt", "a/b/c.txt", TZipNameProblem::None},
+        {"./a//b/", "a/b", TZipNameProblem::None},
+        {"...", "...", TZipNameProblem::None},
+        {"a/..b", "a/..b", TZipNameProblem::None},
+        {"/etc/passwd", "", TZipNameProblem::AbsolutePath},
+        {"\\\\server\\share\\x", "", TZipNameProblem::AbsolutePath},
+        {"C:\\Windows\\x.dll", "", TZipNameProblem::DriveLetter},
+        {"c:x", "", TZipNameProblem::DriveLetter},
+        {"../x", "", TZipNameProblem::ParentFolder},
+        {"a/../../x", "", TZipNameProblem::ParentFolder},
+        {"a\\..\\..\\x", "", TZipNameProblem::ParentFolder},
+        {"", "", TZipNameProblem::BadName},
+        {"./", "", TZipNameProblem::BadName},
+    };
+    for (const TCase& c : cases) {
+        TZipNameProblem problem;
+        EXPECT_EQ(ZipEntryRelativePath(c.Name, &problem), c.Path) << c.Name.toStdString();
+        EXPECT_EQ(problem, c.Problem) << c.Name.toStdString();
+    }
+}
+
+TEST(ArchiveSafety, ArchivesThatWouldWriteOutsideAreRefusedWithNothingWritten) {
+    struct TCase {
+        const char* What;
+        TRawZipEntry Bad;
+        QString Mention;
+    } cases[] = {
+        {"unix traversal", {"../evil.txt", "x", ZIP_OPSYS_UNIX}, "上级文件夹"},
+        {"windows traversal", {"sub\\..\\..\\evil.txt", "x"}, "上级文件夹"},
+        {"absolute", {"/tmp/filora-evil.txt", "x", ZIP_OPSYS_UNIX}, "绝对路径"},
+        {"drive", {"C:\\evil.txt", "x"}, "盘符"},
+        {"link", RawZipLink("link", "/etc"), "链接"},
+    };
+    for (const TCase& c : cases) {
+        TTempFolder t;
+        const QString pkg = t.Path("bad.zip");
+        // The good entry comes first: it must not be written either.
+        ASSERT_TRUE(WriteRawZip(pkg, {{"good.txt", "good"}, c.Bad}, kComment));
+        TZipReader r(pkg);
+        ASSERT_TRUE(r.Open());
+        QDir().mkpath(t.Path("out"));
+        EXPECT_FALSE(r.Extract(t.Path("out"), {})) << c.What;
+        EXPECT_TRUE(r.ErrorString().contains(c.Mention))
+            << c.What << ": " << r.ErrorString().toStdString();
+        EXPECT_TRUE(AllPaths(t.Path("out")).isEmpty()) << c.What;
+        EXPECT_EQ(AllPaths(t.Path()), QStringList({"bad.zip", "out"})) << c.What;
+        EXPECT_FALSE(QFileInfo::exists("/tmp/filora-evil.txt"));
+    }
+}
+
+TEST(ArchiveSafety, LinksInTheTargetFolderAreNeverWrittenThrough) {
+    TTempFolder t;
+    QDir().mkpath(t.Path("outside"));
+    t.Write("outside/a.txt", "outside");
+    QDir().mkpath(t.Path("out"));
+    // A folder link on the way is refused before anything is written.
+    ASSERT_TRUE(QFile::link(t.Path("outside"), t.Path("out/base")));
+    ASSERT_TRUE(
+        WriteRawZip(t.Path("p1.zip"), {{"first.txt", "1"}, {"base/a.txt", "evil"}}, kComment));
+    TZipReader r1(t.Path("p1.zip"));
+    ASSERT_TRUE(r1.Open());
+    EXPECT_FALSE(r1.Extract(t.Path("out"), {}));
+    EXPECT_TRUE(r1.ErrorString().contains("链接"));
+    EXPECT_FALSE(QFileInfo::exists(t.Path("out/first.txt")));
+
+    // A file link at the place of a file is replaced, its target left alone.
+    ASSERT_TRUE(QFile::link(t.Path("outside/a.txt"), t.Path("out/a.txt")));
+    ASSERT_TRUE(WriteRawZip(t.Path("p2.zip"), {{"a.txt", "new"}}, kComment));
+    TZipReader r2(t.Path("p2.zip"));
+    ASSERT_TRUE(r2.Open());
+    ASSERT_TRUE(r2.Extract(t.Path("out"), {}));
+    EXPECT_FALSE(QFileInfo(t.Path("out/a.txt")).isSymLink());
+    EXPECT_EQ(Tree(t.Path("outside")).value("a.txt"), "outside");
+    EXPECT_EQ(Tree(t.Path("out")).value("a.txt"), "new");
+}
+
+TEST(ArchiveReader, NoZipFileAndMissingFileAreReported) {
+    TTempFolder t;
+    t.Write("x.zip", "this is not an archive at all");
+    TZipReader r(t.Path("x.zip"));
+    EXPECT_FALSE(r.Open());
+    EXPECT_TRUE(r.ErrorString().contains("不是 ZIP")) << r.ErrorString().toStdString();
+    TZipReader m(t.Path("none.zip"));
+    EXPECT_FALSE(m.Open());
+    EXPECT_TRUE(m.ErrorString().contains("不存在"));
+}
+
+}  // namespace
