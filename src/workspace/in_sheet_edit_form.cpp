@@ -977,6 +977,35 @@ void TInSheetEditForm::closeEvent(QCloseEvent* e) {
         CloseHandler_(this);
 }
 
+void TInSheetEditForm::Notify(int message, int recID) {
+    if (!Ctrl_ || recID != Ctrl_->RecItem.RecID)
+        return;
+    try {
+        switch (message) {
+            case kSaveAllQuiet:
+                Ctrl_->SaveAll(false);
+                break;
+            case kReopenAll:
+                Ctrl_->ReopenAll();
+                break;
+            case kSaveImpDocSheets:
+                Ctrl_->SaveImpDocSheets();
+                break;
+            case kReopenImpDocDatas:
+                Ctrl_->ReopenImpDocDatas();
+                break;
+            case kRebuildTree:
+                BuildSheetTree(true);
+                break;
+            default:
+                break;
+        }
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    } catch (const EAbort&) {
+    }
+}
+
 void RegisterInSheetEditForm() {
     SetCaseWindowFactory(TCaseWindowKind::InSheet,
                          [] { return std::make_unique<TInSheetEditForm>(); });

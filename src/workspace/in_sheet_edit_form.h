@@ -63,6 +63,17 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     // The tree node now shown, and showing a node as a click would.
     void ShowTreeNode(QTreeWidgetItem* node);
 
+    // The notifications other windows send to every input sheet window, with the case they
+    // concern; one for another case is ignored.
+    enum TNotification : int {
+        kSaveAllQuiet = 0x052D,
+        kReopenAll = 0x052E,
+        kSaveImpDocSheets = 0x0530,
+        kReopenImpDocDatas = 0x0531,
+        kRebuildTree = 0x0532,
+    };
+    void Notify(int message, int recID);
+
     // Record operations of the tool bar.
     void AddRec();
     void ModRecName();

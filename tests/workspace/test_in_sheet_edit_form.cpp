@@ -149,4 +149,26 @@ TEST_F(InSheetWindow, SheetNodesShowTheirSheets) {
     }
 }
 
+TEST_F(InSheetWindow, NotificationsForThisCaseOnly) {
+    Open(101);
+    TInSheetCtrl* c = Form->Controller();
+    Form->Tree()->setCurrentItem(Find("土地登记申请书"));
+    TInSheet* sheet = c->Sheet(c->CurrentSheet);
+    sheet->FieldByID(101101)->WriteText("甲公司");
+    // Another case's message changes nothing.
+    Form->Notify(TInSheetEditForm::kSaveAllQuiet, 2);
+    EXPECT_GT(c->ModifiedCount, 0);
+    Form->Notify(TInSheetEditForm::kSaveAllQuiet, 1);
+    EXPECT_EQ(c->ModifiedCount, 0);
+    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    EXPECT_EQ(
+        check->Query("select SQRMC from toSheetTDDJSQS where RecID = 1").Value(0, 0).toString(),
+        "甲公司");
+    check->Execute("update toSheetTDDJSQS set SQRMC = '乙公司' where RecID = 1");
+    Form->Notify(TInSheetEditForm::kReopenAll, 1);
+    EXPECT_EQ(sheet->FieldByID(101101)->GetText(), "乙公司");
+    Form->Notify(TInSheetEditForm::kRebuildTree, 1);
+    EXPECT_EQ(Form->Tree()->currentItem()->text(0), "土地登记申请书");  // the position is kept
+}
+
 }  // namespace
