@@ -57,22 +57,7 @@ bool ColumnHolds(const TField& column, const QVariant& value) {
 }
 
 QString StoredValueText(const QVariant& v, TFieldType type) {
-    if (IsBlank(v))
-        return QString();
-    switch (v.typeId()) {
-        case QMetaType::Double:
-            return JetNumberText(v.toDouble());
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            if (type == ftDate || (dt.time() == QTime(0, 0) && type != ftTime))
-                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-            return JetDateText(dt);
-        }
-        case QMetaType::Bool:
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        default:
-            return v.toString();
-    }
+    return IsBlank(v) ? QString() : FieldValueText(v, type);
 }
 
 // ---- common rules -------------------------------------------------------------------------------

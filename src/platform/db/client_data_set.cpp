@@ -178,8 +178,7 @@ bool TField::IsNull() const {
     return IsNullValue(Value());
 }
 
-QString TField::AsString() const {
-    const QVariant v = Value();
+QString FieldValueText(const QVariant& v, TFieldType type) {
     if (IsNullValue(v))
         return QString();
     switch (v.typeId()) {
@@ -187,9 +186,9 @@ QString TField::AsString() const {
             return JetNumberText(v.toDouble());
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
-            if (DataType_ == ftDate || (dt.time() == QTime(0, 0) && DataType_ != ftTime))
+            if (type == ftDate || (dt.time() == QTime(0, 0) && type != ftTime))
                 return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-            if (DataType_ == ftTime)
+            if (type == ftTime)
                 return dt.time().toString(QStringLiteral("HH:mm:ss"));
             return JetDateText(dt);
         }
@@ -198,6 +197,10 @@ QString TField::AsString() const {
         default:
             return v.toString();
     }
+}
+
+QString TField::AsString() const {
+    return FieldValueText(Value(), DataType_);
 }
 
 int TField::AsInteger() const {

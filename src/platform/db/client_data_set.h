@@ -51,6 +51,9 @@ enum TFieldType : int {
 
 TFieldType FieldTypeOfColumn(const TColumnType& type);
 
+// The text of a stored value of a field of that type, as TField::AsString gives it.
+QString FieldValueText(const QVariant& value, TFieldType type);
+
 enum class TDataSetState { Inactive, Browse, Edit, Insert };
 enum class TUpdateStatus { Unmodified, Modified, Inserted, Deleted };
 enum class TDataAction { Fail, Abort };
