@@ -7,10 +7,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "task_pane.h"
+
 class QWidget;
-class TqxPaneForm;
-class TqxTaskPane;
-class TqxTaskPaneItem;
 
 // A business offered in the task pane: its name and BizID.
 struct TPaneBusiness {

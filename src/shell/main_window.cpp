@@ -285,7 +285,6 @@ void TFiloraMainForm::FormCreate() {
     }
     RecentFiles_ = LoadRecentFiles();
     ReadTaskPaneFlag();
-    OutPrograms_ = LoadOutReportPrograms();
     Action(QStringLiteral("TaskPaneBtn"))->setChecked(TaskPaneVisible_);
     setWindowTitle(QStringLiteral("电子报件平台"));
     IniOptions().Read(AppPath());

@@ -41,7 +41,10 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost {
     // The businesses (tcBiz by display order), the external programs and the recent files,
     // read once at start-up.
     const QList<TBizListItem>& BizList() const { return BizList_; }
-    QList<TOutReportProgram>& OutPrograms() { return OutPrograms_; }
+    // The task pane's contents, which also keep the external report programs.
+    class TTaskPaneContents* PaneContents() const {
+        return PaneContents_.get();
+    }
     const QStringList& RecentFiles() const { return RecentFiles_; }
 
     // The task-pane flag; the pane itself, once built, follows it.
@@ -110,6 +113,5 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost {
     void InstallPackagingHooks();
     bool TaskPaneVisible_ = true;
     QList<TBizListItem> BizList_;
-    QList<TOutReportProgram> OutPrograms_;
     QStringList RecentFiles_;
 };

@@ -1,12 +1,13 @@
 #include "report_commands.h"
 
+#include "task_pane_contents.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 
 #include "act_items.h"
 #include "app_path.h"
@@ -32,8 +33,6 @@ class TWaitCursor {
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-const QString kOutProgramFile = QStringLiteral("OutReportProgram.Ini");
-
 }  // namespace
 
 void NewReport() {
@@ -41,19 +40,20 @@ void NewReport() {
         return;
     TFiloraMainForm* form = TFiloraMainForm::Instance();
     const QList<TBizListItem> bizs = form ? form->BizList() : QList<TBizListItem>();
-    QList<TOutReportProgram> none;
-    QList<TOutReportProgram>& programs = form ? form->OutPrograms() : none;
+    // The external programs are the task pane's list, read once from OutReportProgram.Ini.
+    TTaskPaneContents* pane = form ? form->PaneContents() : nullptr;
+    QList<TOutReportProgram> programs;
+    if (pane)
+        for (int i = 0; i < pane->Programs.Count(); ++i)
+            programs.append({pane->Programs.Names[i], pane->Programs.ExeFileNames.value(i),
+                             pane->Programs.IDs[i]});
     int chosenId = -1;
     QString chosenName;
     if (SelectBusiness(bizs, kBizTitleWord, programs, chosenId, chosenName, form) != 0)
         return;
     if (chosenId >= kOutProgramThreshold) {
-        for (int i = 0; i < programs.size(); ++i) {
-            if (programs[i].ID == chosenId) {
-                RunOutReportProgram(programs, i);
-                break;
-            }
-        }
+        if (pane)
+            pane->RunOutReportProgram(pane->Programs.IndexOfID(chosenId));
         return;
     }
     SetCurBizName(chosenName);
@@ -161,54 +161,4 @@ void CaseWindowClose(TCaseWindow* window) {
         if (!c || c->Kind() != TCaseWindowKind::InSheet)
             sub->close();
     }
-}
-
-QList<TOutReportProgram> LoadOutReportPrograms() {
-    QList<TOutReportProgram> programs;
-    const QString file = AppPath() + kOutProgramFile;
-    if (!QFileInfo::exists(file))
-        return programs;
-    const TIniFile ini(file);
-    int index = 0;
-    for (const QString& section : ini.Sections()) {
-        if (section.isEmpty())
-            continue;
-        const QString name = ini.ReadString(section, QStringLiteral("SysName"));
-        if (!name.isEmpty())
-            programs.append({name, ini.ReadString(section, QStringLiteral("ExeFileName")),
-                             kOutProgramBaseID + index});
-        ++index;
-    }
-    return programs;
-}
-
-bool SaveOutReportPrograms(const QList<TOutReportProgram>& programs) {
-    const QString file = AppPath() + kOutProgramFile;
-    QFile::remove(file);
-    TIniFile ini(file);
-    for (int i = 0; i < programs.size(); ++i) {
-        ini.WriteString(QString::number(i), QStringLiteral("SysName"), programs[i].Name);
-        ini.WriteString(QString::number(i), QStringLiteral("ExeFileName"), programs[i].ExeFileName);
-    }
-    return ini.UpdateFile();
-}
-
-void RunOutReportProgram(QList<TOutReportProgram>& programs, int index) {
-    if (index < 0 || index >= programs.size())
-        return;
-    TOutReportProgram& program = programs[index];
-    if (!QFileInfo(program.ExeFileName).isFile()) {
-        if (Prompts().Ask(TPromptKind::Confirmation,
-                          QStringLiteral("没有找到外部报件程序，是否进行查找? "),
-                          TPromptButtons::YesNo) != TPromptAnswer::Yes)
-            return;
-        const QString chosen = Prompts().OpenFile(QStringLiteral("查找外部报件程序"), AppPath(),
-                                                  QStringLiteral("可执行文件 (*)"));
-        if (chosen.isEmpty())
-            return;
-        program.ExeFileName = chosen;
-        SaveOutReportPrograms(programs);
-    }
-    if (QFileInfo(program.ExeFileName).isFile())
-        QProcess::startDetached(program.ExeFileName, {});
 }

@@ -25,10 +25,4 @@ TCaseWindow* OpenCaseWindow(int bizId, const QString& path, bool isNew);
 // Run when the case window has closed: closes the other windows of the case.
 void CaseWindowClose(TCaseWindow* window);
 
-// The external report programs of OutReportProgram.Ini in the program folder.
-QList<TOutReportProgram> LoadOutReportPrograms();
-bool SaveOutReportPrograms(const QList<TOutReportProgram>& programs);
-// Starts the program at the index of the list (asking for its executable when it is gone).
-void RunOutReportProgram(QList<TOutReportProgram>& programs, int index);
-
 inline const QString kBizTitleWord = QStringLiteral("电子报件数据类型");

@@ -4,23 +4,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "test_support.h"
 
 namespace {
 
-struct TRun {
-    int Code;
-    QString Out, Err;
-};
+using TRun = TProgramRun;
 
 TRun Cli(const QStringList& args) {
-    QProcess p;
-    p.start(BinDir() + "/filora-cli", args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(args);
 }
 
 class CliSqlTest : public ::testing::Test {

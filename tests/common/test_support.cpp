@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 // Widgets of the tests never need a screen.
@@ -35,4 +36,27 @@ void TTempFolder::Write(const QString& name, const QByteArray& content) const {
     QFile f(p);
     if (f.open(QIODevice::WriteOnly))
         f.write(content);
+}
+
+TProgramRun RunProgram(const QString& program, const QStringList& args, const QString& dir,
+                       const QByteArray& input) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", "C.UTF-8");
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    p.start(program, args);
+    p.waitForStarted();
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TProgramRun RunCli(const QStringList& args) {
+    return RunProgram(BinDir() + "/filora-cli", args);
 }

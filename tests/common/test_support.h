@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Folder of the test fixtures (tests/data).
@@ -9,6 +10,19 @@ QString TestDataDir();
 QString BinDir();
 // Folder of the sources.
 QString SourceDir();
+
+// What a program run by a test printed and how it ended.
+struct TProgramRun {
+    int Code;
+    QString Out;
+    QString Err;
+};
+// Runs a program to its end (a minute at most) in the C.UTF-8 locale, in `dir` when given,
+// with `input` on its standard input.
+TProgramRun RunProgram(const QString& program, const QStringList& args,
+                       const QString& dir = QString(), const QByteArray& input = QByteArray());
+// Runs the built filora-cli.
+TProgramRun RunCli(const QStringList& args);
 
 // A temporary folder for one test, removed at its end.
 class TTempFolder {

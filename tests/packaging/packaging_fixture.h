@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 
@@ -38,31 +37,6 @@ inline QMap<QString, QByteArray> Tree(const QString& folder) {
                      QFileInfo(p).isDir() ? QByteArray("<dir>") : ReadAll(p));
     }
     return files;
-}
-
-struct TToolRun {
-    int Code;
-    QString Out;
-    QString Err;
-};
-
-inline TToolRun RunTool(const QString& program, const QStringList& args,
-                        const QString& dir = QString(), const QByteArray& input = QByteArray()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    if (!dir.isEmpty())
-        p.setWorkingDirectory(dir);
-    p.start(program, args);
-    p.waitForStarted();
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // A case as the user has it: the report file and its attachment folder with a scan, a

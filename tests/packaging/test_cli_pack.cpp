@@ -5,15 +5,15 @@
 
 namespace {
 
-TToolRun Cli(const QStringList& args) {
-    return RunTool(BinDir() + "/filora-cli", args);
+TProgramRun Cli(const QStringList& args) {
+    return RunProgram(BinDir() + "/filora-cli", args);
 }
 
 TEST(CliPack, PackVerifyAndUnpackRoundTrip) {
     TTempFolder t;
     WriteCase(t, "case", "宗地 1");
     const QMap<QString, QByteArray> original = Tree(t.Path("case"));
-    TToolRun r = Cli({"pack", t.Path("case/宗地 1.mdb")});
+    TProgramRun r = Cli({"pack", t.Path("case/宗地 1.mdb")});
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
     const QString package = t.Path("case/宗地 1.zip");
     EXPECT_EQ(r.Out.trimmed(), package);
@@ -45,7 +45,7 @@ TEST(CliPack, UnpackAsksForAFlagWhenFilesExist) {
     ASSERT_EQ(Cli({"pack", t.Path("case/A.mdb"), t.Path("out/A.zip")}).Code, 0);
     t.Write("out/A.mdb", "mine");
 
-    TToolRun r = Cli({"unpack", t.Path("out/A.zip")});
+    TProgramRun r = Cli({"unpack", t.Path("out/A.zip")});
     EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(r.Err.contains(t.Path("out/A.mdb") + "已经存在"));
     EXPECT_EQ(Tree(t.Path("out")).keys(), QStringList({"A.mdb", "A.zip"})) << "nothing written";
@@ -80,7 +80,7 @@ TEST(CliPack, VerifyGivesTheReasonAPackageIsRefused) {
         {"missing.zip", "不存在"},
     };
     for (const auto& c : cases) {
-        const TToolRun r = Cli({"verify", t.Path(c.File)});
+        const TProgramRun r = Cli({"verify", t.Path(c.File)});
         EXPECT_EQ(r.Code, 1) << c.File.toStdString();
         bool named = false;
         for (const QString& reason : c.Reason.split('|'))

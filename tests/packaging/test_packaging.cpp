@@ -219,7 +219,7 @@ TEST_F(PackagingTest, ACancelledPackLeavesNoPackageAndTheOriginals) {
 TEST_F(PackagingTest, PackagesOfOtherToolsOrWithAnotherCommentAreRefused) {
     QDir().mkpath(Temp.Path("in"));
     Temp.Write("in/a.txt", "a");
-    ASSERT_EQ(RunTool("zip", {"-q", "plain.zip", "a.txt"}, Temp.Path("in")).Code, 0);
+    ASSERT_EQ(RunProgram("zip", {"-q", "plain.zip", "a.txt"}, Temp.Path("in")).Code, 0);
     ASSERT_TRUE(WriteRawZip(Temp.Path("in/lower.zip"), {{"a.mdb", "x"}}, "pelgrafilora"));
     ASSERT_TRUE(WriteRawZip(Temp.Path("in/space.zip"), {{"a.mdb", "x"}}, "PelgraFilora "));
     Temp.Write("in/text.zip", "no archive at all");
@@ -338,11 +338,12 @@ TEST_F(PackagingTest, PackagesFromChineseWindowsAndFromInfoZipAreUnpacked) {
     EXPECT_EQ(ReadAll(Temp.Path("win/宗地/扫描/第1页.jpg")), "jpg");
 
     QDir().mkpath(Temp.Path("zipped"));
-    ASSERT_EQ(RunTool("zip", {"-q", "-r", "../zipped/p.zip", "土地登记.mdb", "土地登记"},
-                      Temp.Path("case"))
+    ASSERT_EQ(RunProgram("zip", {"-q", "-r", "../zipped/p.zip", "土地登记.mdb", "土地登记"},
+                         Temp.Path("case"))
                   .Code,
               0);
-    ASSERT_EQ(RunTool("zip", {"-q", "-z", "p.zip"}, Temp.Path("zipped"), "PelgraFilora").Code, 0);
+    ASSERT_EQ(RunProgram("zip", {"-q", "-z", "p.zip"}, Temp.Path("zipped"), "PelgraFilora").Code,
+              0);
     r = Packager.UnpackPackage(Temp.Path("zipped/p.zip"), {});
     EXPECT_EQ(r.Kind, TUnpackResult::Done) << r.Error.toStdString();
     QMap<QString, QByteArray> unpacked = Tree(Temp.Path("zipped"));

@@ -1,4 +1,3 @@
-#include <QProcess>
 
 #include "sheet_fixture.h"
 
@@ -6,20 +5,14 @@ namespace {
 
 class CliSheets : public SheetFixture {
   protected:
-    struct TRun {
-        int Code;
-        QString Out, Err;
-    };
+    using TRun = TProgramRun;
     TRun Cli(QStringList args) {
         Rec.reset();  // the program opens the file itself
         args.insert(1, Temp.Path("case.mdb"));
         args << "--home" << Config->Path();
-        QProcess p;
-        p.start(BinDir() + "/filora-cli", args);
-        p.waitForFinished(60000);
+        const TRun r = RunCli(args);
         Rec = TDatabase::Open(Temp.Path("case.mdb"));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return r;
     }
 };
 

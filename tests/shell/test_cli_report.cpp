@@ -2,25 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "database.h"
 #include "test_support.h"
 
 namespace {
 
-struct TRun {
-    int Code;
-    QString Out;
-    QString Err;
-};
+using TRun = TProgramRun;
 
 TRun Cli(const QStringList& args) {
-    QProcess p;
-    p.start(BinDir() + "/filora-cli", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    const TProgramRun r = RunCli(args);
+    return {r.Code, r.Out.trimmed(), r.Err.trimmed()};
 }
 
 class CliReportTest : public ::testing::Test {

@@ -399,16 +399,12 @@ QWidget* MakeDBEdit(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
     return e;
 }
 
-QWidget* MakeDBMemo(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
-    auto* m = new TDBMemo(parent);
-    DataCommon(m, n);
-    return m;
-}
-
-QWidget* MakeDBRichEdit(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
-    auto* m = new TDBRichEdit(parent);
-    DataCommon(m, n);
-    return m;
+// Data controls that take nothing from the design but their field and read-only flag.
+template <typename TControl>
+QWidget* MakeDataControl(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
+    auto* c = new TControl(parent);
+    DataCommon(c, n);
+    return c;
 }
 
 QWidget* MakeDBComboBox(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
@@ -436,12 +432,6 @@ QWidget* MakeDBLookupComboBox(const TComponentNode& n, QWidget* parent, TWidgetB
     c->ListFieldIndex = static_cast<int>(n.Int(QStringLiteral("ListFieldIndex")));
     DataCommon(c, n);
     return c;
-}
-
-QWidget* MakeDBText(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
-    auto* t = new TDBText(parent);
-    DataCommon(t, n);
-    return t;
 }
 
 QWidget* MakeDBNavigator(const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
@@ -549,13 +539,13 @@ void RegisterStandardClasses() {
         {"TForm", MakePlainWidget},
         {"TOleContainer", MakeOleContainer},
         {"TDBEdit", MakeDBEdit},
-        {"TDBMemo", MakeDBMemo},
-        {"TDBRichEdit", MakeDBRichEdit},
-        {"TRxDBRichEdit", MakeDBRichEdit},
+        {"TDBMemo", MakeDataControl<TDBMemo>},
+        {"TDBRichEdit", MakeDataControl<TDBRichEdit>},
+        {"TRxDBRichEdit", MakeDataControl<TDBRichEdit>},
         {"TDBComboBox", MakeDBComboBox},
         {"TDBCheckBox", MakeDBCheckBox},
         {"TDBLookupComboBox", MakeDBLookupComboBox},
-        {"TDBText", MakeDBText},
+        {"TDBText", MakeDataControl<TDBText>},
         {"TDBNavigator", MakeDBNavigator},
         {"TDBGrid", MakeDBGrid},
         {"TDBCtrlGrid", MakeDBCtrlGrid},

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 
@@ -53,29 +52,6 @@ QStringList AllPaths(const QString& folder) {
     return paths;
 }
 
-struct TRun {
-    int Code;
-    QString Out;
-};
-
-TRun RunTool(const QString& program, const QStringList& args, const QString& dir = QString(),
-             const QByteArray& input = QByteArray()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    if (!dir.isEmpty())
-        p.setWorkingDirectory(dir);
-    p.start(program, args);
-    p.waitForStarted();
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
 // A case folder as the packaging makes it: the report file and its attachment folder with
 // Chinese names, a subfolder, an empty folder, a scan that does not compress and text that does.
 class ArchiveCaseTest : public ::testing::Test {
@@ -109,8 +85,8 @@ TEST_F(ArchiveCaseTest, InfoZipUnzipAndPythonReadTheSameNamesAndContents) {
     ASSERT_TRUE(WritePackage(pkg)) << Error.toStdString();
     QMap<QString, QByteArray> expected = Tree(Temp.Path("src"));
 
-    const TRun unzip = RunTool("unzip", {"-q", pkg, "-d", Temp.Path("unzip")});
-    ASSERT_EQ(unzip.Code, 0) << unzip.Out.toStdString();
+    const TProgramRun unzip = RunProgram("unzip", {"-q", pkg, "-d", Temp.Path("unzip")});
+    ASSERT_EQ(unzip.Code, 0) << (unzip.Out + unzip.Err).toStdString();
     EXPECT_EQ(Tree(Temp.Path("unzip")), expected);
     EXPECT_TRUE(QFileInfo(Temp.Path("unzip/土地登记/空文件夹")).isDir());
 
@@ -123,8 +99,8 @@ TEST_F(ArchiveCaseTest, InfoZipUnzipAndPythonReadTheSameNamesAndContents) {
         "    if not i.is_dir():\n"
         "        print(i.filename, i.flag_bits & 0x800 != 0, hashlib.sha1(z.read(i)).hexdigest(), "
         "sep='|')\n";
-    const TRun py = RunTool("/usr/bin/python3", {"-c", script, pkg});
-    ASSERT_EQ(py.Code, 0) << py.Out.toStdString();
+    const TProgramRun py = RunProgram("/usr/bin/python3", {"-c", script, pkg});
+    ASSERT_EQ(py.Code, 0) << (py.Out + py.Err).toStdString();
     QStringList lines = py.Out.trimmed().split('\n');
     EXPECT_EQ(lines.takeFirst(), "PelgraFilora");
     QStringList want;
@@ -225,8 +201,9 @@ TEST(ArchiveInfoZip, PackageMadeByZipIsReadWithItsCommentAndNames) {
     t.Write("case/宗地 A.mdb", "db");
     t.Write("case/宗地 A/扫描/第1页.jpg", RandomBytes(4096, 7));
     ASSERT_EQ(
-        RunTool("zip", {"-q", "-r", "../pkg.zip", "宗地 A.mdb", "宗地 A"}, t.Path("case")).Code, 0);
-    ASSERT_EQ(RunTool("zip", {"-q", "-z", "pkg.zip"}, t.Path(), "PelgraFilora").Code, 0);
+        RunProgram("zip", {"-q", "-r", "../pkg.zip", "宗地 A.mdb", "宗地 A"}, t.Path("case")).Code,
+        0);
+    ASSERT_EQ(RunProgram("zip", {"-q", "-z", "pkg.zip"}, t.Path(), "PelgraFilora").Code, 0);
     TZipReader r(t.Path("pkg.zip"));
     ASSERT_TRUE(r.Open());
     EXPECT_EQ(r.Comment(), kComment);
