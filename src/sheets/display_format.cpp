@@ -119,19 +119,34 @@ struct TNumberSection {
     bool HasDigits = false;
 };
 
+// Follows the quoted literals of a format, which hold no format characters.
+struct TQuotedLiterals {
+    QChar Quote;
+    // True when c opens, closes or stands inside a quoted literal.
+    bool Skip(QChar c) {
+        if (!Quote.isNull()) {
+            if (c == Quote)
+                Quote = QChar();
+            return true;
+        }
+        if (c == u'\'' || c == u'"') {
+            Quote = c;
+            return true;
+        }
+        return false;
+    }
+};
+
 // Splits a pattern into its sections at ";" outside quotes.
 QList<QStringView> NumberSections(QStringView pattern) {
     QList<QStringView> r;
     qsizetype start = 0;
-    QChar quote;
+    TQuotedLiterals quotes;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
+        if (quotes.Skip(c))
+            continue;
+        if (c == u';') {
             r.append(pattern.mid(start, i - start));
             start = i + 1;
         }
@@ -150,17 +165,12 @@ TNumberSection ScanSection(QStringView text) {
     s.Text = text;
     bool afterPoint = false;
     int firstZero = -1;  // index among the whole places
-    QChar quote;
+    TQuotedLiterals quotes;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (quotes.Skip(c))
             continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'0' || c == u'#') {
+        if (c == u'0' || c == u'#') {
             s.HasDigits = true;
             if (afterPoint) {
                 ++s.MaxDec;
@@ -265,17 +275,12 @@ QString ApplySection(const TNumberSection& s, const QString& sign, const std::st
 constexpr int kMaxFormatNesting = 2;
 
 bool HasAmPmAfter(QStringView f, qsizetype from) {
-    QChar quote;
+    TQuotedLiterals quotes;
     for (qsizetype i = from; i < f.size(); ++i) {
         const QChar c = f[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (quotes.Skip(c))
             continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'a' || c == u'A') {
+        if (c == u'a' || c == u'A') {
             const QStringView rest = f.mid(i);
             return rest.startsWith(u"am/pm", Qt::CaseInsensitive) ||
                    rest.startsWith(u"a/p", Qt::CaseInsensitive) ||

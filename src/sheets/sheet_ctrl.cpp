@@ -352,16 +352,20 @@ void TInSheetCtrl::SelectPhrase(TCustomField* field) {
         OnSelectPhrase(field);
 }
 
+// The field a target names, looked for in the current sheet first.
+TCustomField* TInSheetCtrl::TargetField(const TFieldTarget& t) const {
+    TInSheet* sheet = nullptr;
+    if (CurrentSheet >= 0 && CurrentSheet < SheetCount() &&
+        Sheets[CurrentSheet]->InSheetID == t.SheetID)
+        sheet = Sheets[CurrentSheet].get();
+    else if (const int i = IndexOfSheetID(t.SheetID); i >= 0)
+        sheet = Sheets[i].get();
+    return sheet ? sheet->FieldByID(t.FieldID) : nullptr;
+}
+
 void TInSheetCtrl::UpdateFields(bool currentOnly, const QString& targets) {
     for (const TFieldTarget& t : ParseTargets(targets)) {
-        TInSheet* sheet = nullptr;
-        if (CurrentSheet >= 0 && CurrentSheet < SheetCount() &&
-            Sheets[CurrentSheet]->InSheetID == t.SheetID)
-            sheet = Sheets[CurrentSheet].get();
-        else if (const int i = IndexOfSheetID(t.SheetID); i >= 0)
-            sheet = Sheets[i].get();
-        TCustomField* f = sheet ? sheet->FieldByID(t.FieldID) : nullptr;
-        if (f)
+        if (TCustomField* f = TargetField(t))
             f->Calculate(currentOnly || f->SeniorInFieldID < 1);
     }
 }
@@ -369,13 +373,7 @@ void TInSheetCtrl::UpdateFields(bool currentOnly, const QString& targets) {
 void TInSheetCtrl::SendFieldMessage(const QString& name, const QString& targets,
                                     const QVariant& value) {
     for (const TFieldTarget& t : ParseTargets(targets)) {
-        TInSheet* sheet = nullptr;
-        if (CurrentSheet >= 0 && CurrentSheet < SheetCount() &&
-            Sheets[CurrentSheet]->InSheetID == t.SheetID)
-            sheet = Sheets[CurrentSheet].get();
-        else if (const int i = IndexOfSheetID(t.SheetID); i >= 0)
-            sheet = Sheets[i].get();
-        if (TCustomField* f = sheet ? sheet->FieldByID(t.FieldID) : nullptr)
+        if (TCustomField* f = TargetField(t))
             f->HandleMessage(name, value);
     }
 }

@@ -157,6 +157,7 @@ class TInSheetCtrl {
     int IndexOfData(const QString& phyName) const;
     int IndexOfDataUpper(const QString& phyName) const;
     int IndexOfSheetID(int id) const;
+    TCustomField* TargetField(const TFieldTarget& t) const;
     TInSheet* AddSheet(const QString& name);
     TSheetData* AddData(const QString& phyName);
 

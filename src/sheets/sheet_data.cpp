@@ -104,17 +104,10 @@ void TSheetData::Open() {
     if (!Db_)
         return;
     // The column settings survive the re-read.
-    struct TNoted {
-        bool ReadOnly;
-        QString DisplayFormat, EditMask, DisplayLabel;
-        std::function<void(TField*)> OnChange;
-        int Tag;
-    };
-    QHash<QString, TNoted> noted;
+    QHash<QString, TFieldSettings> noted;
     for (int i = 0; i < DataSet.FieldCount(); ++i) {
-        TField* f = DataSet.Field(i);
-        noted.insert(f->FieldName().toUpper(), {f->ReadOnly, f->DisplayFormat, f->EditMask,
-                                                f->DisplayLabel, f->OnChange, f->Tag});
+        const TField* f = DataSet.Field(i);
+        noted.insert(f->FieldName().toUpper(), *f);
     }
     const bool scroll = ScrollEvents_;
     SetScrollEvents(false);
@@ -130,12 +123,7 @@ void TSheetData::Open() {
             const auto it = noted.constFind(f->FieldName().toUpper());
             if (it == noted.constEnd())
                 continue;
-            f->ReadOnly = it->ReadOnly;
-            f->DisplayFormat = it->DisplayFormat;
-            f->EditMask = it->EditMask;
-            f->DisplayLabel = it->DisplayLabel;
-            f->OnChange = it->OnChange;
-            f->Tag = it->Tag;
+            f->AssignSettings(*it);
         }
         if (Sheet) {
             for (const auto& field : Sheet->Fields) {

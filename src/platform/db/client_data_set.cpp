@@ -697,18 +697,8 @@ void TClientDataSet::ShareRowsOf(const TClientDataSet& source) {
     Close();
     Store_ = source.Store_;
     BuildFields();
-    for (int i = 0; i < FieldCount() && i < source.FieldCount(); ++i) {
-        TField* to = Fields_[i].get();
-        const TField* from = source.Field(i);
-        to->DisplayLabel = from->DisplayLabel;
-        to->EditMask = from->EditMask;
-        to->DisplayFormat = from->DisplayFormat;
-        to->ReadOnly = from->ReadOnly;
-        to->Required = from->Required;
-        to->Visible = from->Visible;
-        to->Tag = from->Tag;
-        to->OnChange = from->OnChange;
-    }
+    for (int i = 0; i < FieldCount() && i < source.FieldCount(); ++i)
+        Fields_[i]->AssignSettings(*source.Field(i));
     State_ = TDataSetState::Browse;
     Rebuild(nullptr);
     MoveTo(View_.empty() ? -1 : 0, false);

@@ -16,6 +16,7 @@
 class TClientDataSet;
 class TDatabase;
 class TDataSource;
+class TField;
 
 // Raised by an event handler to stop the operation without a message.
 class EAbort : public std::exception {
@@ -69,8 +70,20 @@ struct TRow {
 // A place in a data set that survives sorting, filtering and other rows' deletion.
 using TBookmark = std::weak_ptr<TRow>;
 
+// What a program sets on a column, beyond what the table says of it.
+struct TFieldSettings {
+    QString DisplayLabel;
+    QString EditMask;
+    QString DisplayFormat;
+    bool ReadOnly = false;
+    bool Required = false;
+    bool Visible = true;
+    int Tag = 0;
+    std::function<void(TField*)> OnChange;
+};
+
 // One column of a data set.
-class TField {
+class TField : public TFieldSettings {
   public:
     TField(TClientDataSet* dataSet, int index, QString name, TFieldType type,
            const TColumnType& column);
@@ -84,14 +97,8 @@ class TField {
     int Precision() const { return Column_.Precision; }
     int Scale() const { return Column_.NumericScale; }
 
-    QString DisplayLabel;
-    QString EditMask;
-    QString DisplayFormat;
-    bool ReadOnly = false;
-    bool Required = false;
-    bool Visible = true;
-    int Tag = 0;
-    std::function<void(TField*)> OnChange;
+    // Takes over the settings of another column (or of this one before a re-read).
+    void AssignSettings(const TFieldSettings& s) { static_cast<TFieldSettings&>(*this) = s; }
 
     QString DisplayName() const { return DisplayLabel.isEmpty() ? FieldName_ : DisplayLabel; }
 
