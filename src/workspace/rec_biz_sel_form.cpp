@@ -16,6 +16,7 @@
 #include "data_main.h"
 #include "db_error.h"
 #include "prompts.h"
+#include "sheet_dialogs.h"
 #include "utils.h"
 
 namespace {
@@ -225,32 +226,12 @@ void TRecBizSelForm::BuildView(const TRecordSet& groups, const TRecordSet& group
             const int levelCol = groups.FieldIndex(QStringLiteral("GroupLevel"));
             QTreeWidgetItem* previous = nullptr;
             int previousLevel = 0;
-            // Inserts a group node right after a node, among that node's siblings.
-            const auto addAfter = [&](QTreeWidgetItem* sibling, QTreeWidgetItem* node) {
-                if (QTreeWidgetItem* parent = sibling ? sibling->parent() : nullptr)
-                    parent->insertChild(parent->indexOfChild(sibling) + 1, node);
-                else
-                    GroupBizTree_->insertTopLevelItem(
-                        sibling ? GroupBizTree_->indexOfTopLevelItem(sibling) + 1
-                                : GroupBizTree_->topLevelItemCount(),
-                        node);
-            };
             for (int r = 0; r < groups.RowCount(); ++r) {
                 const int groupId = IntOf(groups.Value(r, idCol));
                 const int level = IntOf(groups.Value(r, levelCol));
                 QTreeWidgetItem* node =
                     makeChoice(groups.Value(r, nameCol).toString(), groupId, nkGroup);
-                if (!previous) {
-                    GroupBizTree_->addTopLevelItem(node);
-                } else if (level > previousLevel) {
-                    // A row more than one level deeper also goes below the row before it.
-                    previous->addChild(node);
-                } else {
-                    QTreeWidgetItem* sibling = previous;
-                    for (int i = 0; i < previousLevel - level && sibling->parent(); ++i)
-                        sibling = sibling->parent();
-                    addAfter(sibling, node);
-                }
+                PlaceByLevel(GroupBizTree_, previous, previousLevel, node, level);
                 addBizs(node, groupId);
                 previous = node;
                 previousLevel = level;

@@ -234,6 +234,23 @@ QString AskRecordName(const QString& prompt, const QString& initial) {
 // ---- field selection
 // ----------------------------------------------------------------------------------
 
+void PlaceByLevel(QTreeWidget* tree, QTreeWidgetItem* previous, int previousLevel,
+                  QTreeWidgetItem* node, int level) {
+    if (!previous) {
+        tree->addTopLevelItem(node);
+    } else if (level > previousLevel) {
+        previous->addChild(node);
+    } else {
+        QTreeWidgetItem* sibling = previous;
+        for (int up = previousLevel - level; up > 0 && sibling->parent(); --up)
+            sibling = sibling->parent();
+        if (QTreeWidgetItem* parent = sibling->parent())
+            parent->insertChild(parent->indexOfChild(sibling) + 1, node);
+        else
+            tree->insertTopLevelItem(tree->indexOfTopLevelItem(sibling) + 1, node);
+    }
+}
+
 void BuildLevelTree(QTreeWidget* tree, const TRecordSet& rows) {
     tree->clear();
     QTreeWidgetItem* previous = nullptr;
@@ -242,20 +259,7 @@ void BuildLevelTree(QTreeWidget* tree, const TRecordSet& rows) {
         const int b = rows.Value(r, "iLevel").toInt();
         auto* node = new QTreeWidgetItem(QStringList{rows.Value(r, "ItemText").toString()});
         node->setData(0, Qt::UserRole, rows.Value(r, "ItemID").toInt());
-        if (!previous) {
-            tree->addTopLevelItem(node);
-        } else if (b > level) {
-            // A row deeper than the one before goes under it, whatever the step.
-            previous->addChild(node);
-        } else {
-            QTreeWidgetItem* sibling = previous;
-            for (int up = level - b; up > 0 && sibling->parent(); --up)
-                sibling = sibling->parent();
-            if (QTreeWidgetItem* parent = sibling->parent())
-                parent->insertChild(parent->indexOfChild(sibling) + 1, node);
-            else
-                tree->insertTopLevelItem(tree->indexOfTopLevelItem(sibling) + 1, node);
-        }
+        PlaceByLevel(tree, previous, level, node, b);
         previous = node;
         level = b;
     }

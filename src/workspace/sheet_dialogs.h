@@ -71,5 +71,10 @@ class TSelectForm : public QDialog {
 
 // Builds the tree of level-ordered rows (iLevel, ItemText, ItemID).
 void BuildLevelTree(QTreeWidget* tree, const TRecordSet& rows);
+// Puts the node of a row at `level` into a tree built from rows in order: below the node of
+// the row before when deeper (whatever the step), otherwise after that node's ancestor at
+// the same level.
+void PlaceByLevel(QTreeWidget* tree, QTreeWidgetItem* previous, int previousLevel,
+                  QTreeWidgetItem* node, int level);
 // The text of a node, in mode 1 followed by its ancestors' texts, each after ";".
 QString LevelNodeText(QTreeWidgetItem* node, int mode);
