@@ -8,7 +8,6 @@
 #include <QProcess>
 
 #include "app_path.h"
-#include "data_main.h"
 #include "ini_file.h"
 #include "mdi_host.h"
 #include "prompts.h"
@@ -18,9 +17,7 @@
 namespace {
 
 const QString kRegistryKey = QStringLiteral("Software\\Solvane\\QX500\\Filora");
-const QString kRecentFileKey = kRegistryKey + QStringLiteral("\\RecentFile");
 const QString kTaskPaneKey = kRegistryKey + QStringLiteral("\\TaskPane");
-constexpr int kRecentCount = 9;
 
 // A program is something this system can run: an executable file.
 bool IsProgram(const QString& path) {
@@ -55,33 +52,6 @@ TTaskPaneContents::~TTaskPaneContents() = default;
 
 TqxTaskPane* TTaskPaneContents::Pane() const {
     return PaneForm_ ? PaneForm_->Pane() : nullptr;
-}
-
-QList<TPaneBusiness> TTaskPaneContents::LoadBusinesses() {
-    const TRecordSet rs = OpenMainSQL(
-        QStringLiteral("Select BizName, BizID, Displayorder from tcBiz order by Displayorder"));
-    QList<TPaneBusiness> list;
-    for (int r = 0; r < rs.RowCount(); ++r)
-        list.append({rs.Value(r, 0).toString(), rs.Value(r, 1).toInt()});
-    return list;
-}
-
-QStringList TTaskPaneContents::LoadRecentFileList() {
-    QStringList files;
-    if (!RegKeyExists(TRegRoot::CurrentUser, kRecentFileKey)) {
-        for (int n = 1; n <= kRecentCount; ++n)
-            WriteRegValue(TRegRoot::CurrentUser, kRecentFileKey, QStringLiteral("MRU%1").arg(n),
-                          QString());
-        return files;
-    }
-    for (int n = 1; n <= kRecentCount; ++n) {
-        const QString path =
-            ReadRegValue(TRegRoot::CurrentUser, kRecentFileKey, QStringLiteral("MRU%1").arg(n))
-                .toString();
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            files << path;
-    }
-    return files;
 }
 
 void TTaskPaneContents::LoadOutReportPrograms() {

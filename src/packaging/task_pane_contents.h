@@ -70,11 +70,6 @@ class TTaskPaneContents {
     QStringList RecentFiles;
     TOutReportPrograms Programs;
 
-    // The businesses of tcBiz by display order (MainConn); raises EDatabaseError.
-    static QList<TPaneBusiness> LoadBusinesses();
-    // The recent report files that still exist, most recent first; creates the registry key
-    // with nine empty values when it is missing.
-    static QStringList LoadRecentFileList();
     // Reads and writes OutReportProgram.Ini of the program folder.
     void LoadOutReportPrograms();
     bool SaveOutReportPrograms() const;

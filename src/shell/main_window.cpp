@@ -607,8 +607,10 @@ void TFiloraMainForm::BuildTaskPaneContents() {
             a->setChecked(false);
     };
     PaneContents_ = std::make_unique<TTaskPaneContents>(this, std::move(hooks));
-    PaneContents_->Businesses = TTaskPaneContents::LoadBusinesses();
-    PaneContents_->RecentFiles = TTaskPaneContents::LoadRecentFileList();
+    // The businesses and recent files the window read at start-up.
+    for (const TBizListItem& biz : BizList_)
+        PaneContents_->Businesses.append({biz.Name, biz.ID});
+    PaneContents_->RecentFiles = RecentFiles_;
     PaneContents_->LoadOutReportPrograms();
     SetTaskPane(PaneContents_->BuildTaskPane(TaskPaneVisible_));
 }

@@ -38,8 +38,8 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost {
     void SetStatusText(const QString& text);
     QString StatusText() const;
 
-    // The businesses (tcBiz by display order), the external programs and the recent files,
-    // read once at start-up.
+    // The businesses (tcBiz by display order) and the recent files, read once at start-up;
+    // the task pane shows the same lists.
     const QList<TBizListItem>& BizList() const { return BizList_; }
     // The task pane's contents, which also keep the external report programs.
     class TTaskPaneContents* PaneContents() const {

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kRecentKey = "Software\\Solvane\\QX500\\Filora\\RecentFile";
-
 // A program folder with the sample configuration, a registry of its own, a main window and
 // pane contents whose hooks record what they are asked.
 class TaskPaneContentsTest : public ::testing::Test {
@@ -78,12 +76,14 @@ class TaskPaneContentsTest : public ::testing::Test {
 };
 
 TEST_F(TaskPaneContentsTest, ThePageListsBusinessesProgramsAndRecentFiles) {
+    // The main window hands over the businesses of tcBiz and the recent files it read.
     Temp.Write("cases/宗地A.mdb", "x");
-    WriteRegValue(TRegRoot::CurrentUser, kRecentKey, "MRU1", Temp.Path("cases/宗地A.mdb"));
-    WriteRegValue(TRegRoot::CurrentUser, kRecentKey, "MRU2", Temp.Path("cases/gone.mdb"));
     WritePrograms("[甲]\nSysName=市局报盘\nExeFileName=/opt/a\n");
-    Contents->Businesses = TTaskPaneContents::LoadBusinesses();
-    Contents->RecentFiles = TTaskPaneContents::LoadRecentFileList();
+    Contents->Businesses = {{"国有建设用地使用权首次登记", 101},
+                            {"土地抵押权登记", 102},
+                            {"土地用途变更登记", 103},
+                            {"土地登记资料查询申请", 104}};
+    Contents->RecentFiles = {Temp.Path("cases/宗地A.mdb")};
     Contents->LoadOutReportPrograms();
     TqxPaneForm* form = Contents->BuildTaskPane(true);
     ASSERT_TRUE(form);
@@ -126,10 +126,6 @@ TEST_F(TaskPaneContentsTest, WithoutProgramsTheirGroupIsLeftOut) {
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[1]->Caption(), "打开已有...");
     EXPECT_FALSE(Contents->TaskPaneShown());
-    // Without the key the recent list is empty and the key is made with nine free slots.
-    EXPECT_TRUE(TTaskPaneContents::LoadRecentFileList().isEmpty());
-    EXPECT_TRUE(RegKeyExists(TRegRoot::CurrentUser, kRecentKey));
-    EXPECT_EQ(ReadRegValue(TRegRoot::CurrentUser, kRecentKey, "MRU9"), QVariant(QString()));
 }
 
 TEST_F(TaskPaneContentsTest, ProgramIdsCountEverySectionAndSavingRenumbers) {

@@ -213,6 +213,10 @@ TEST_F(ReportFileTest, DeletingATemporaryFile) {
 TEST_F(ReportFileTest, RecentFilesKeepNineWithoutRepeats) {
     EXPECT_TRUE(LoadRecentFiles().isEmpty());
     EXPECT_TRUE(RegKeyExists(TRegRoot::CurrentUser, RecentFileRegKey()));
+    // The key is made with nine free slots.
+    EXPECT_EQ(
+        ReadRegValue(TRegRoot::CurrentUser, "Software\\Solvane\\QX500\\Filora\\RecentFile", "MRU9"),
+        QVariant(QString()));
     QStringList files;
     for (int i = 1; i <= 10; ++i) {
         files << Folder.Path(QString("f%1.mdb").arg(i));
