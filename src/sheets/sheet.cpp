@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <algorithm>
@@ -501,9 +502,14 @@ void TCustomSheet::SetActive(bool flag) {
             1000, true,
             flag ? std::function<void()>([this] { CheckAndSave(); }) : std::function<void()>(),
             flag && Modified);
+    // What was typed is written when the sheet is left or shown; the sheet stays as modified
+    // as it was, whatever the re-read touched.
     const bool was = Modified;
-    Apply();
+    const TSaveResult written = Apply();
     SetModified(was);
+    if (!written.Ok() && !written.Text.isEmpty())
+        ShowError(QStringLiteral("表单[%1]的数据未能写入报件文件：").arg(InSheetName) +
+                  written.Text);
 }
 
 void TCustomSheet::SetModified(bool flag) {
@@ -536,31 +542,27 @@ bool TCustomSheet::CheckAndSave() {
         OnBeforeSave(this, allow);
     if (!allow)
         return false;
+    return CheckRequiredAndSave();
+}
+
+bool TCustomSheet::CheckRequiredAndSave() {
     const QString text = CheckRequired();
     if (!text.isEmpty()) {
         ShowWarning(text);
         return false;
     }
-    const QString info = Save();
-    if (!info.isEmpty()) {
-        ShowWarning(info.section(u'=', 1));
-        return false;
-    }
-    return true;
+    const TSaveResult saved = Save();
+    if (!saved.Text.isEmpty())
+        ShowWarning(saved.Text);
+    return saved.Kind == TSaveResult::TKind::Saved;
 }
 
 void TCustomSheet::GotoVersion(int n) {
     TSheetData* main = MainData();
     if (!main)
         return;
-    if (Modified) {
-        const QString text = CheckRequired();
-        if (!text.isEmpty()) {
-            ShowWarning(text);
-            return;
-        }
-        Save();
-    }
+    if (Modified && !CheckRequiredAndSave())
+        return;
     if (main->DataSet.Locate(kDetailNum, n))
         main->CurDetailNum = n;
     else
@@ -699,55 +701,54 @@ QString TInSheet::CheckRequired() {
     return text;
 }
 
-void TInSheet::WriteRows(bool quiet) {
-    Q_UNUSED(quiet);
+TSaveResult TInSheet::WriteRows(bool quiet) {
+    if (!Controller)
+        return {};
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QList<TSheetData*> datas = Datas();
     try {
         for (TSheetData* d : datas)
             d->DataSet.CheckBrowseMode();
-        Modified = false;
-        // Every table of the sheet is written in one transaction.
-        if (Controller) {
-            TTransaction tx(Controller->RecConn());
-            for (TSheetData* d : datas)
-                d->ApplyUpdates();
-            tx.Commit();
+        // Every table of the sheet is written in one transaction; inside a save of the whole
+        // case it is part of that one.
+        TDatabase& db = Controller->RecConn();
+        TTransaction tx(db);
+        for (TSheetData* d : datas)
+            d->ApplyUpdates();
+        FullSavePending_ = FullSavePending_ || !quiet;
+        if (!AfterWritePending_) {
+            AfterWritePending_ = true;
+            db.OnRollback([this] { AfterWritePending_ = FullSavePending_ = false; });
+            db.OnCommit([this] { AfterWrite(); });
         }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+        tx.Commit();
+    } catch (const EAbort&) {
+        // The check that stopped the post has shown its message.
+        return TSaveResult::Failure(QString());
+    } catch (const EDatabaseError& e) {
+        return TSaveResult::Failure(e.Message());
     }
-    for (TSheetData* d : datas)
+    return {};
+}
+
+void TInSheet::AfterWrite() {
+    const bool full = FullSavePending_;
+    AfterWritePending_ = FullSavePending_ = false;
+    if (full)
+        SetModified(false);
+    for (TSheetData* d : Datas())
         d->Open();
     if (TSheetData* main = MainData())
         main->IsEmpty = false;
-    QApplication::restoreOverrideCursor();
     if (OnSaved)
         OnSaved(this);
 }
 
-QString TInSheet::Save() {
-    const bool was = Modified;
-    try {
-        WriteRows(false);
-    } catch (const EAbort&) {
-        Modified = was;
-        return QStringLiteral("2=");
-    } catch (const EDatabaseError& e) {
-        Modified = was;
-        return QStringLiteral("2=") + e.Message();
-    }
-    if (was && Controller)
-        Controller->SetModifiedCount(std::max(0, Controller->ModifiedCount - 1));
-    return QString();
+TSaveResult TInSheet::Save() {
+    return WriteRows(false);
 }
 
-void TInSheet::Apply() {
-    try {
-        const bool was = Modified;
-        WriteRows(true);
-        Modified = was;
-    } catch (...) {
-    }
+TSaveResult TInSheet::Apply() {
+    return WriteRows(true);
 }

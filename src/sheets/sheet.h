@@ -15,6 +15,17 @@ class TInSheetCtrl;
 class QWidget;
 class TDBGrid;
 
+// What saving a sheet reports: saved (perhaps with a note to show), or refused with the
+// reason; a refused save leaves the sheet modified and its rows pending.
+struct TSaveResult {
+    enum class TKind { Saved, Note, Failed };
+    TKind Kind = TKind::Saved;
+    QString Text;
+
+    bool Ok() const { return Kind != TKind::Failed; }
+    static TSaveResult Failure(QString text) { return {TKind::Failed, std::move(text)}; }
+};
+
 // One input form of a business.
 class TCustomSheet {
   public:
@@ -55,8 +66,9 @@ class TCustomSheet {
     virtual void CalculateAll();
     virtual TCustomField* AddField(const QString& className, const QString& fieldName);
     virtual QString CheckRequired() { return QString(); }
-    virtual QString Save() { return QString(); }
-    virtual void Apply() {}
+    virtual TSaveResult Save() { return {}; }
+    // The quiet write of the pending rows: the sheet stays modified as it was.
+    virtual TSaveResult Apply() { return {}; }
     virtual void UpdateFields(bool currentOnly, const QString& targets);
     virtual void SendFieldMessage(const QString& name, const QString& targets,
                                   const QVariant& value);
@@ -92,6 +104,9 @@ class TCustomSheet {
     void NoteHasData(bool has) { HasData_ = has; }
 
   protected:
+    // The required check, then the save; what either reports is shown. True when saved.
+    bool CheckRequiredAndSave();
+
     bool HasData_ = false;
     // Fields in CalculateField now, so that a cycle of DependsOn ends.
     QList<TCustomField*> Calculating_;
@@ -107,9 +122,13 @@ class TInSheet : public TCustomSheet {
     void BuildControls() override;
     void CreateFields() override;
     QString CheckRequired() override;
-    QString Save() override;
-    void Apply() override;
+    TSaveResult Save() override;
+    TSaveResult Apply() override;
 
   private:
-    void WriteRows(bool quiet);
+    TSaveResult WriteRows(bool quiet);
+    // After the write is committed: the rows are read again, the sheet told it is saved.
+    void AfterWrite();
+    bool AfterWritePending_ = false;
+    bool FullSavePending_ = false;
 };

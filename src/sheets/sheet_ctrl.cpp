@@ -305,13 +305,8 @@ int TInSheetCtrl::LoadData() {
             Datas[master]->DetailDatas.append(Datas[detail].get());
     }
     // Details show the rows of their master's current record.
-    for (const auto& d : Datas) {
-        for (TSheetData* detail : d->DetailDatas) {
-            detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
-                                      QString::number(d->CurDetailNum));
-            detail->DataSet.SetFiltered(true);
-        }
-    }
+    for (const auto& d : Datas)
+        d->FilterDetails();
     for (const auto& s : Sheets)
         if (TSheetData* m = s->MainData())
             s->NoteHasData(!m->IsEmpty);
@@ -335,7 +330,10 @@ int TInSheetCtrl::Load() {
 }
 
 void TInSheetCtrl::SetCurrentSheet(int index) {
-    if (CurrentSheet >= 0 && CurrentSheet < SheetCount() && CurrentSheet != index)
+    // The sheet shown already stays as it is: showing it again writes nothing.
+    if (index == CurrentSheet)
+        return;
+    if (CurrentSheet >= 0 && CurrentSheet < SheetCount())
         Sheets[CurrentSheet]->SetActive(false);
     CurrentSheet = index;
     if (index >= 0 && index < SheetCount())
@@ -408,23 +406,22 @@ bool TInSheetCtrl::SaveSheets(bool check, bool quiet) {
             return false;
         }
     }
+    // The sheets of the case are saved together: one that is refused saves none of them, and
+    // every pending row stays for the next try.
     bool ok = true;
     QStringList infos;
-    for (const auto& s : Sheets) {
-        if (!s->Modified)
-            continue;
-        if (quiet) {
-            s->Apply();
-            continue;
+    {
+        TTransaction tx(RecConn());
+        for (const auto& s : Sheets) {
+            if (!s->Modified)
+                continue;
+            const TSaveResult saved = quiet ? s->Apply() : s->Save();
+            if (!saved.Text.isEmpty())
+                infos << WarningLine(saved.Text);
+            ok = ok && saved.Ok();
         }
-        const QString info = s->Save();
-        if (!info.isEmpty()) {
-            const QString text = info.section(u'=', 1);
-            if (!text.isEmpty())
-                infos << WarningLine(text);
-            if (info.startsWith(QLatin1String("2=")))
-                ok = false;
-        }
+        if (ok)
+            tx.Commit();
     }
     if (!infos.isEmpty()) {
         ShowWarning(infos.join(u'\r'));
@@ -454,8 +451,11 @@ void TInSheetCtrl::SaveImpDocSheets() {
         const bool holds = std::any_of(s->Fields.begin(), s->Fields.end(), [](const auto& f) {
             return f->InFieldTypeID == 160 || f->InFieldTypeID == 161;
         });
-        if (holds)
-            s->Save();
+        if (holds) {
+            const TSaveResult saved = s->Save();
+            if (!saved.Text.isEmpty())
+                ShowWarning(saved.Text);
+        }
     }
 }
 
@@ -483,23 +483,22 @@ void TInSheetCtrl::ReloadData() {
         } catch (const EDatabaseError&) {
         }
     }
-    for (const auto& d : Datas) {
-        for (TSheetData* detail : d->DetailDatas) {
-            detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
-                                      QString::number(d->CurDetailNum));
-            detail->DataSet.SetFiltered(true);
-        }
-    }
+    for (const auto& d : Datas)
+        d->FilterDetails();
 }
 
-void TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
-    RecItem = rec;
-    if (Sheets.empty())
-        return;
+bool TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
+    if (Sheets.empty()) {
+        RecItem = rec;
+        return true;
+    }
+    // A failed save keeps the case it was for: what was typed there is not dropped.
     if (ModifiedCount > 0 &&
         Prompts().Ask(TPromptKind::Warning, QStringLiteral("是否保存当前案卷数据？"),
-                      TPromptButtons::YesNo) == TPromptAnswer::Yes)
-        SaveAll(true);
+                      TPromptButtons::YesNo) == TPromptAnswer::Yes &&
+        !SaveAll(true))
+        return false;
+    RecItem = rec;
     // Snapshots keep the previous case's rows for copying, with the column settings of now.
     SnapshotDatas();
     try {
@@ -535,11 +534,13 @@ void TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
                 }
             }
         }
-    } catch (...) {
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
     }
     for (const auto& d : Datas)
         d->SetScrollEvents(d->Sheet && d->Sheet->Active);
     LoadGroupRecords();
+    return true;
 }
 
 void TInSheetCtrl::CopyLastData(int sheetIndex) {

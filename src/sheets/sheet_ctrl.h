@@ -133,7 +133,8 @@ class TInSheetCtrl {
     void Reconnect(TDatabase& recConn);
 
     int Load();
-    void SetRecord(const TCaseRecord& rec);
+    // Switches to another case; false when the save asked for failed and the case stays.
+    bool SetRecord(const TCaseRecord& rec);
     void SetCurrentSheet(int index);
     bool SaveAll(bool check);
     bool ApplyAll();
@@ -165,13 +166,15 @@ class TInSheetCtrl {
     void LoadGroups();
     void LoadGroupRecords();
     int AddGroupRecord(TInsheetGroup* group, int groupSeniorID, const QString& displayText);
-    void DeleteGroupRecord(TInsheetGroup* group, int detailNum);
+    // Deletes a group record with everything under it; false (told) when it failed.
+    bool DeleteGroupRecord(TInsheetGroup* group, int detailNum);
     bool SetGroupRecordText(TInsheetGroup* group, int detailNum, const QString& fieldIDText,
                             const QString& text);
     void GetGroupRecordText(TInsheetGroup* group, int detailNum, int& displayInFieldID,
                             QString& text);
     bool GetDisplayFieldInfo(TInsheetGroup* group, const QString& fieldIDText, QString& sheetName,
                              QString& caption);
+    // Writes (or creates) the relation row of a group record; raises EDatabaseError or EAbort.
     void PutGroupRecord(TInsheetGroupDetail* detail, const QString& fieldName,
                         const QVariant& value, bool apply, int detailNum, int groupSeniorID);
     bool DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum, bool apply);
@@ -193,6 +196,7 @@ class TInSheetCtrl {
                       const TRecordSet& displays);
     bool DeleteChildRecords(TInsheetGroup* group, int seniorNum);
     void DeleteGroupDocuments(const QString& condition, const QVariantList& params);
+    void GroupOperationFailed(const QString& message);
     QString SheetIDList() const;
 
     TDatabase& Main_;

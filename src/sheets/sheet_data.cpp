@@ -1,5 +1,6 @@
 #include "sheet_data.h"
 
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 #include "database.h"
@@ -116,8 +117,6 @@ void TSheetData::Open() {
         const bool filtered = DataSet.Filtered();
         DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {RecID});
         IsEmpty = DataSet.IsEmpty();
-        if (IsMultiRecord())
-            DataSet.Locate(kRecID + u';' + kDetailNum, {RecID, CurDetailNum});
         for (int i = 0; i < DataSet.FieldCount(); ++i) {
             TField* f = DataSet.Field(i);
             const auto it = noted.constFind(f->FieldName().toUpper());
@@ -136,16 +135,34 @@ void TSheetData::Open() {
             if (SortText.isEmpty())
                 SortText = kDetailNum + QStringLiteral(" ASC");
             DataSet.SetSort(SortText);
-            DataSet.Last();
         }
         if (!filter.isEmpty()) {
             DataSet.SetFilter(filter);
             DataSet.SetFiltered(filtered);
         }
+        // A re-read shows the record that was current before it; only a record that is gone
+        // gives way to the last one, and the detail tables follow that one.
+        if (IsMultiRecord() && !DataSet.Locate(kDetailNum, CurDetailNum)) {
+            DataSet.Last();
+            const TField* num = DataSet.FindField(kDetailNum);
+            CurDetailNum = DataSet.IsEmpty() || num->IsNull() ? 0 : num->AsInteger();
+            FilterDetails();
+        }
         AttachEvents();
         SetScrollEvents(scroll);
     } catch (const EDatabaseError&) {
+        // A table that cannot be read again keeps the rows it had; the next save or re-read
+        // reports the fault of the file.
     } catch (const EAbort&) {
+    }
+}
+
+void TSheetData::FilterDetails() {
+    for (TSheetData* detail : DetailDatas) {
+        detail->DataSet.SetFiltered(false);
+        detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
+                                  QString::number(CurDetailNum));
+        detail->DataSet.SetFiltered(true);
     }
 }
 
@@ -265,12 +282,7 @@ void TSheetData::OnAfterScroll() {
     } else if (IsMultiRecord() && DataSet.State() == TDataSetState::Insert) {
         CurDetailNum = MaxDetailNum;
     }
-    for (TSheetData* detail : DetailDatas) {
-        detail->DataSet.SetFiltered(false);
-        detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") +
-                                  QString::number(CurDetailNum));
-        detail->DataSet.SetFiltered(true);
-    }
+    FilterDetails();
     if (NewRecordPending) {
         NewRecordPending = false;
         for (int i = 0; i < DataSet.FieldCount(); ++i) {
@@ -315,23 +327,36 @@ void TSheetData::OnBeforePost() {
 void TSheetData::OnBeforeDelete() {
     if (!AllowDelete)
         Abort();
-    for (TSheetData* detail : DetailDatas) {
-        detail->DataSet.CheckBrowseMode();
-        const bool allow = detail->AllowDelete;
-        detail->AllowDelete = true;
-        while (!detail->DataSet.IsEmpty())
-            detail->DataSet.Delete();
-        detail->AllowDelete = allow;
-        if (Sheet)
-            Sheet->Save();
+    // The detail rows of the record being deleted go with it, and are written with it in the
+    // next save: a save here would read the master table again in the middle of its delete.
+    if (!DetailDatas.isEmpty()) {
+        const TField* num = DataSet.FindField(kDetailNum);
+        const int deleting = num && !num->IsNull() ? num->AsInteger() : CurDetailNum;
+        const int current = CurDetailNum;
+        CurDetailNum = deleting;
+        FilterDetails();
+        CurDetailNum = current;
+        for (TSheetData* detail : DetailDatas) {
+            detail->DataSet.CheckBrowseMode();
+            const bool allow = detail->AllowDelete;
+            detail->AllowDelete = true;
+            const auto restore = qScopeGuard([&] { detail->AllowDelete = allow; });
+            while (!detail->DataSet.IsEmpty())
+                detail->DataSet.Delete();
+        }
     }
     AfterScrollDetached_ = true;
 }
 
 void TSheetData::OnAfterDelete() {
     AfterScrollDetached_ = false;
-    if (IsMultiRecord())
+    if (IsMultiRecord()) {
         MaxDetailNum = std::max(MaxDetailNum, HighestDetailNum());
+        // The record now current is the one the details show.
+        const TField* num = DataSet.FindField(kDetailNum);
+        CurDetailNum = DataSet.IsEmpty() || num->IsNull() ? 0 : num->AsInteger();
+        FilterDetails();
+    }
     if (!Sheet)
         return;
     Sheet->SetModified(true);

@@ -63,6 +63,8 @@ class TSheetData {
     // Reads again with the same query (the steps of a re-read); errors end it quietly.
     void Open();
     void SetScrollEvents(bool on);
+    // Filters every detail table to the rows of the current record (CurDetailNum).
+    void FilterDetails();
     void SetReadOnly(bool flag);
     // The length message for the current record, or empty.
     QString CheckValueLengths() const;

@@ -1,4 +1,6 @@
 // Sheet groups and group records of the controller.
+#include <QScopeGuard>
+
 #include "data_main.h"
 #include "database.h"
 #include "db_error.h"
@@ -17,15 +19,11 @@ template <typename F>
 void WithRowsAllowed(TSheetData* d, F body) {
     const bool ins = d->AllowInsert, del = d->AllowDelete;
     d->AllowInsert = d->AllowDelete = true;
-    try {
-        body();
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         d->AllowInsert = ins;
         d->AllowDelete = del;
-        throw;
-    }
-    d->AllowInsert = ins;
-    d->AllowDelete = del;
+    });
+    body();
 }
 
 }  // namespace
@@ -222,18 +220,37 @@ int TInSheetCtrl::AddGroupRecord(TInsheetGroup* group, int groupSeniorID,
         }
         GroupInfo.SetFiltered(false);
     }
-    if (TInsheetGroupDetail* shown = group->DisplayDetail())
-        PutGroupRecord(shown, group->DisplayFieldName, displayText, true, number, groupSeniorID);
-    ExecSQL(
-        QStringLiteral(
-            "Insert into %1(RecID,GroupID,DetailNum1,GroupSeniorID,RecordGUID)Values(?,?,?,?,?)")
-            .arg(GroupTable(BizID)),
-        Rec_, {RecItem.RecID, group->GroupID, number, groupSeniorID, guid});
-    for (const auto& d : group->Details)
-        if (d->SheetIsRelation && d.get() != group->DisplayDetail())
-            PutGroupRecord(d.get(), QString(), QVariant(), true, number, groupSeniorID);
+    // The group row and the rows of its relation sheets are written together or not at all.
+    try {
+        TTransaction tx(*Rec_);
+        if (TInsheetGroupDetail* shown = group->DisplayDetail())
+            PutGroupRecord(shown, group->DisplayFieldName, displayText, true, number,
+                           groupSeniorID);
+        Rec_->Execute(
+            QStringLiteral("Insert into "
+                           "%1(RecID,GroupID,DetailNum1,GroupSeniorID,RecordGUID)Values(?,?,?,?,?)")
+                .arg(CheckIdentifier(GroupTable(BizID))),
+            {RecItem.RecID, group->GroupID, number, groupSeniorID, guid});
+        for (const auto& d : group->Details)
+            if (d->SheetIsRelation && d.get() != group->DisplayDetail())
+                PutGroupRecord(d.get(), QString(), QVariant(), true, number, groupSeniorID);
+        tx.Commit();
+    } catch (const EDatabaseError& e) {
+        GroupOperationFailed(QStringLiteral("增加记录失败：") + e.Message());
+        return 0;
+    } catch (const EAbort&) {
+        GroupOperationFailed(QString());
+        return 0;
+    }
     LoadGroupRecords();
     return number;
+}
+
+void TInSheetCtrl::GroupOperationFailed(const QString& message) {
+    if (!message.isEmpty())
+        ShowError(message);
+    // Memory goes back to what the file holds; the input was written before the operation.
+    ReopenAll();
 }
 
 void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fieldName,
@@ -250,34 +267,37 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
             f->ReadOnly = ro;
         }
     };
-    try {
-        WithRowsAllowed(d, [&] {
-            const bool filtered = d->DataSet.Filtered();
-            d->DataSet.SetFiltered(false);
-            if (!d->DataSet.Locate(kDetailNum, detailNum))
-                d->DataSet.Append();
-            if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
-                set(kDetailNum, detailNum);
-            if (!fieldName.isEmpty())
-                set(fieldName, value);
-            set(kGroupSeniorID, groupSeniorID);
-            d->DataSet.Post();
-            d->MaxDetailNum = std::max(d->MaxDetailNum, detailNum);
-            d->DataSet.SetFiltered(filtered);
-        });
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        ShowError(e.Message());
-    }
+    WithRowsAllowed(d, [&] {
+        const bool filtered = d->DataSet.Filtered();
+        d->DataSet.SetFiltered(false);
+        const auto refilter = qScopeGuard([&] { d->DataSet.SetFiltered(filtered); });
+        if (!d->DataSet.Locate(kDetailNum, detailNum))
+            d->DataSet.Append();
+        if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
+            set(kDetailNum, detailNum);
+        if (!fieldName.isEmpty())
+            set(fieldName, value);
+        set(kGroupSeniorID, groupSeniorID);
+        d->DataSet.Post();
+        d->MaxDetailNum = std::max(d->MaxDetailNum, detailNum);
+    });
     if (apply && detail->SheetIndex >= 0) {
-        Sheets[detail->SheetIndex]->Apply();
+        const TSaveResult written = Sheets[detail->SheetIndex]->Apply();
+        if (!written.Ok())
+            throw EDatabaseError(written.Text);
     }
 }
 
 bool TInSheetCtrl::LocateDetailRecord(TInsheetGroupDetail* detail, int detailNum) {
     if (!detail || !detail->Data)
         return false;
-    return detail->Data->DataSet.Locate(kDetailNum, detailNum);
+    TSheetData* d = detail->Data;
+    if (!d->DataSet.Locate(kDetailNum, detailNum))
+        return false;
+    // The record stays current through the sheet's re-reads, whether or not it is shown.
+    d->CurDetailNum = detailNum;
+    d->FilterDetails();
+    return true;
 }
 
 bool TInSheetCtrl::DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum, bool apply) {
@@ -287,34 +307,33 @@ bool TInSheetCtrl::DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum
     const bool filtered = d->DataSet.Filtered();
     d->DataSet.SetFiltered(false);
     bool deleted = false;
-    if (LocateDetailRecord(detail, detailNum)) {
-        try {
+    {
+        const auto refilter = qScopeGuard([&] { d->DataSet.SetFiltered(filtered); });
+        if (LocateDetailRecord(detail, detailNum)) {
             WithRowsAllowed(d, [&] { d->DataSet.Delete(); });
             deleted = true;
-        } catch (const EAbort&) {
         }
     }
-    d->DataSet.SetFiltered(filtered);
-    if (deleted && apply && detail->SheetIndex >= 0)
-        Sheets[detail->SheetIndex]->Apply();
+    if (deleted && apply && detail->SheetIndex >= 0) {
+        const TSaveResult written = Sheets[detail->SheetIndex]->Apply();
+        if (!written.Ok())
+            throw EDatabaseError(written.Text);
+    }
     return deleted;
 }
 
 void TInSheetCtrl::DeleteGroupDocuments(const QString& condition, const QVariantList& params) {
-    try {
-        const TRecordSet docs = Rec_->Query(
-            QStringLiteral("select b.impdocnum   from %1 a, torecimpdoc b  where "
-                           "a.RecID = ?    and a.GroupID = ?    and %2 "
-                           "   and b.recid = a.recid    and b.recordguid = a.recordguid")
-                .arg(GroupTable(BizID), condition),
-            params);
-        QList<int> nums;
-        for (int r = 0; r < docs.RowCount(); ++r)
-            nums << docs.Value(r, 0).toInt();
-        if (!nums.isEmpty() && OnDeleteDocuments)
-            OnDeleteDocuments(nums);
-    } catch (const EDatabaseError&) {
-    }
+    const TRecordSet docs =
+        Rec_->Query(QStringLiteral("select b.impdocnum   from %1 a, torecimpdoc b  where "
+                                   "a.RecID = ?    and a.GroupID = ?    and %2 "
+                                   "   and b.recid = a.recid    and b.recordguid = a.recordguid")
+                        .arg(CheckIdentifier(GroupTable(BizID)), condition),
+                    params);
+    QList<int> nums;
+    for (int r = 0; r < docs.RowCount(); ++r)
+        nums << docs.Value(r, 0).toInt();
+    if (!nums.isEmpty() && OnDeleteDocuments)
+        OnDeleteDocuments(nums);
 }
 
 bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
@@ -346,15 +365,20 @@ bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
     if (!numbers.isEmpty()) {
         DeleteGroupDocuments(QStringLiteral("a.GroupSeniorID = ?"),
                              {RecItem.RecID, group->GroupID, seniorNum});
-        ExecSQL(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  GroupSeniorID=?")
-                    .arg(GroupTable(BizID)),
-                Rec_, {RecItem.RecID, group->GroupID, seniorNum});
+        Rec_->Execute(
+            QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  GroupSeniorID=?")
+                .arg(CheckIdentifier(GroupTable(BizID))),
+            {RecItem.RecID, group->GroupID, seniorNum});
     }
     return !numbers.isEmpty();
 }
 
-void TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
+bool TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
+    // What was typed is written first, so that a failed delete can go back to the file.
+    if (!ApplyAll())
+        return false;
     try {
+        TTransaction tx(*Rec_);
         for (TInsheetGroup* child : group->Children)
             if (child->GroupTypeID == 0 && child->GroupIsInRecordNode)
                 DeleteChildRecords(child, detailNum);
@@ -363,16 +387,27 @@ void TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
                 DeleteDetailRecord(d.get(), detailNum, false);
         DeleteGroupDocuments(QStringLiteral("a.detailnum1 = ?"),
                              {RecItem.RecID, group->GroupID, detailNum});
-        ExecSQL(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  DetailNum1=?")
-                    .arg(GroupTable(BizID)),
-                Rec_, {RecItem.RecID, group->GroupID, detailNum});
-    } catch (...) {
+        Rec_->Execute(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  DetailNum1=?")
+                          .arg(CheckIdentifier(GroupTable(BizID))),
+                      {RecItem.RecID, group->GroupID, detailNum});
+        // The deletes go to the report file at once, as the group rows did.
+        for (const auto& s : Sheets) {
+            if (!s->Modified && s->Datas().isEmpty())
+                continue;
+            const TSaveResult written = s->Apply();
+            if (!written.Ok())
+                throw EDatabaseError(written.Text);
+        }
+        tx.Commit();
+    } catch (const EDatabaseError& e) {
+        GroupOperationFailed(QStringLiteral("删除记录失败：") + e.Message());
+        return false;
+    } catch (const EAbort&) {
+        GroupOperationFailed(QString());
+        return false;
     }
-    // The deletes go to the report file at once, as the group rows did.
-    for (const auto& s : Sheets)
-        if (s->Modified || !s->Datas().isEmpty())
-            s->Apply();
     LoadGroupRecords();
+    return true;
 }
 
 bool TInSheetCtrl::SetGroupRecordText(TInsheetGroup* group, int detailNum,
@@ -390,12 +425,18 @@ bool TInSheetCtrl::SetGroupRecordText(TInsheetGroup* group, int detailNum,
         if (TField* col = ds.FindField(f.InFieldName)) {
             const bool ro = col->ReadOnly;
             col->ReadOnly = false;
+            const auto restore = qScopeGuard([&] { col->ReadOnly = ro; });
             col->SetValue(text);
             ds.Post();
-            col->ReadOnly = ro;
         }
-        if (detail->SheetIndex >= 0)
-            Sheets[detail->SheetIndex]->Apply();
+        if (detail->SheetIndex >= 0) {
+            const TSaveResult written = Sheets[detail->SheetIndex]->Apply();
+            if (!written.Ok()) {
+                if (!written.Text.isEmpty())
+                    ShowError(QStringLiteral("修改名称失败：") + written.Text);
+                return false;
+            }
+        }
         return true;
     }
     return false;
@@ -470,14 +511,22 @@ bool TInSheetCtrl::SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNu
             if (!has)
                 missing.append({n, senior});
         }
-        for (const auto& [n, senior] : missing) {
-            PutGroupRecord(detail, QString(), QVariant(), false, n, senior);
-            added = true;
-        }
         GroupInfo.SetFiltered(false);
+        try {
+            for (const auto& [n, senior] : missing) {
+                PutGroupRecord(detail, QString(), QVariant(), false, n, senior);
+                added = true;
+            }
+        } catch (const EDatabaseError& e) {
+            ShowError(e.Message());
+        } catch (const EAbort&) {
+        }
     }
-    if (added && detail->SheetIndex >= 0)
-        Sheets[detail->SheetIndex]->Apply();
+    if (added && detail->SheetIndex >= 0) {
+        const TSaveResult written = Sheets[detail->SheetIndex]->Apply();
+        if (!written.Ok() && !written.Text.isEmpty())
+            ShowError(written.Text);
+    }
     ds.SetFilter(filter);
     ds.SetFiltered(true);
     if (ds.BookmarkValid(current))

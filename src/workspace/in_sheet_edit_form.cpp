@@ -577,14 +577,6 @@ void TInSheetEditForm::AddSheetRecordNodes(QTreeWidgetItem* node, TInSheet* shee
 // ---- showing nodes
 // ---------------------------------------------------------------------------------------
 
-void TInSheetEditForm::FilterDetails(TSheetData* data, int row) {
-    for (TSheetData* detail : data->DetailDatas) {
-        detail->DataSet.SetFiltered(false);
-        detail->DataSet.SetFilter(kSeniorDetailNum + QStringLiteral(" = ") + QString::number(row));
-        detail->DataSet.SetFiltered(true);
-    }
-}
-
 void TInSheetEditForm::ShowSheetBox(int sheetIndex) {
     QScrollArea* box = SheetBoxes_.value(sheetIndex);
     if (!box)
@@ -628,18 +620,23 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
                                           .toInt();
                         break;
                     }
-                Ctrl_->PutGroupRecord(member, QString(), QVariant(), true, num, groupSenior);
+                try {
+                    Ctrl_->PutGroupRecord(member, QString(), QVariant(), true, num, groupSenior);
+                } catch (const EDatabaseError& e) {
+                    ShowError(e.Message());
+                } catch (const EAbort&) {
+                }
                 Ctrl_->LocateDetailRecord(member, num);
             }
             if (main && (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3)) {
                 main->CurDetailNum = num;
-                FilterDetails(main, num);
+                main->FilterDetails();
             }
         } else if (main && main->MaxDetailNum > 0 &&
                    (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3)) {
             main->DataSet.Locate(kDetailNum, main->MaxDetailNum);
             main->CurDetailNum = main->MaxDetailNum;
-            FilterDetails(main, main->MaxDetailNum);
+            main->FilterDetails();
         }
         ShowSheetBox(index);
     } else if (image == kNodeTreeGroup || image == kNodeGroupRecord) {
@@ -655,7 +652,7 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
         const int row = node->data(0, kRoleData).toInt();
         sheet->GotoVersion(row);
         if (node->parent()->childCount() > 1 && sheet->MainData())
-            FilterDetails(sheet->MainData(), row);
+            sheet->MainData()->FilterDetails();
         if (sheet->InSheetTypeID == 2 && sheet->MainData())
             sheet->SetEditable(row == sheet->MainData()->MaxDetailNum);
     } else if (image == kNodeTabGroup) {
@@ -810,8 +807,9 @@ void TInSheetEditForm::DelRec() {
                           QStringLiteral("\"节点下所有关联表单吗？"),
                       TPromptButtons::OkCancel) != TPromptAnswer::Ok)
         return;
-    Ctrl_->DeleteGroupRecord(
-        group, node->data(0, kRoleKey).toMap().value(QStringLiteral("DetailNum1")).toInt());
+    if (!Ctrl_->DeleteGroupRecord(
+            group, node->data(0, kRoleKey).toMap().value(QStringLiteral("DetailNum1")).toInt()))
+        return;
     Building_ = true;
     ForgetNodesUnder(node, true);
     delete parent->takeChild(parent->indexOfChild(node));
@@ -923,10 +921,11 @@ void TInSheetEditForm::ChangeRec(int index) {
     if (index < 0 || index >= RecData_.Count() || !Ctrl_)
         return;
     SheetPanel_->setFocus();
-    CaseIndex_ = index;
     const TRecItem* item = RecData_.Items(index);
-    Ctrl_->SetRecord({item->RecID, item->BizID,
-                      item->OwnerBizID > 0 ? item->OwnerBizID : item->BizID, item->Rights});
+    if (!Ctrl_->SetRecord({item->RecID, item->BizID,
+                           item->OwnerBizID > 0 ? item->OwnerBizID : item->BizID, item->Rights}))
+        return;
+    CaseIndex_ = index;
     UpdateCaption();
     CreateSheetBoxes(false);
     BuildSheetTree();

@@ -108,7 +108,6 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     void TabChanged(int index);
     void SheetAfterSave(TCustomSheet* sheet);
     bool BeforeFirstSave();
-    void FilterDetails(TSheetData* data, int row);
     TInsheetGroup* NodeGroup(QTreeWidgetItem* node) const;
 
     TRecData RecData_;

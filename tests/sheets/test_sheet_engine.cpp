@@ -61,11 +61,11 @@ TEST_F(SheetEngine, DetailRowsCreateTheirMasterAndGoWithIt) {
     detail->DataSet.Append();
     detail->DataSet.FieldByName("JZDH")->SetValue("J2");
     detail->DataSet.Post();
-    EXPECT_EQ(SheetOf(1013)->Save(), "");
+    EXPECT_EQ(SheetOf(1013)->Save().Kind, TSaveResult::TKind::Saved);
     EXPECT_EQ(Rec->Query("select count(*) from toSheetJZDD101306").Value(0, 0).toInt(), 2);
     // Deleting the master deletes its detail rows first.
     master->DataSet.Delete();
-    SheetOf(1013)->Save();
+    ASSERT_TRUE(SheetOf(1013)->Save().Ok());
     EXPECT_EQ(Rec->Query("select count(*) from toSheetJZDD101306").Value(0, 0).toInt(), 0);
     EXPECT_EQ(Rec->Query("select count(*) from toSheetJZD").Value(0, 0).toInt(), 0);
 }

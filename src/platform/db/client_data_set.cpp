@@ -1269,6 +1269,8 @@ void TClientDataSet::Delete() {
     TRow* row = CurrentRow();
     if (!row)
         throw EDatabaseError(QStringLiteral("没有可以删除的记录。"));
+    // The row asked for is the one deleted, wherever the handlers moved the cursor.
+    const TBookmark asked = GetBookmark();
     Fire(BeforeDelete);
     Fire(BeforeScroll);
     if (State_ == TDataSetState::Edit) {
@@ -1276,9 +1278,12 @@ void TClientDataSet::Delete() {
         Modified_ = false;
         State_ = TDataSetState::Browse;
     }
-    row = CurrentRow();
-    if (!row)
-        return;
+    const std::shared_ptr<TRow> kept = asked.lock();
+    const auto inView = kept ? std::find(View_.begin(), View_.end(), kept.get()) : View_.end();
+    if (inView == View_.end())
+        throw EDatabaseError(QStringLiteral("要删除的记录已不存在，没有删除任何记录。"));
+    Cur_ = static_cast<int>(inView - View_.begin());
+    row = kept.get();
     const int at = Cur_;
     auto& rows = Store_->Rows;
     if (row->Status == TUpdateStatus::Inserted) {
@@ -1387,13 +1392,47 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
         }
         tx.Commit();
     }
-    // Written: the rows are what the table holds now.
+    // Written: the rows are what the table holds now. Inside a caller's transaction that is
+    // so only until a rollback, which puts the rows back as pending changes.
+    struct TRowState {
+        std::shared_ptr<TRow> Row;
+        TUpdateStatus Status;
+        std::vector<QVariant> Original;
+        qint64 RowId;
+    };
+    std::vector<TRowState> before;
+    const bool undoable = db.TransactionDepth() > 0;
+    auto& rows = Store_->Rows;
+    if (undoable) {
+        for (const auto& r : rows)
+            if (r->Status != TUpdateStatus::Unmodified)
+                before.push_back({r, r->Status, r->Original, r->RowId});
+        db.OnRollback([this, alive = std::weak_ptr<bool>(Alive_), store = Store_, order = rows,
+                       before = std::move(before)] {
+            // Rows appended since stay; rows the write removed come back.
+            std::vector<std::shared_ptr<TRow>> merged = order;
+            for (const auto& r : store->Rows)
+                if (std::find(order.begin(), order.end(), r) == order.end())
+                    merged.push_back(r);
+            store->Rows = std::move(merged);
+            for (const TRowState& b : before) {
+                if (b.Status == TUpdateStatus::Inserted &&
+                    b.Row->Status == TUpdateStatus::Deleted) {
+                    // Inserted, then deleted: as if it had never been.
+                    std::erase(store->Rows, b.Row);
+                    continue;
+                }
+                b.Row->Status = b.Status;
+                b.Row->Original = b.Original;
+                b.Row->RowId = b.RowId;
+            }
+            if (!alive.expired() && store == Store_)
+                Rebuild(CurrentRow());
+        });
+    }
     for (const auto& [row, id] : newIds)
         row->RowId = id;
-    auto& rows = Store_->Rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const auto& r) { return r->Status == TUpdateStatus::Deleted; }),
-               rows.end());
+    std::erase_if(rows, [](const auto& r) { return r->Status == TUpdateStatus::Deleted; });
     for (const auto& r : rows) {
         r->Status = TUpdateStatus::Unmodified;
         r->Original.clear();

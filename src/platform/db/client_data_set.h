@@ -263,8 +263,8 @@ class TClientDataSet {
     // Whether any row has changes not yet written.
     bool ChangesPending() const;
     // Writes all pending changes to the base table in one transaction and marks the rows
-    // unchanged. On failure nothing is written, the pending changes stay, and the error is
-    // raised.
+    // unchanged once that transaction (or the caller's around it) commits. On failure or
+    // rollback nothing is written, the pending changes stay, and the error is raised.
     void UpdateBatch(TDatabase& db);
     // Forgets all pending changes: rows return to what was read.
     void CancelBatch();
@@ -333,4 +333,6 @@ class TClientDataSet {
     int DisableCount_ = 0;
     bool PendingChanged_ = false;
     std::vector<TDataSource*> Sources_;
+    // Lets work that runs later (after a commit) know whether this data set still exists.
+    std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
 };

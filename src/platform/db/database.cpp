@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -348,9 +352,30 @@ TDatabase::TDatabase(sqlite3* db, QString fileName) : Db_(db), FileName_(std::mo
 
 TDatabase::~TDatabase() {
     sqlite3_close_v2(Db_);
+    // Closed after SQLite: closing a descriptor of the file drops the process's record locks.
+    if (LockFd_ >= 0)
+        ::close(LockFd_);
 }
 
-std::unique_ptr<TDatabase> TDatabase::Open(const QString& path) {
+void TDatabase::LockForWriting() {
+    if (LockFd_ >= 0)
+        return;
+    const QByteArray p = QFile::encodeName(FileName_);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EDatabaseError(QStringLiteral("无法打开文件“%1”。").arg(FileName_));
+    // A whole-file lock of its own kind: SQLite's record locks on the same file are not
+    // touched by it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw EDatabaseError(
+            QStringLiteral("报件文件“%1”正在被另一个程序修改，请先在那里关闭该案卷再试。")
+                .arg(FileName_));
+    }
+    LockFd_ = fd;
+}
+
+std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, TOpenMode mode) {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw EDatabaseError(QStringLiteral("数据库文件“%1”不存在。").arg(path));
@@ -366,9 +391,11 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path) {
         throw EDatabaseError(QStringLiteral("“%1”不是本程序的数据库文件，无法打开。").arg(path));
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(fi.absoluteFilePath());
-    int rc =
-        sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK && !fi.isWritable()) {
+    const bool readOnly = mode == TOpenMode::ReadOnly;
+    int rc = sqlite3_open_v2(
+        p.constData(), &db,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK && !readOnly && !fi.isWritable()) {
         sqlite3_close_v2(db);
         db = nullptr;
         rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -485,21 +512,63 @@ void TDatabase::BeginTransaction() {
 void TDatabase::Commit() {
     if (TransactionDepth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有可以提交的事务。"));
+    ExecuteNative(TransactionDepth_ == 1
+                      ? QStringLiteral("COMMIT")
+                      : QStringLiteral("RELEASE sp%1").arg(TransactionDepth_ - 1));
     --TransactionDepth_;
-    ExecuteNative(TransactionDepth_ == 0 ? QStringLiteral("COMMIT")
-                                         : QStringLiteral("RELEASE sp%1").arg(TransactionDepth_));
+    if (TransactionDepth_ > 0) {
+        // A released save point hands its actions to the transaction around it.
+        for (auto* list : {&CommitActions_, &RollbackActions_})
+            for (auto& [level, action] : *list)
+                level = std::min(level, TransactionDepth_);
+        return;
+    }
+    RollbackActions_.clear();
+    auto actions = std::move(CommitActions_);
+    CommitActions_.clear();
+    std::exception_ptr first;
+    for (auto& [level, action] : actions) {
+        try {
+            action();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void TDatabase::OnRollback(std::function<void()> action) {
+    if (TransactionDepth_ > 0)
+        RollbackActions_.emplace_back(TransactionDepth_, std::move(action));
+}
+
+void TDatabase::OnCommit(std::function<void()> action) {
+    if (TransactionDepth_ == 0)
+        action();
+    else
+        CommitActions_.emplace_back(TransactionDepth_, std::move(action));
 }
 
 void TDatabase::Rollback() {
     if (TransactionDepth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有可以回滚的事务。"));
     --TransactionDepth_;
+    std::erase_if(CommitActions_, [this](const auto& a) { return a.first > TransactionDepth_; });
     if (TransactionDepth_ == 0) {
         ExecuteNative(QStringLiteral("ROLLBACK"));
     } else {
         ExecuteNative(QStringLiteral("ROLLBACK TO sp%1").arg(TransactionDepth_));
         ExecuteNative(QStringLiteral("RELEASE sp%1").arg(TransactionDepth_));
     }
+    std::vector<std::function<void()>> undo;
+    while (!RollbackActions_.empty() && RollbackActions_.back().first > TransactionDepth_) {
+        undo.push_back(std::move(RollbackActions_.back().second));
+        RollbackActions_.pop_back();
+    }
+    for (auto& action : undo)
+        action();
 }
 
 QString CheckIdentifier(const QString& name) {

@@ -53,9 +53,12 @@ class TStatement {
 // translated before they run; values are bound, never formatted into the text.
 class TDatabase {
   public:
+    enum class TOpenMode { ReadWrite, ReadOnly };
     // Opens an existing database file. Never creates one; a file that is not one of our
-    // database files is refused with a message that says what it is.
-    static std::unique_ptr<TDatabase> Open(const QString& path);
+    // database files is refused with a message that says what it is. A read-only connection
+    // refuses every write, so that looking at a file can never change it.
+    static std::unique_ptr<TDatabase> Open(const QString& path,
+                                           TOpenMode mode = TOpenMode::ReadWrite);
     // Creates a new, empty database file; fails when the file exists already.
     static std::unique_ptr<TDatabase> Create(const QString& path);
 
@@ -82,6 +85,21 @@ class TDatabase {
     void Commit();
     void Rollback();
     int TransactionDepth() const { return TransactionDepth_; }
+    // Runs an action once the writes made so far are committed: at once outside a
+    // transaction, else when the outermost transaction commits. A rollback of the transaction
+    // (or save point) it was registered in drops it, so what is kept in memory about written
+    // rows never runs ahead of the file.
+    void OnCommit(std::function<void()> action);
+    // Runs an action when the transaction (or save point) open now is rolled back, so that
+    // what memory holds about the rows written in it can be put back; dropped on commit.
+    // Actions run newest first. Outside a transaction it is never run.
+    void OnRollback(std::function<void()> action);
+
+    // Marks this connection as the one program that writes the file: another program that
+    // asks the same is refused until this connection closes. Throws EDatabaseError with the
+    // message for the user.
+    void LockForWriting();
+    bool LockedForWriting() const { return LockFd_ >= 0; }
 
     // The message of the last error of the connection, for error texts.
     QString LastError() const;
@@ -96,6 +114,9 @@ class TDatabase {
     QString FileName_;
     QHash<QString, QString> Translations_;
     int TransactionDepth_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> CommitActions_;    // level, action
+    std::vector<std::pair<int, std::function<void()>>> RollbackActions_;  // level, action
+    int LockFd_ = -1;
 };
 
 // Commits when told to, rolls back when left without it.
