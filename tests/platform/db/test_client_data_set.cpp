@@ -306,6 +306,74 @@ TEST_F(DataSetTest, AFailingBatchWritesNothingAndKeepsThePendingChanges) {
               "先改");
 }
 
+TEST_F(DataSetTest, ABatchInsideARolledBackTransactionStaysPending) {
+    const auto count = [this] { return Db->Query("select count(*) from toSheet").Value(0, 0); };
+    Ds.Append();
+    Ds.FieldByName("RecID")->SetValue(1);
+    Ds.FieldByName("DetailNum1")->SetValue(6);
+    Ds.Post();
+    ASSERT_TRUE(Ds.Locate("DetailNum1", 2));
+    Ds.FieldByName("Name")->SetValue("二");
+    Ds.Post();
+    ASSERT_TRUE(Ds.Locate("DetailNum1", 3));
+    Ds.Delete();
+    {
+        TTransaction outer(*Db);
+        Ds.UpdateBatch(*Db);
+        EXPECT_FALSE(Ds.ChangesPending());
+        // Written twice in one transaction: the second write has nothing left to do.
+        Ds.UpdateBatch(*Db);
+        EXPECT_EQ(count().toInt(), 5);
+    }  // rolled back
+    EXPECT_EQ(count().toInt(), 5);
+    EXPECT_TRUE(Ds.ChangesPending());
+    EXPECT_EQ(Numbers(), (QList<int>{1, 2, 4, 5, 6}));
+    // The next write outside stores all three changes once.
+    Ds.UpdateBatch(*Db);
+    EXPECT_EQ(count().toInt(), 5);
+    EXPECT_EQ(Db->Query("select Name from toSheet where DetailNum1 = 2").Value(0, 0).toString(),
+              "二");
+    EXPECT_EQ(Db->Query("select count(*) from toSheet where DetailNum1 in (3, 6)")
+                  .Value(0, 0)
+                  .toInt(),
+              1);
+}
+
+TEST_F(DataSetTest, ActionsRunOnTheOutermostCommitOnly) {
+    QStringList ran;
+    {
+        TTransaction outer(*Db);
+        {
+            TTransaction inner(*Db);
+            Db->OnCommit([&] { ran << "inner"; });
+            inner.Commit();
+        }
+        {
+            TTransaction dropped(*Db);
+            Db->OnCommit([&] { ran << "dropped"; });
+            Db->OnRollback([&] { ran << "undone"; });
+        }
+        EXPECT_EQ(ran, QStringList{"undone"});
+        outer.Commit();
+    }
+    EXPECT_EQ(ran, (QStringList{"undone", "inner"}));
+    Db->OnCommit([&] { ran << "now"; });
+    EXPECT_EQ(ran.last(), "now");
+}
+
+TEST_F(DataSetTest, DeleteDeletesTheRowAskedForWhereverHandlersMove) {
+    ASSERT_TRUE(Ds.Locate("DetailNum1", 1));
+    Ds.BeforeDelete = [](TClientDataSet* ds) { ds->Last(); };
+    Ds.Delete();
+    EXPECT_EQ(Numbers(), (QList<int>{2, 3, 4, 5}));
+    // A handler that read the rows again leaves nothing to delete: nothing is.
+    Ds.BeforeDelete = [this](TClientDataSet* ds) {
+        ds->OpenTable(*Db, "toSheet", "RecID = ?", {1}, "DetailNum1");
+    };
+    EXPECT_THROW(Ds.Delete(), EDatabaseError);
+    EXPECT_EQ(Ds.RecordCount(), 5);
+}
+
 TEST_F(DataSetTest, CancelBatchForgetsPendingChanges) {
     Ds.FieldByName("Name")->SetValue("x");
     Ds.Post();
