@@ -16,6 +16,7 @@ int RunSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCopyTable(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunShow(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunFill(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunGroups(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunMkConfig(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDfm(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunEval(const QStringList& args, QTextStream& out, QTextStream& err);

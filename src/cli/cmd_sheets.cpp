@@ -1,5 +1,5 @@
-// show and fill: a report file's sheets through the same engine as the input window,
-// built offscreen.
+// show, fill and groups: a report file's sheets and group records through the same engine
+// as the input window, built offscreen.
 #include <QDir>
 #include <QWidget>
 
@@ -20,6 +20,11 @@ QString Escaped(QString s) {
     return s;
 }
 
+// A wrong argument: the message is printed, nothing is written, the exit code is 2.
+struct EUsage {
+    QString Message;
+};
+
 // A report file opened with the configuration of a program folder, its case loaded.
 struct TOpenedCase {
     std::unique_ptr<TDatabase> Main, Rec;
@@ -27,7 +32,10 @@ struct TOpenedCase {
     std::unique_ptr<TInSheetCtrl> Ctrl;
 };
 
-bool OpenCase(const QStringList& args, TOpenedCase& c, QStringList& rest, QTextStream& err) {
+enum class TAccess { Look, Write };
+
+bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringList& rest,
+              QTextStream& err) {
     QString report, home;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--home" && i + 1 < args.size())
@@ -42,8 +50,13 @@ bool OpenCase(const QStringList& args, TOpenedCase& c, QStringList& rest, QTextS
         return false;
     }
     SetAppPath(home);
-    c.Main = TDatabase::Open(AppPath() + QLatin1String(kConfigDatabaseName));
-    c.Rec = TDatabase::Open(report);
+    c.Main = TDatabase::Open(AppPath() + QLatin1String(kConfigDatabaseName),
+                             TDatabase::TOpenMode::ReadOnly);
+    // Looking never changes the file; writing takes the file from every other writer.
+    c.Rec = TDatabase::Open(report, access == TAccess::Look ? TDatabase::TOpenMode::ReadOnly
+                                                            : TDatabase::TOpenMode::ReadWrite);
+    if (access == TAccess::Write)
+        c.Rec->LockForWriting();
     const TRecordSet rec = c.Rec->Query("select RecID, BizID from toRec");
     if (rec.RowCount() == 0) {
         err << "报件文件中没有案卷记录。\n";
@@ -54,6 +67,7 @@ bool OpenCase(const QStringList& args, TOpenedCase& c, QStringList& rest, QTextS
     c.Ctrl = std::make_unique<TInSheetCtrl>(*c.Main, *c.Rec);
     c.Ctrl->BizID = bizID;
     c.Ctrl->RecItem = {recID, bizID, bizID, 4095};
+    c.Ctrl->WriteOnSwitch = false;
     c.Ctrl->OnContainerFor = [&c](TInSheet*) {
         c.Containers.push_back(std::make_unique<QWidget>());
         return c.Containers.back().get();
@@ -78,6 +92,69 @@ void PrintMessages(const TScriptedPrompts& prompts, QTextStream& err) {
         err << r.Text << "\n";
 }
 
+int ToNumber(const QString& text, const QString& what) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok)
+        throw EUsage{QStringLiteral("%1不是数字：%2").arg(what, text)};
+    return n;
+}
+
+TInsheetGroup* GroupOf(TInSheetCtrl& ctrl, const QString& text) {
+    TInsheetGroup* g = ctrl.Group(ToNumber(text, QStringLiteral("分组号")));
+    if (!g || g->GroupTypeID != 0)
+        throw EUsage{QStringLiteral("本业务没有可增加记录的分组 %1").arg(text)};
+    return g;
+}
+
+// The records of a group (DetailNum1, GroupSeniorID), in number order.
+QList<std::pair<int, int>> GroupRecords(TInSheetCtrl& ctrl, const TInsheetGroup* group) {
+    QList<std::pair<int, int>> out;
+    TClientDataSet& info = ctrl.GroupInfo;
+    if (!info.Active())
+        return out;
+    const int gid = info.FieldByName(QStringLiteral("GroupID"))->Index();
+    const int num = info.FieldByName(kDetailNum)->Index();
+    const int senior = info.FieldByName(kGroupSeniorID)->Index();
+    for (const auto& row : info.Store().Rows)
+        if (row->Status != TUpdateStatus::Deleted && row->Values[gid].toInt() == group->GroupID)
+            out.append({row->Values[num].toInt(), row->Values[senior].toInt()});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int SeniorOfRecord(TInSheetCtrl& ctrl, TInsheetGroup* group, int detailNum) {
+    for (const auto& [num, senior] : GroupRecords(ctrl, group))
+        if (num == detailNum)
+            return senior;
+    throw EUsage{QStringLiteral("分组“%1”中没有记录 %2").arg(group->GroupName).arg(detailNum)};
+}
+
+// Group records as the sheet tree nests them: each record, then what hangs under it.
+void PrintGroup(TInSheetCtrl& ctrl, TInsheetGroup* group, int senior, QTextStream& out) {
+    for (const auto& [num, gs] : GroupRecords(ctrl, group)) {
+        if (gs != senior)
+            continue;
+        int field = 0;
+        QString name;
+        ctrl.GetGroupRecordText(group, num, field, name);
+        out << group->GroupID << '\t' << num << '\t' << gs << '\t' << Escaped(name) << '\n';
+        for (TInsheetGroup* child : group->Children)
+            if (child->GroupTypeID == 0 && child->GroupIsInRecordNode)
+                PrintGroup(ctrl, child, num, out);
+    }
+    for (TInsheetGroup* child : group->Children)
+        if (child->GroupTypeID == 0 && !child->GroupIsInRecordNode)
+            PrintGroup(ctrl, child, senior, out);
+}
+
+// One FIELDID=VALUE of fill, found before anything is written.
+struct TAssignment {
+    int SheetIndex = -1;
+    int FieldID = 0;
+    QString Value;
+};
+
 }  // namespace
 
 int RunShow(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -85,13 +162,14 @@ int RunShow(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         TOpenedCase c;
         QStringList rest;
-        if (!OpenCase(args, c, rest, err))
+        if (!OpenCase(args, TAccess::Look, c, rest, err))
             return 1;
         for (int i = 0; i < c.Ctrl->SheetCount(); ++i) {
             c.Ctrl->SetCurrentSheet(i);
             TInSheet* sheet = c.Ctrl->Sheet(i);
             for (TSheetData* d : sheet->Datas()) {
                 TClientDataSet& ds = d->DataSet;
+                // Every row of the case: those of every group record and master record.
                 const bool filtered = ds.Filtered();
                 ds.SetFiltered(false);
                 for (int r = 1; r <= ds.RecordCount(); ++r) {
@@ -121,69 +199,192 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         TOpenedCase c;
         QStringList rest;
-        if (!OpenCase(args, c, rest, err))
+        if (!OpenCase(args, TAccess::Write, c, rest, err))
             return 1;
-        int sheetID = 0, row = 0;
-        QList<std::pair<int, QString>> values;
+        TInSheetCtrl& ctrl = *c.Ctrl;
+        int sheetID = 0;
+        QString row;
+        QString groupText;
+        QList<TAssignment> values;
         for (int i = 0; i < rest.size(); ++i) {
             if (rest[i] == u"--sheet" && i + 1 < rest.size()) {
-                sheetID = rest[++i].toInt();
+                sheetID = ToNumber(rest[++i], QStringLiteral("表单号"));
             } else if (rest[i] == u"--row" && i + 1 < rest.size()) {
-                row = rest[++i].toInt();
+                row = rest[++i];
+                if (row != u"new")
+                    ToNumber(row, QStringLiteral("记录号"));
+            } else if (rest[i] == u"--group" && i + 1 < rest.size()) {
+                groupText = rest[++i];
             } else if (rest[i].contains(u'=')) {
-                bool ok = false;
-                const int id = rest[i].section(u'=', 0, 0).toInt(&ok);
-                if (!ok) {
-                    err << "无法识别的赋值：" << rest[i] << "\n";
-                    return 2;
-                }
-                values.append({id, rest[i].section(u'=', 1)});
+                values.append({-1, ToNumber(rest[i].section(u'=', 0, 0), QStringLiteral("字段号")),
+                               rest[i].section(u'=', 1)});
             } else {
-                err << "多余的参数：" << rest[i] << "\n";
-                return 2;
+                throw EUsage{QStringLiteral("多余的参数：") + rest[i]};
             }
         }
-        for (const auto& [id, value] : values) {
-            TCustomField* field = nullptr;
-            for (int s = 0; s < c.Ctrl->SheetCount() && !field; ++s) {
-                TInSheet* sheet = c.Ctrl->Sheet(s);
-                if (sheetID != 0 && sheet->InSheetID != sheetID)
-                    continue;
-                const int before = c.Ctrl->CurrentSheet;
-                c.Ctrl->SetCurrentSheet(s);
-                field = sheet->FieldByID(id);
-                if (!field)
-                    c.Ctrl->SetCurrentSheet(before);
+        if (sheetID != 0 && ctrl.IndexOfSheetID(sheetID) < 0)
+            throw EUsage{QStringLiteral("本业务没有表单 %1").arg(sheetID)};
+        // Every field is found before the first value is written; only the sheets written
+        // are opened, as a clerk opens only those.
+        for (TAssignment& a : values) {
+            const TRecordSet owner = ctrl.MainConn().Query(
+                "select InSheetID from tcInField where InFieldID = ?", {a.FieldID});
+            const int s = owner.RowCount() ? ctrl.IndexOfSheetID(owner.Value(0, 0).toInt()) : -1;
+            if (s >= 0 && (sheetID == 0 || ctrl.Sheet(s)->InSheetID == sheetID)) {
+                ctrl.SetCurrentSheet(s);
+                if (TCustomField* f = ctrl.Sheet(s)->FieldByID(a.FieldID); f && f->Data())
+                    a.SheetIndex = s;
             }
-            if (!field || !field->Data()) {
-                err << "没有字段 " << id << "\n";
-                return 1;
-            }
+            if (a.SheetIndex < 0)
+                throw EUsage{QStringLiteral("没有字段 %1").arg(a.FieldID)};
+        }
+        // The group record chosen, as a click on it in the sheet tree chooses it.
+        TInsheetGroup* group = nullptr;
+        int groupRecord = 0;
+        if (!groupText.isEmpty()) {
+            if (!groupText.contains(u':'))
+                throw EUsage{QStringLiteral("--group 的格式为 分组号:记录号")};
+            group = GroupOf(ctrl, groupText.section(u':', 0, 0));
+            groupRecord = ToNumber(groupText.section(u':', 1), QStringLiteral("记录号"));
+            SeniorOfRecord(ctrl, group, groupRecord);
+        }
+        // Everything typed is saved together, or nothing of it.
+        TTransaction tx(ctrl.RecConn());
+        for (const TAssignment& a : values) {
+            ctrl.SetCurrentSheet(a.SheetIndex);
+            TInSheet* sheet = ctrl.Sheet(a.SheetIndex);
+            TCustomField* field = sheet->FieldByID(a.FieldID);
             TSheetData* d = field->Data();
-            if (row > 0 && d->IsMultiRecord()) {
+            TInsheetGroupDetail* member = ctrl.RecordGroupDetails.value(sheet->InSheetID);
+            const bool inGroup = member && member->SheetIsRelation;
+            const bool relation = inGroup && member->Data == d;
+            if (inGroup) {
+                if (!group || member->Group != group)
+                    throw EUsage{
+                        QStringLiteral("表单[%1]的记录属于分组“%2”，请用 --group %3:记录号 "
+                                       "指定要填写的记录。")
+                            .arg(sheet->InSheetName, member->Group->GroupName)
+                            .arg(member->Group->GroupID)};
+                if (!ctrl.LocateDetailRecord(member, groupRecord)) {
+                    ctrl.PutGroupRecord(member, QString(), QVariant(), false, groupRecord,
+                                        SeniorOfRecord(ctrl, group, groupRecord));
+                    ctrl.LocateDetailRecord(member, groupRecord);
+                }
+            }
+            if (row == u"new") {
+                if (!d->IsMultiRecord() || relation)
+                    throw EUsage{
+                        QStringLiteral("表单[%1]的这张表不能增加记录。").arg(sheet->InSheetName)};
+                if (d->DataSet.State() != TDataSetState::Insert)
+                    d->DataSet.Append();
+            } else if (!row.isEmpty() && d->IsMultiRecord() && !relation) {
+                const int n = row.toInt();
                 const bool filtered = d->DataSet.Filtered();
                 d->DataSet.SetFiltered(false);
-                if (!d->DataSet.Locate(kDetailNum, row)) {
-                    err << "第 " << row << " 条记录不存在\n";
-                    return 1;
-                }
+                const bool found = d->DataSet.Locate(kDetailNum, n);
                 d->DataSet.SetFiltered(filtered);
+                if (!found || (filtered && !d->DataSet.Locate(kDetailNum, n)))
+                    throw EUsage{QStringLiteral("表单[%1]没有第 %2 条记录。")
+                                     .arg(sheet->InSheetName)
+                                     .arg(n)};
+                d->CurDetailNum = n;
+                d->FilterDetails();
             }
             // An older version of a version sheet is shown read-only; it takes no input.
-            if (!field->Sheet->Editable) {
-                err << "表单[" << field->Sheet->InSheetName
-                    << "]的这条记录不是最新版本，不能修改。\n";
+            if (!sheet->Editable) {
+                err << "表单[" << sheet->InSheetName << "]的这条记录不是最新版本，不能修改。\n";
                 return 1;
             }
-            field->WriteText(value);
-            out << id << '\t' << Escaped(field->GetText()) << '\n';
+            field->WriteText(a.Value);
+            out << a.FieldID << '\t' << Escaped(field->GetText()) << '\n';
         }
-        const bool saved = c.Ctrl->SaveAll(true);
+        const bool saved = ctrl.SaveModified();
+        if (saved)
+            tx.Commit();
         PrintMessages(*prompts, err);
         return saved ? 0 : 1;
+    } catch (const EUsage& e) {
+        err << e.Message << "\n";
+        return 2;
     } catch (const EAbort&) {
         PrintMessages(*prompts, err);
+        if (prompts->Records.isEmpty())
+            err << "输入未被接受，没有保存任何数据。\n";
         return 1;
+    } catch (const EDatabaseError& e) {
+        PrintMessages(*prompts, err);
+        err << e.Message() << "\n";
+        return 1;
+    }
+}
+
+int RunGroups(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TScopedPrompts prompts;
+    try {
+        TOpenedCase c;
+        QStringList rest;
+        const bool changes =
+            args.contains(u"--add") || args.contains(u"--rename") || args.contains(u"--delete");
+        if (!OpenCase(args, changes ? TAccess::Write : TAccess::Look, c, rest, err))
+            return 1;
+        TInSheetCtrl& ctrl = *c.Ctrl;
+        const auto arg = [&](int i) {
+            if (i >= rest.size())
+                throw EUsage{QStringLiteral("参数不全：") + rest.join(u' ')};
+            return rest[i];
+        };
+        if (rest.isEmpty()) {
+            for (int id : ctrl.GroupOrder)
+                if (TInsheetGroup* g = ctrl.Group(id);
+                    g && g->GroupTypeID == 0 && !g->Parent && g->Position >= 0)
+                    PrintGroup(ctrl, g, 0, out);
+            return 0;
+        }
+        bool done = false;
+        if (rest[0] == u"--add") {
+            TInsheetGroup* group = GroupOf(ctrl, arg(1));
+            int under = 0;
+            QString name;
+            for (int i = 2; i < rest.size(); ++i) {
+                if (rest[i] == u"--under")
+                    under = ToNumber(arg(++i), QStringLiteral("上级记录号"));
+                else if (rest[i] == u"--name")
+                    name = arg(++i);
+                else
+                    throw EUsage{QStringLiteral("多余的参数：") + rest[i]};
+            }
+            if (group->Parent && group->GroupIsInRecordNode)
+                SeniorOfRecord(ctrl, group->Parent, under);
+            else if (under != 0)
+                throw EUsage{
+                    QStringLiteral("分组“%1”的记录不挂在上级记录下。").arg(group->GroupName)};
+            if (group->DisplayFields.isEmpty())
+                throw EUsage{QStringLiteral("本阶段未配置分组显示字段所在的表单,不能增加记录！")};
+            const int number = ctrl.AddGroupRecord(group, under, name);
+            if (number > 0)
+                out << number << '\n';
+            done = number > 0;
+        } else if (rest[0] == u"--rename") {
+            TInsheetGroup* group = GroupOf(ctrl, arg(1));
+            const int num = ToNumber(arg(2), QStringLiteral("记录号"));
+            SeniorOfRecord(ctrl, group, num);
+            int field = 0;
+            QString old;
+            ctrl.GetGroupRecordText(group, num, field, old);
+            done = ctrl.SetGroupRecordText(group, num, QString::number(field), arg(3));
+        } else if (rest[0] == u"--delete") {
+            TInsheetGroup* group = GroupOf(ctrl, arg(1));
+            const int num = ToNumber(arg(2), QStringLiteral("记录号"));
+            SeniorOfRecord(ctrl, group, num);
+            done = ctrl.DeleteGroupRecord(group, num);
+        } else {
+            throw EUsage{QStringLiteral("多余的参数：") + rest[0]};
+        }
+        PrintMessages(*prompts, err);
+        return done ? 0 : 1;
+    } catch (const EUsage& e) {
+        err << e.Message << "\n";
+        return 2;
     } catch (const EDatabaseError& e) {
         PrintMessages(*prompts, err);
         err << e.Message() << "\n";

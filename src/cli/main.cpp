@@ -25,9 +25,15 @@ const TCliCommand kCommands[] = {
     {"show", "show REPORT.mdb --home DIR                列出报件文件中每张表单每条记录的字段值",
      RunShow, true},
     {"fill",
-     "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--row N] FIELDID=VALUE...\n"
-     "                                            按录入的方式填写字段并保存",
+     "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--group GROUPID:DETAILNUM] [--row N|new]\n"
+     "                                            FIELDID=VALUE...\n"
+     "                                            按录入的方式填写字段并保存；全部保存或全不保存",
      RunFill, true},
+    {"groups",
+     "groups REPORT.mdb --home DIR [--add GROUPID [--under N] [--name NAME] |\n"
+     "                                            --rename GROUPID N NAME | --delete GROUPID N]\n"
+     "                                            列出、增加、改名或删除分组记录",
+     RunGroups, true},
     {"new", "new --home DIR --biz BIZID [--name BASENAME]  为业务新建报件文件并输出其路径",
      RunNewReport},
     {"open-check", "open-check FILE --home DIR                判断报件文件是否有效并输出其业务",

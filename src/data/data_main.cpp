@@ -25,7 +25,11 @@ void TDataMain::ConnectMain(const QString& fileName) {
 
 void TDataMain::ConnectRec(const QString& fileName) {
     Rec_.reset();
-    Rec_ = TDatabase::Open(fileName);
+    auto rec = TDatabase::Open(fileName);
+    // The open case belongs to this program until it is closed: another program that would
+    // write it is refused instead of overwriting what is typed here.
+    rec->LockForWriting();
+    Rec_ = std::move(rec);
 }
 
 void TDataMain::DisconnectRec() {

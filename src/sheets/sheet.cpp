@@ -502,6 +502,8 @@ void TCustomSheet::SetActive(bool flag) {
             1000, true,
             flag ? std::function<void()>([this] { CheckAndSave(); }) : std::function<void()>(),
             flag && Modified);
+    if (Controller && !Controller->WriteOnSwitch)
+        return;
     // What was typed is written when the sheet is left or shown; the sheet stays as modified
     // as it was, whatever the re-read touched.
     const bool was = Modified;

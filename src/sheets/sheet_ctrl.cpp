@@ -393,10 +393,12 @@ QString WarningLine(const QString& text) {
 
 }  // namespace
 
-bool TInSheetCtrl::SaveSheets(bool check, bool quiet) {
-    if (check) {
+bool TInSheetCtrl::SaveSheets(TCheck check, bool quiet) {
+    if (check != TCheck::None) {
         QStringList texts;
         for (const auto& s : Sheets) {
+            if (check == TCheck::Modified && !s->Modified)
+                continue;
             const QString t = s->CheckRequired();
             if (!t.isEmpty())
                 texts << WarningLine(t);
@@ -436,14 +438,18 @@ bool TInSheetCtrl::SaveAll(bool check) {
         OnBeforeSaveAll(this, allow);
     if (!allow)
         return false;
-    const bool ok = SaveSheets(check, false);
+    const bool ok = SaveSheets(check ? TCheck::All : TCheck::None, false);
     if (ok)
         SetModifiedCount(0);
     return ok;
 }
 
+bool TInSheetCtrl::SaveModified() {
+    return SaveSheets(TCheck::Modified, false);
+}
+
 bool TInSheetCtrl::ApplyAll() {
-    return SaveSheets(false, true);
+    return SaveSheets(TCheck::None, true);
 }
 
 void TInSheetCtrl::SaveImpDocSheets() {

@@ -105,6 +105,9 @@ class TInSheetCtrl {
     int CurrentSheet = -1;
     int ModifiedCount = 0;
     TCommandRegistry* Commands = nullptr;
+    // Whether switching sheets writes the pending rows quietly, as the window does; a program
+    // that only looks, or writes all or nothing, turns it off.
+    bool WriteOnSwitch = true;
     std::function<void(TInSheetCtrl*, bool& allow)> OnBeforeSaveAll;
     // Opens the phrase dialog for a field (the window provides it).
     std::function<void(TCustomField*)> OnSelectPhrase;
@@ -137,6 +140,8 @@ class TInSheetCtrl {
     bool SetRecord(const TCaseRecord& rec);
     void SetCurrentSheet(int index);
     bool SaveAll(bool check);
+    // Saves the modified sheets after checking their required inputs, all or none of them.
+    bool SaveModified();
     bool ApplyAll();
     void SaveImpDocSheets();
     void ReopenAll();
@@ -191,7 +196,8 @@ class TInSheetCtrl {
     int LoadData();
     void ReloadData();
     void SnapshotDatas();
-    bool SaveSheets(bool check, bool quiet);
+    enum class TCheck { None, Modified, All };
+    bool SaveSheets(TCheck check, bool quiet);
     void AttachMember(int sheetIndex, const TRecordSet& members, int row, const TRecordSet& groups,
                       const TRecordSet& displays);
     bool DeleteChildRecords(TInsheetGroup* group, int seniorNum);

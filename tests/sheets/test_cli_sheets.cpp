@@ -1,4 +1,7 @@
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include "sheet_fixture.h"
 
 namespace {
@@ -37,7 +40,106 @@ TEST_F(CliSheets, AFillThatCannotBeSavedSaysWhyAndFails) {
     EXPECT_EQ(
         Rec->Query("select count(*) from toSheetTDDJSQS where ZL is not null").Value(0, 0).toInt(),
         0);
-    EXPECT_EQ(Cli({"fill", "999999=x"}).Code, 1);
+}
+
+TEST_F(CliSheets, ARefusedFillStoresNothingOfWhatItWasGiven) {
+    // The contract number is required: neither value is stored, the sheet switch included.
+    const TRun r = Cli({"fill", "--sheet", "1015", "101503=1200.5", "101505=300"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("出让合同编号")) << r.Err.toStdString();
+    EXPECT_EQ(Rec->Query("select count(*) from toSheetCRJK").Value(0, 0).toInt(), 0);
+}
+
+TEST_F(CliSheets, WrongArgumentsExitWithTwoAndWriteNothing) {
+    Rec->Execute("insert into toSheetSHYJ (RecID, DetailNum1) values (1, 1)");
+    const QList<QStringList> wrong = {
+        {"fill", "999999=x"},
+        {"fill", "--sheet", "9999", "101101=x"},
+        {"fill", "--sheet", "1016", "--row", "7", "101601=x"},
+        {"fill", "--sheet", "1016", "--row", "abc", "101601=x"},
+        {"fill", "--group", "11:5", "101204=x"},
+        {"fill", "--group", "99:1", "101204=x"},
+        {"fill", "101204=x"},  // a parcel's sheet without the parcel
+        {"fill", "101101=甲公司", "extra"},
+        {"groups", "--add", "99"},
+        {"groups", "--delete", "11", "5"},
+        {"groups", "--rename", "11"},
+    };
+    for (const QStringList& args : wrong) {
+        const TRun r = Cli(args);
+        EXPECT_EQ(r.Code, 2) << args.join(' ').toStdString() << ": " << r.Err.toStdString();
+        EXPECT_FALSE(r.Err.trimmed().isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(Rec->Query("select count(*) from toSheetTDDJSQS").Value(0, 0).toInt(), 0);
+    EXPECT_EQ(Rec->Query("select count(*) from toBiz101GroupInfo").Value(0, 0).toInt(), 0);
+    EXPECT_TRUE(
+        Rec->Query("select SHYJ from toSheetSHYJ where DetailNum1 = 1").Value(0, 0).isNull());
+}
+
+TEST_F(CliSheets, GroupRecordsAreListedAddedRenamedAndDeleted) {
+    EXPECT_EQ(Cli({"groups", "--add", "11", "--name", "宗地甲"}).Out, "1\n");
+    EXPECT_EQ(Cli({"groups", "--add", "11", "--name", "宗地乙"}).Out, "2\n");
+    EXPECT_EQ(Cli({"groups", "--add", "12", "--under", "2", "--name", "李四"}).Out, "1\n");
+    EXPECT_EQ(Cli({"groups", "--add", "12", "--under", "1", "--name", "张三"}).Out, "2\n");
+    EXPECT_EQ(Cli({"groups", "--rename", "11", "2", "宗地丙"}).Code, 0);
+    // In tree order: each parcel with its owners under it.
+    EXPECT_EQ(Cli({"groups"}).Out,
+              "11\t1\t0\t宗地甲\n12\t2\t1\t张三\n11\t2\t0\t宗地丙\n12\t1\t2\t李四\n");
+    // Each parcel's sheet is filled for the parcel named.
+    TRun r = Cli({"fill", "--group", "11:1", "101204=甲路1号"});
+    EXPECT_EQ(r.Code, 1) << r.Err.toStdString();  // required inputs missing: nothing stored
+    r = Cli({"fill", "--group", "11:2", "101201=430104001001GB00002", "101204=丙路2号",
+             "101205=071", "101208=800"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(
+        Rec->Query("select ZL from toSheetZDJBXX where DetailNum1 = 1").Value(0, 0).isNull());
+    EXPECT_EQ(
+        Rec->Query("select ZL from toSheetZDJBXX where DetailNum1 = 2").Value(0, 0).toString(),
+        "丙路2号");
+    r = Cli({"show"});
+    EXPECT_TRUE(r.Out.contains("1012\t1\t101202\t宗地名称\t宗地甲\n")) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains("1012\t2\t101204\t土地坐落\t丙路2号\n"));
+    // Deleting the first parcel takes its owner and leaves the second parcel whole.
+    EXPECT_EQ(Cli({"groups", "--delete", "11", "1"}).Code, 0);
+    EXPECT_EQ(Cli({"groups"}).Out, "11\t2\t0\t宗地丙\n12\t1\t2\t李四\n");
+    EXPECT_EQ(Rec->Query("select ZL from toSheetZDJBXX").Value(0, 0).toString(), "丙路2号");
+}
+
+TEST_F(CliSheets, ANewRowIsAppendedNotWrittenOverTheFirst) {
+    Rec->Execute("insert into toSheetSHYJ (RecID, DetailNum1, SHYJ) values (1, 1, '初审')");
+    const TRun r =
+        Cli({"fill", "--sheet", "1016", "--row", "new", "101601=复审", "101604=准予登记"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const TRecordSet rows = Rec->Query("select DetailNum1, SHYJ from toSheetSHYJ order by 1");
+    ASSERT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(rows.Value(0, 1).toString(), "初审");
+    EXPECT_EQ(rows.Value(1, 0).toInt(), 2);
+    EXPECT_EQ(rows.Value(1, 1).toString(), "复审");
+}
+
+TEST_F(CliSheets, ShowOnlyReadsAndASecondWriterIsRefused) {
+    ASSERT_EQ(Cli({"fill", "101101=甲公司", "101103=91430100MA4L000000", "101105=430104",
+                   "101108=岳麓区某路1号"})
+                  .Code,
+              0);
+    Rec.reset();
+    const auto checksum = [this] {
+        QFile f(Temp.Path("case.mdb"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+    };
+    const QByteArray before = checksum();
+    EXPECT_EQ(Cli({"show"}).Code, 0);
+    Rec.reset();
+    EXPECT_EQ(checksum(), before);
+    // While a window has the case open, a writer is refused with the reason and changes nothing.
+    auto window = TDatabase::Open(Temp.Path("case.mdb"));
+    window->LockForWriting();
+    const TRun r = Cli({"fill", "101101=乙公司"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("正在被另一个程序修改")) << r.Err.toStdString();
+    EXPECT_EQ(Cli({"show"}).Code, 0);
+    EXPECT_EQ(window->Query("select SQRMC from toSheetTDDJSQS").Value(0, 0).toString(), "甲公司");
 }
 
 TEST_F(CliSheets, RepeatedRecordsByRow) {
