@@ -113,12 +113,14 @@ void VisitEveryRow(TClientDataSet& ds, const std::function<void()>& visit) {
             }
         }
     } catch (...) {
+        // A calculation that cannot visit every row leaves the rows it did not reach as they were.
     }
     if (!sort.isEmpty()) {
         try {
             ds.SetSort(sort);
             ds.Last();
         } catch (...) {
+            // The row that was current may be gone; the table stays where it is.
         }
     }
     ds.EnableControls();
@@ -134,6 +136,7 @@ bool TCalcField::WriteValue(const QVariant& value) {
         column->ReadOnly = false;
         column->SetValue(value);
     } catch (...) {
+        // A result the column cannot hold leaves the column as it was; the sheet shows that value.
     }
     column->ReadOnly = !KeepWritable();
     if (!IsBlank(value) && Sheet)

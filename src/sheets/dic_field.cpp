@@ -21,6 +21,7 @@ void WriteCompanion(TField* column, const QVariant& value) {
         column->DataSet()->Edit();
         column->SetValue(value);
     } catch (...) {
+        // A companion that cannot take the text keeps its own; the code column is what is saved.
     }
     column->ReadOnly = true;
 }
@@ -150,6 +151,7 @@ void TDicTableField::UpdateDependents(bool currentOnly) {
             try {
                 DicData.Locate(KeyField, code);
             } catch (...) {
+                // Only positions the drop-down list; the code written does not depend on it.
             }
         }
         // Both companions must exist: without one the change goes no further.
@@ -201,6 +203,7 @@ void TDicTableField::HandleMessage(const QString& name, const QVariant& value) {
         own->Clear();
         cleared = true;
     } catch (...) {
+        // A code that cannot be cleared stays, and so do its companions (cleared stays false).
     }
     own->OnChange = std::move(handler);
     if (!cleared)

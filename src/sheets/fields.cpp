@@ -199,6 +199,7 @@ void TCustomField::SetDefault(const QVariant& value) {
     try {
         f->SetValue(value);
     } catch (...) {
+        // A default the column cannot hold is not written; the input stays empty for the clerk.
     }
 }
 
@@ -213,6 +214,7 @@ void TCustomField::ClearValue() {
         f->Clear();
         f->DataSet()->Post();
     } catch (...) {
+        // The record stays in edit state; its post at the save reports the fault.
     }
     f->ReadOnly = ro;
 }
@@ -240,6 +242,7 @@ void TCustomField::ColumnChange(TField* field) {
         try {
             field->SetValue(v);
         } catch (...) {
+            // The value as typed stays in the column; its post at the save checks it.
         }
         field->OnChange = std::move(handler);
     };
@@ -304,6 +307,7 @@ void TCustomField::HandleMessage(const QString& name, const QVariant& value) {
         f->ReadOnly = false;
         f->SetValue(value);
     } catch (...) {
+        // A read-only column that cannot take the value keeps the one it shows.
     }
     f->ReadOnly = true;
 }
@@ -434,6 +438,8 @@ void TCustomField::BindControl(QWidget* control) {
                     try {
                         f->Clear();
                     } catch (...) {
+                        // The mask is shown empty; the column is checked again when the record is
+                        // posted.
                     }
                 }
             }

@@ -68,6 +68,7 @@ void ReturnToCurrent(TSheetData* d) {
     try {
         d->DataSet.Locate(kDetailNum, d->CurDetailNum);
     } catch (...) {
+        // The record may be gone; the table stays where the delete left it.
     }
 }
 
@@ -130,6 +131,7 @@ void TBrowseField::FollowMasterRecord(int detailNum) {
         if (source->DataSet.Locate(kDetailNum, detailNum))
             source->CurDetailNum = detailNum;
     } catch (...) {
+        // A source without that record shows the one it had.
     }
 }
 
@@ -210,6 +212,7 @@ void TCopyField::CopyByRecordNumber(TSheetData* own, TSheetData* source, TField*
         try {
             number->SetValue(own->CurDetailNum);
         } catch (...) {
+            // The number is written again when the record is posted.
         }
         number->ReadOnly = ro;
     }
@@ -257,6 +260,7 @@ void TCopyField::CopyRows(TSheetData* own, TSheetData* source, TField* sourceCol
             existing << ds.GetBookmark();
         }
     } catch (...) {
+        // A row that cannot be posted is not reused; new rows are appended for the copy.
     }
     for (int i = 0; i < rows.size(); ++i) {
         try {
@@ -316,6 +320,8 @@ void TCopyField::Calculate(bool currentOnly) {
             CopyInto(column, sourceColumn->Value());
         }
     } catch (...) {
+        // A copy that fails leaves the copied columns as they were; typed input is never
+        // overwritten.
     }
     Copying_ = false;
     // The bulk copies ran without change handling; the dependants hear once.
@@ -359,6 +365,7 @@ void TCheckField::BoxClicked(QCheckBox* box) {
                 f->DataSet()->Edit();
                 f->SetAsString(QStringLiteral("0"));
             } catch (...) {
+                // The other box keeps its value; the record's post reports why.
             }
         }
     }
@@ -386,6 +393,7 @@ void TCheckField::Calculate(bool currentOnly) {
             column->DataSet()->Edit();
             column->SetAsString(QStringLiteral("0"));
         } catch (...) {
+            // An empty check column stays empty, which reads as unchecked.
         }
     };
     if (currentOnly) {

@@ -345,6 +345,8 @@ void TInSheet::CreateFields() {
             try {
                 d->DataSet.Post();
             } catch (...) {
+                // The default row stays in insert state and is posted, with its checks, by the
+                // first save.
             }
         }
     }
@@ -646,6 +648,7 @@ void TCustomSheet::ApplyGridDisplayFields(TDBGrid* grid) {
         }
         grid->ColumnsChanged();
     } catch (...) {
+        // A design whose grid does not match its table shows every column.
     }
 }
 

@@ -487,6 +487,7 @@ void TInSheetCtrl::ReloadData() {
             if (d->IsMultiRecord())
                 d->SetSort(sort.isEmpty() ? kDetailNum + QStringLiteral(" ASC") : sort);
         } catch (const EDatabaseError&) {
+            // A table missing from this case's file keeps no rows; the sheet shows it empty.
         }
     }
     for (const auto& d : Datas)
@@ -601,6 +602,7 @@ void TInSheetCtrl::CopyLastData(int sheetIndex) {
                     sheet->SetModified(true);
                 }
             } catch (const EAbort&) {
+                // A copy refused by a row's checks leaves that row as the new case had it.
             } catch (const EDatabaseError& e) {
                 ShowError(e.Message());
             }

@@ -294,6 +294,7 @@ void TSheetData::OnAfterScroll() {
                 try {
                     DataSet.Field(i)->SetValue(field->DefaultValue);
                 } catch (...) {
+                    // Defaults that do not fit the column are left out, as for any default.
                 }
             }
             if (field->Computed())

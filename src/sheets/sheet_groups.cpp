@@ -520,6 +520,7 @@ bool TInSheetCtrl::SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNu
         } catch (const EDatabaseError& e) {
             ShowError(e.Message());
         } catch (const EAbort&) {
+            // A check that refused the row has shown its message.
         }
     }
     if (added && detail->SheetIndex >= 0) {

@@ -625,6 +625,7 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
                 } catch (const EDatabaseError& e) {
                     ShowError(e.Message());
                 } catch (const EAbort&) {
+                    // A check that refused the row has shown its message.
                 }
                 Ctrl_->LocateDetailRecord(member, num);
             }
@@ -841,6 +842,7 @@ void TInSheetEditForm::AddMultiSheet() {
         sheet->SetModified(true);
         sheet->CheckAndSave();
     } catch (const EAbort&) {
+        // The check that refused the new record has shown its message.
     }
 }
 
@@ -1002,6 +1004,7 @@ void TInSheetEditForm::Notify(int message, int recID) {
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
     } catch (const EAbort&) {
+        // A check that refused the row has shown its message.
     }
 }
 

@@ -235,11 +235,33 @@ QString CreateReportFile(int bizId, const QString& bizName) {
     SetCurReportFile(path);
     data.DisconnectRec();
     bool created = false;
+    // The new file is whole or gone: the template tables and the case rows are written in one
+    // transaction, and any failure removes the file.
     try {
         TDatabase::Create(path).reset();
         created = true;
         data.ConnectRec(path);
+        TDatabase& rec = *data.RecConn();
+        TTransaction transaction(rec);
         CopyTemplateTables(bizId);
+        const QString guid = NewGUIDString();
+        try {
+            OpenMainSQL(QStringLiteral("Select RecGUID from toRec "));
+        } catch (const EDatabaseError&) {
+            rec.Execute(QStringLiteral("alter table toRec add column RecGUID char(32) null "));
+        }
+        const TRecordSet proc = OpenMainSQL(
+            QStringLiteral(" Select ProcDefID from tcWFProcDef where BizID = ? "), {bizId});
+        const int procDefId = proc.RowCount() > 0 ? VarToInt(proc.Value(0, 0)) : 0;
+        rec.Execute(QStringLiteral(" Insert into toRec(RecID, BizID, RecYear, RecYearNum, "
+                                   "ProcDefID,RecGUID) values( ?, ?, 2003, 1, ?, ?)"),
+                    {1, bizId, procDefId, guid});
+        rec.Execute(QStringLiteral("insert into toRecPub(RecID, BizAliasName) values(?, ?)"),
+                    {1, bizName});
+        transaction.Commit();
+        if (!QDir().mkpath(AttachmentFolderOf(path)))
+            throw EDatabaseError(
+                QStringLiteral("无法建立要件文件夹“%1”。").arg(AttachmentFolderOf(path)));
     } catch (...) {
         data.DisconnectRec();
         if (created)
@@ -247,22 +269,6 @@ QString CreateReportFile(int bizId, const QString& bizName) {
         SetCurReportFile(QString());
         throw;
     }
-
-    const QString guid = NewGUIDString();
-    try {
-        OpenMainSQL(QStringLiteral("Select RecGUID from toRec "));
-    } catch (const EDatabaseError&) {
-        ExecRecSQL(QStringLiteral("alter table toRec add column RecGUID char(32) null "));
-    }
-    const TRecordSet proc =
-        OpenMainSQL(QStringLiteral(" Select ProcDefID from tcWFProcDef where BizID = ? "), {bizId});
-    const int procDefId = proc.RowCount() > 0 ? VarToInt(proc.Value(0, 0)) : 0;
-    ExecRecSQL(QStringLiteral(" Insert into toRec(RecID, BizID, RecYear, RecYearNum, "
-                              "ProcDefID,RecGUID) values( ?, ?, 2003, 1, ?, ?)"),
-               {1, bizId, procDefId, guid});
-    ExecRecSQL(QStringLiteral("insert into toRecPub(RecID, BizAliasName) values(?, ?)"),
-               {1, bizName});
-    QDir().mkpath(AttachmentFolderOf(path));
     return path;
 }
 
@@ -289,6 +295,7 @@ int ReportRecID() {
         if (rs.RowCount() > 0 && !rs.Value(0, 0).isNull())
             return VarToInt(rs.Value(0, 0));
     } catch (const std::exception&) {
+        // Every report file holds case 1; a file without toRec was refused when it was opened.
     }
     return 1;
 }

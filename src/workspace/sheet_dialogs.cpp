@@ -89,6 +89,7 @@ void TSheetSearchForm::Search() {
         if (!found)
             DataSet_->SetRecNo(start);
     } catch (const EAbort&) {
+        // A row being edited that its checks refused to post: the search stops there.
     }
     DataSet_->EnableControls();
     if (!found)
