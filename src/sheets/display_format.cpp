@@ -931,30 +931,35 @@ QString NumberCapitals(double x) {
     if (whole.empty()) {
         r += kZero;
     } else {
+        // Digits are read in groups of four, each closed by 万 or 亿. One 零 stands for a run
+        // of zeros between two non-zero digits, except for the zeros that end a group with a
+        // digit in it: its unit takes their place (贰拾万伍仟, but 壹拾万零壹佰). A group with
+        // no digit at all is not named, and counts as zeros (壹亿零壹仟).
         const int n = int(whole.size());
+        bool zeros = false;
+        bool groupHasDigit = false;
         for (int i = 0; i < n; ++i) {
             const int digit = whole[i] - '0';
             const int pos = n - 1 - i;
-            const QChar unit = kNumberUnits[pos];
             if (digit != 0) {
-                r += kCapitalDigits[digit];
-                if (pos > 0)
-                    r += unit;
-            } else if (pos == 0) {
-                DropTrailingZero(r);
-            } else if (pos % 4 == 0) {
-                // A group of ten-thousands with no digit at all is not named (壹亿零壹, not
-                // 壹亿万壹); the units 亿 and 万 themselves are always written.
-                const bool emptyWan = unit == u'万' && FourZeros(whole, size_t(i));
-                if (emptyWan) {
-                    AppendZero(r);
-                } else {
-                    DropTrailingZero(r);
-                    r += unit;
+                if (zeros)
                     r += kZero;
-                }
+                zeros = false;
+                groupHasDigit = true;
+                r += kCapitalDigits[digit];
+                if (pos % 4 != 0)
+                    r += kNumberUnits[pos];
             } else {
-                AppendZero(r);
+                zeros = true;
+            }
+            if (pos > 0 && pos % 4 == 0) {
+                // 亿 is always written, also after a group of 万亿 (壹万亿).
+                const QChar unit = kNumberUnits[pos];
+                if (groupHasDigit || unit == u'亿')
+                    r += unit;
+                if (groupHasDigit)
+                    zeros = false;
+                groupHasDigit = false;
             }
         }
     }

@@ -62,7 +62,7 @@ SELECT f.InFieldID, f.InSheetID, f.InFieldName, f.InFieldDescription, f.InFieldT
            WHEN f.InFieldTypeID = 102 THEN s.InSheetPhyName || 'D' || f.InFieldID
            WHEN f.SeniorInFieldID IS NOT NULL THEN s.InSheetPhyName || 'D' || f.SeniorInFieldID
            ELSE s.InSheetPhyName
-       END AS InSheetPhyName,
+       END COLLATE JET AS InSheetPhyName,
        s.InSheetOwner, f.SourcePhyName, f.SourceOwner, f.SourceSheetID, f.SourceFieldName,
        f.SourceFieldTypeID, f.AppendOperationInfo
 FROM tcInField f

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -258,6 +259,138 @@ int CreateTempBeside(const QString& target, QByteArray& tempName) {
     return -1;
 }
 
+// The Info-ZIP Unicode path field: readers that know it take the name from it when its CRC
+// matches the stored name. libzip keeps that id to itself, so the writer adds the field under
+// a stand-in id of its own and gives it the real id once libzip has written the archive.
+constexpr zip_uint16_t kUnicodePathId = 0x7075;
+constexpr zip_uint16_t kStandInId = 0x7046;
+
+// Version 1, the CRC-32 of the stored name, the name in UTF-8.
+QByteArray UnicodePathField(const QByteArray& stored, const QString& name) {
+    const quint32 crc = static_cast<quint32>(crc32(
+        0, reinterpret_cast<const Bytef*>(stored.constData()), static_cast<uInt>(stored.size())));
+    QByteArray field(1, '\1');
+    for (int shift = 0; shift < 32; shift += 8)
+        field.append(static_cast<char>((crc >> shift) & 0xff));
+    return field + name.toUtf8();
+}
+
+quint64 Get(const char* p, int bytes) {
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(p[i]);
+    return value;
+}
+
+// Where the field with the id starts in a block of extra fields, or -1.
+qsizetype FindExtraField(const char* extra, qsizetype size, quint16 id) {
+    qsizetype pos = 0;
+    while (pos + 4 <= size) {
+        const qsizetype length = static_cast<qsizetype>(Get(extra + pos + 2, 2));
+        if (pos + 4 + length > size)
+            break;
+        if (Get(extra + pos, 2) == id)
+            return pos;
+        pos += 4 + length;
+    }
+    return -1;
+}
+
+// Finishes the entries that carry a stand-in field, in the central directory and in the local
+// headers: the field gets the id of the Unicode path field, and the UTF-8 flag, which libzip
+// sets on GBK bytes that happen to form valid UTF-8, is cleared. Only two-byte values change
+// in place, so no offset, size or the archive comment moves. False when the archive does not
+// read as libzip writes it or when fewer than `expected` entries carried the field.
+bool FinishGbkNames(const QString& path, qint64 expected) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const auto readAt = [&f](qint64 at, qint64 length) {
+        return f.seek(at) ? f.read(length) : QByteArray();
+    };
+    const auto put16At = [&f](qint64 at, quint64 value) {
+        const char bytes[2] = {static_cast<char>(value & 0xff), static_cast<char>(value >> 8)};
+        return f.seek(at) && f.write(bytes, 2) == 2;
+    };
+    constexpr quint64 kUtf8Flag = 0x800;
+    // The end record: 22 bytes and the comment, which ends the file.
+    const qint64 size = f.size();
+    const qint64 tailStart = qMax<qint64>(0, size - 22 - 0xffff);
+    const QByteArray tail = readAt(tailStart, size - tailStart);
+    qsizetype end = tail.size() - 22;
+    while (end >= 0 &&
+           !(Get(tail.constData() + end, 4) == 0x06054b50 &&
+             end + 22 + static_cast<qsizetype>(Get(tail.constData() + end + 20, 2)) == tail.size()))
+        --end;
+    if (end < 0)
+        return false;
+    quint64 count = Get(tail.constData() + end + 10, 2);
+    quint64 cdSize = Get(tail.constData() + end + 12, 4);
+    quint64 cdOffset = Get(tail.constData() + end + 16, 4);
+    if (count == 0xffff || cdSize == 0xffffffff || cdOffset == 0xffffffff) {
+        // Zip64: the locator before the end record points to the Zip64 end record.
+        const QByteArray locator = readAt(tailStart + end - 20, 20);
+        if (locator.size() != 20 || Get(locator.constData(), 4) != 0x07064b50)
+            return false;
+        const QByteArray record = readAt(static_cast<qint64>(Get(locator.constData() + 8, 8)), 56);
+        if (record.size() != 56 || Get(record.constData(), 4) != 0x06064b50)
+            return false;
+        count = Get(record.constData() + 32, 8);
+        cdSize = Get(record.constData() + 40, 8);
+        cdOffset = Get(record.constData() + 48, 8);
+    }
+    QByteArray cd = readAt(static_cast<qint64>(cdOffset), static_cast<qint64>(cdSize));
+    if (static_cast<quint64>(cd.size()) != cdSize)
+        return false;
+    qint64 renamed = 0;
+    qsizetype pos = 0;
+    for (quint64 n = 0; n < count; ++n) {
+        const char* entry = cd.constData() + pos;
+        if (pos + 46 > cd.size() || Get(entry, 4) != 0x02014b50)
+            return false;
+        const qsizetype nameLength = static_cast<qsizetype>(Get(entry + 28, 2));
+        const qsizetype extraLength = static_cast<qsizetype>(Get(entry + 30, 2));
+        const qsizetype commentLength = static_cast<qsizetype>(Get(entry + 32, 2));
+        if (pos + 46 + nameLength + extraLength + commentLength > cd.size())
+            return false;
+        const char* extra = entry + 46 + nameLength;
+        const qsizetype at = FindExtraField(extra, extraLength, kStandInId);
+        if (at >= 0) {
+            const qint64 entryAt = static_cast<qint64>(cdOffset) + pos;
+            if (!put16At(entryAt + 46 + nameLength + at, kUnicodePathId) ||
+                !put16At(entryAt + 8, Get(entry + 8, 2) & ~kUtf8Flag))
+                return false;
+            ++renamed;
+            quint64 local = Get(entry + 42, 4);
+            if (local == 0xffffffff) {
+                // The Zip64 field holds, in this order, each of the sizes that did not fit
+                // and then the offset.
+                const qsizetype z = FindExtraField(extra, extraLength, 0x0001);
+                qsizetype skip = 4 + (Get(entry + 24, 4) == 0xffffffff ? 8 : 0) +
+                                 (Get(entry + 20, 4) == 0xffffffff ? 8 : 0);
+                if (z < 0 || z + skip + 8 > extraLength)
+                    return false;
+                local = Get(extra + z + skip, 8);
+            }
+            const QByteArray header = readAt(static_cast<qint64>(local), 30);
+            if (header.size() != 30 || Get(header.constData(), 4) != 0x04034b50)
+                return false;
+            const qint64 localExtraAt = static_cast<qint64>(local) + 30 +
+                                        static_cast<qint64>(Get(header.constData() + 26, 2));
+            const QByteArray localExtra =
+                readAt(localExtraAt, static_cast<qint64>(Get(header.constData() + 28, 2)));
+            const qsizetype localAt =
+                FindExtraField(localExtra.constData(), localExtra.size(), kStandInId);
+            if (localAt < 0 || !put16At(localExtraAt + localAt, kUnicodePathId) ||
+                !put16At(static_cast<qint64>(local) + 6,
+                         Get(header.constData() + 6, 2) & ~kUtf8Flag))
+                return false;
+        }
+        pos += 46 + nameLength + extraLength + commentLength;
+    }
+    return renamed == expected && f.flush();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -331,10 +464,20 @@ qint64 TZipWriter::TotalBytes() const {
 bool TZipWriter::Write(const TZipProgress& progress) {
     Error_.clear();
     Cancelled_ = false;
+    // libzip writes under a name of ours, which becomes the target only once the Unicode path
+    // fields are in place.
+    QByteArray tempName;
+    const int tempFd = CreateTempBeside(FileName_, tempName);
+    if (tempFd < 0) {
+        Error_ = QStringLiteral("不能建立压缩文件“%1”：%2")
+                     .arg(QDir::toNativeSeparators(FileName_), SystemErrorText(errno));
+        return false;
+    }
+    ::close(tempFd);
     int openError = 0;
-    zip_t* za =
-        zip_open(QFile::encodeName(FileName_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    zip_t* za = zip_open(tempName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!za) {
+        ::unlink(tempName.constData());
         Error_ = QStringLiteral("不能建立压缩文件“%1”：%2")
                      .arg(QDir::toNativeSeparators(FileName_), ZipErrorText(openError, errno));
         return false;
@@ -345,15 +488,23 @@ bool TZipWriter::Write(const TZipProgress& progress) {
     state.CancelRequested = &CancelRequested_;
 
     auto fail = [&](const QString& text) {
-        zip_discard(za);
+        if (za)
+            zip_discard(za);
+        ::unlink(tempName.constData());
         Error_ = text;
         return false;
     };
+    qint64 unicodePaths = 0;
     for (const TItem& item : Items_) {
-        const QByteArray name = item.Name.toUtf8();
+        const TZipStoredName stored = EncodeZipName(item.Name);
+        const QByteArray& name = stored.Raw;
+        // A GBK name is handed over as raw bytes. Code page 437 would keep them too, but libzip
+        // refuses that for bytes that happen to form valid UTF-8 (目录 is C4 BF C2 BC); a guessed
+        // name is kept as it is, and the flag libzip gives such a name is cleared afterwards.
+        const zip_flags_t encoding = stored.Utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
         zip_int64_t index;
         if (item.Source.isEmpty()) {
-            index = zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
+            index = zip_dir_add(za, name.constData(), encoding);
         } else {
             auto* s = new TFileSource;
             s->Path = QFile::encodeName(item.Source);
@@ -368,7 +519,7 @@ bool TZipWriter::Write(const TZipProgress& progress) {
                 delete s;
                 return fail(ZipErrorText(zip_get_error(za)));
             }
-            index = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
+            index = zip_file_add(za, name.constData(), src, encoding);
             if (index < 0) {
                 zip_source_free(src);
             } else {
@@ -383,6 +534,20 @@ bool TZipWriter::Write(const TZipProgress& progress) {
         if (index < 0)
             return fail(
                 QStringLiteral("不能加入“%1”：%2").arg(item.Name, ZipErrorText(zip_get_error(za))));
+        const bool ascii = std::all_of(name.cbegin(), name.cend(),
+                                       [](char c) { return static_cast<quint8>(c) < 0x80; });
+        if (!stored.Utf8 && !ascii) {
+            // Both headers carry the field, for readers that take names from the local
+            // headers as they stream through an archive. A name too long to fit it twice is
+            // left with its GBK bytes only.
+            const QByteArray field = UnicodePathField(name, item.Name);
+            if (field.size() <= 0xffff &&
+                zip_file_extra_field_set(
+                    za, static_cast<zip_uint64_t>(index), kStandInId, ZIP_EXTRA_FIELD_NEW,
+                    reinterpret_cast<const zip_uint8_t*>(field.constData()),
+                    static_cast<zip_uint16_t>(field.size()), ZIP_FL_LOCAL | ZIP_FL_CENTRAL) == 0)
+                ++unicodePaths;
+        }
         if (item.Modified.isValid())
             zip_file_set_mtime(za, static_cast<zip_uint64_t>(index),
                                item.Modified.toSecsSinceEpoch(), 0);
@@ -404,6 +569,18 @@ bool TZipWriter::Write(const TZipProgress& progress) {
         }
         return fail(QStringLiteral("不能写入压缩文件“%1”：%2")
                         .arg(QDir::toNativeSeparators(FileName_), ZipErrorText(zip_get_error(za))));
+    }
+    za = nullptr;
+    // libzip writes no file for an archive without entries; like before, none is left then.
+    if (!QFileInfo::exists(QFile::decodeName(tempName))) {
+        QFile::remove(FileName_);
+    } else {
+        if (unicodePaths > 0 && !FinishGbkNames(QFile::decodeName(tempName), unicodePaths))
+            return fail(QStringLiteral("不能写入压缩文件“%1”：不能写入文件名的 Unicode 字段")
+                            .arg(QDir::toNativeSeparators(FileName_)));
+        if (::rename(tempName.constData(), QFile::encodeName(FileName_).constData()) != 0)
+            return fail(QStringLiteral("不能写入压缩文件“%1”：%2")
+                            .arg(QDir::toNativeSeparators(FileName_), SystemErrorText(errno)));
     }
     if (progress)
         progress(state.Total, state.Total);

@@ -19,10 +19,11 @@ using TZipProgress = std::function<bool(qint64 done, qint64 total)>;
 // costs nothing and makes the package no larger.
 enum class TZipMethod { Auto, Deflate, Store };
 
-// Writes a new ZIP archive: entry names in UTF-8 with the language-encoding flag, folders
-// separated by '/', deflate at Info-ZIP's default level, an archive comment. The archive is
-// made under a temporary name in the target folder and renamed at the end, so a failed or
-// cancelled write leaves the previous file (if any) and no partial one.
+// Writes a new ZIP archive: entry names in GBK with an Info-ZIP Unicode path field that holds
+// them in UTF-8 (names GBK cannot hold in UTF-8 with the language-encoding flag, see
+// EncodeZipName), folders separated by '/', deflate at Info-ZIP's default level, an archive
+// comment. The archive is made under a temporary name in the target folder and renamed at the
+// end, so a failed or cancelled write leaves the previous file (if any) and no partial one.
 class TZipWriter {
   public:
     struct TItem {

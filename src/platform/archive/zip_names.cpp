@@ -1,12 +1,27 @@
 #include "zip_names.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 bool IsValidUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+TZipStoredName EncodeZipName(const QString& name) {
+    QStringEncoder encoder("GBK");
+    const QByteArray gbk = encoder.encode(name);
+    if (!encoder.hasError()) {
+        // A character the converter maps only one way (a look-alike) would come back as
+        // another name, so the name is kept in GBK only when it reads back the same.
+        QStringDecoder decoder("GBK");
+        const QString back = decoder.decode(gbk);
+        if (!decoder.hasError() && back == name)
+            return {gbk, false};
+    }
+    return {name.toUtf8(), true};
 }
 
 QString DecodeZipName(const QByteArray& raw, bool utf8Flag, bool unixHost, bool* ok) {

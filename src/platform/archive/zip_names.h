@@ -21,6 +21,17 @@ enum class TZipNameProblem {
 // false when the bytes are not valid in the encoding chosen.
 QString DecodeZipName(const QByteArray& raw, bool utf8Flag, bool unixHost, bool* ok = nullptr);
 
+// How an entry name is stored: its bytes and whether they carry the UTF-8 flag.
+struct TZipStoredName {
+    QByteArray Raw;
+    bool Utf8 = false;
+};
+
+// The stored form of an entry name. The software that receives packages runs on Chinese
+// Windows and reads names in GBK, so a name GBK can hold is stored in GBK without the flag;
+// any other name (an emoji, a character outside GBK) is stored in UTF-8 with the flag.
+TZipStoredName EncodeZipName(const QString& name);
+
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(const QByteArray& bytes);
 

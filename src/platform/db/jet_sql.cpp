@@ -307,7 +307,7 @@ class TJetParser {
     QString OrderList() {
         QStringList items;
         do {
-            QString item = Expr().Sql;
+            QString item = SortKey(Expr());
             if (AcceptKw("DESC"))
                 item += QStringLiteral(" DESC");
             else if (AcceptKw("ASC"))
@@ -347,7 +347,7 @@ class TJetParser {
             ExpectKw("BY");
             QStringList items;
             do {
-                items << Expr().Sql;
+                items << SortKey(Expr());
             } while (AcceptOp(u","));
             out += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
         }
@@ -374,7 +374,10 @@ class TJetParser {
             QString alias = OptAlias();
             if (alias.isEmpty() && !e.IsColumn)
                 alias = QStringLiteral("Expr%1").arg(ExprAliasNo_++);
-            items << (alias.isEmpty() ? e.Sql : e.Sql + QStringLiteral(" AS ") + Quote(alias));
+            // A computed column carries the collation, so a view, a subquery or DISTINCT
+            // compares it as Jet compares text.
+            const QString sql = Collated(e);
+            items << (alias.isEmpty() ? sql : sql + QStringLiteral(" AS ") + Quote(alias));
         } while (AcceptOp(u","));
         return items.join(QStringLiteral(", "));
     }
@@ -841,6 +844,27 @@ class TJetParser {
         return {QLatin1String(fn) + u'(' + a.Sql + QStringLiteral(", ") + b.Sql + u')'};
     }
 
+    // Jet compares every text without regard to case, which the JET collation does. A column
+    // brings its own (JET for text columns) and keeps its indexes usable; any other
+    // expression (a literal, a function's result, a computed column) would compare byte by
+    // byte, so it gets the collation here. Numbers still compare as numbers: SQLite applies a
+    // collation only when both sides are text.
+    static QString Collated(const TExpr& e) {
+        if (e.IsColumn)
+            return e.Sql;
+        return u'(' + e.Sql + QStringLiteral(") COLLATE ") + QLatin1String(kJetCollation);
+    }
+    // A comparison takes the collation of a column on either side, else of its left side.
+    static TExpr Compare(const TExpr& a, const char* op, const TExpr& b) {
+        const QString left = b.IsColumn ? a.Sql : Collated(a);
+        return {u'(' + left + u' ' + QLatin1String(op) + u' ' + b.Sql + u')'};
+    }
+    // An item of ORDER BY or GROUP BY; a whole number stays the position of a result column.
+    static QString SortKey(const TExpr& e) {
+        static const QRegularExpression kPosition(QStringLiteral("^\\d+$"));
+        return kPosition.match(e.Sql).hasMatch() ? e.Sql : Collated(e);
+    }
+
     TExpr OrExpr() {
         TExpr e = AndExpr();
         for (;;) {
@@ -871,7 +895,7 @@ class TJetParser {
             for (const char* op : kCmp) {
                 if (IsOp(QString::fromLatin1(op))) {
                     Next();
-                    e = Bin(e, op[0] == '!' ? "<>" : op, CatExpr());
+                    e = Compare(e, op[0] == '!' ? "<>" : op, CatExpr());
                     matched = true;
                     break;
                 }
@@ -906,13 +930,14 @@ class TJetParser {
                     inner = items.join(QStringLiteral(", "));
                 }
                 ExpectOp(u")");
-                e = {u'(' + e.Sql + u' ' + notText + QStringLiteral("IN (") + inner +
+                // The list takes the collation of the left side only.
+                e = {u'(' + Collated(e) + u' ' + notText + QStringLiteral("IN (") + inner +
                      QStringLiteral("))")};
             } else if (AcceptKw("BETWEEN")) {
                 const TExpr low = CatExpr();
                 ExpectKw("AND");
                 const TExpr high = CatExpr();
-                e = {u'(' + e.Sql + u' ' + notText + QStringLiteral("BETWEEN ") + low.Sql +
+                e = {u'(' + Collated(e) + u' ' + notText + QStringLiteral("BETWEEN ") + low.Sql +
                      QStringLiteral(" AND ") + high.Sql + u')'};
             } else {
                 return e;
@@ -1047,7 +1072,9 @@ class TJetParser {
                                                 u"MIN"_qs};
         if (kAggregates.contains(up)) {
             argCount(1, 1);
-            return {up + u'(' + distinct + args[0].Sql + u')'};
+            // Max and Min compare their values; the others count or add them.
+            const bool compares = up == u"MAX" || up == u"MIN";
+            return {up + u'(' + distinct + (compares ? Collated(args[0]) : args[0].Sql) + u')'};
         }
         struct TFn {
             const char* Name;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include "raw_zip.h"
@@ -27,6 +28,17 @@ QByteArray RandomBytes(int size, quint32 seed) {
 QByteArray Gbk(const QString& text) {
     QStringEncoder enc("GBK");
     return enc.encode(text);
+}
+
+// The Python that reads ZIP names in a chosen encoding (3.11 and later), or empty.
+QString PythonWithMetadataEncoding() {
+    const TProgramRun run =
+        RunProgram("/usr/bin/python3", {"-c", "import sys; print(sys.version_info >= (3, 11))"});
+    return run.Code == 0 && run.Out.trimmed() == "True" ? QString("/usr/bin/python3") : QString();
+}
+
+bool HaveUnzip() {
+    return RunProgram("unzip", {"-v"}).Code == 0;
 }
 
 // Every file below the folder: relative path with '/' → content.
@@ -82,6 +94,11 @@ class ArchiveCaseTest : public ::testing::Test {
 TEST_F(ArchiveCaseTest, InfoZipUnzipAndPythonReadTheSameNamesAndContents) {
     const QString pkg = Temp.Path("out/土地登记.zip");
     QDir().mkpath(Temp.Path("out"));
+    if (!HaveUnzip())
+        GTEST_SKIP() << "Info-ZIP unzip is not installed";
+    const QString python = PythonWithMetadataEncoding();
+    if (python.isEmpty())
+        GTEST_SKIP() << "no Python 3.11 or later, which reads names in GBK";
     ASSERT_TRUE(WritePackage(pkg)) << Error.toStdString();
     QMap<QString, QByteArray> expected = Tree(Temp.Path("src"));
 
@@ -90,25 +107,24 @@ TEST_F(ArchiveCaseTest, InfoZipUnzipAndPythonReadTheSameNamesAndContents) {
     EXPECT_EQ(Tree(Temp.Path("unzip")), expected);
     EXPECT_TRUE(QFileInfo(Temp.Path("unzip/土地登记/空文件夹")).isDir());
 
-    // Python lists names (with the UTF-8 flag), contents' digests and the comment.
+    // Python, reading names in GBK as Chinese Windows software does, lists names (none with
+    // the UTF-8 flag: GBK holds them all), contents' digests and the comment.
     const char* script =
         "import sys, zipfile, hashlib\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "z = zipfile.ZipFile(sys.argv[1], metadata_encoding='gbk')\n"
         "print(z.comment.decode())\n"
         "for i in z.infolist():\n"
         "    if not i.is_dir():\n"
         "        print(i.filename, i.flag_bits & 0x800 != 0, hashlib.sha1(z.read(i)).hexdigest(), "
         "sep='|')\n";
-    const TProgramRun py = RunProgram("/usr/bin/python3", {"-c", script, pkg});
+    const TProgramRun py = RunProgram(python, {"-c", script, pkg});
     ASSERT_EQ(py.Code, 0) << (py.Out + py.Err).toStdString();
     QStringList lines = py.Out.trimmed().split('\n');
     EXPECT_EQ(lines.takeFirst(), "PelgraFilora");
     QStringList want;
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const bool ascii = QString(it.key()).toLatin1() == it.key().toUtf8();
-        want << it.key() + "|" + (ascii ? "False" : "True") + "|" +
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        want << it.key() + "|False|" +
                     QCryptographicHash::hash(it.value(), QCryptographicHash::Sha1).toHex();
-    }
     lines.sort();
     want.sort();
     EXPECT_EQ(lines, want);
@@ -209,6 +225,110 @@ TEST(ArchiveInfoZip, PackageMadeByZipIsReadWithItsCommentAndNames) {
     EXPECT_EQ(r.Comment(), kComment);
     ASSERT_TRUE(r.Extract(t.Path("out"), {}));
     EXPECT_EQ(Tree(t.Path("out")), Tree(t.Path("case")));
+}
+
+TEST(ArchiveNames, StoredNamesAreGbkUnlessGbkCannotHoldThem) {
+    struct TCase {
+        QString Name;
+        QByteArray Raw;
+        bool Utf8;
+    } cases[] = {
+        {"土地登记/界址点.txt", Gbk("土地登记/界址点.txt"), false},
+        {"readme.txt", "readme.txt", false},
+        // GBK bytes that also form valid UTF-8 are still GBK.
+        {"目录/", QByteArray("\xc4\xbf\xc2\xbc/"), false},
+        {"照片😀.jpg", QString("照片😀.jpg").toUtf8(), true},
+        {"𠀀.txt", QString("𠀀.txt").toUtf8(), true},
+    };
+    for (const TCase& c : cases) {
+        const TZipStoredName stored = EncodeZipName(c.Name);
+        EXPECT_EQ(stored.Raw.toHex(), c.Raw.toHex()) << c.Name.toStdString();
+        EXPECT_EQ(stored.Utf8, c.Utf8) << c.Name.toStdString();
+    }
+}
+
+// Names as the receiving Windows software, Info-ZIP, Python and our reader see them: GBK
+// names without the flag and with a Unicode path field in both headers; the name GBK cannot
+// hold in UTF-8 with the flag; the ASCII name as it is.
+TEST(ArchiveNames, GbkNamesCarryAUnicodePathFieldThatReadersUse) {
+    TTempFolder t;
+    t.Write("src/readme.txt", "read me");
+    t.Write("src/权证.pdf", "pdf");
+    t.Write("src/照片😀.jpg", "jpg");
+    TZipWriter w(t.Path("p.zip"));
+    w.AddFolderEntry("土地登记/");
+    // 目录/权证.pdf in GBK is valid UTF-8 as well (C4 BF C2 BC 2F C8 A8 D6 A4 ...): only the
+    // field tells a reader of an archive from a Unix host that it is not UTF-8.
+    w.AddFolderEntry("目录/");
+    w.AddFile(t.Path("src/权证.pdf"), "目录/权证.pdf");
+    w.AddFile(t.Path("src/照片😀.jpg"), "土地登记/照片😀.jpg");
+    w.AddFile(t.Path("src/readme.txt"), "readme.txt");
+    w.SetComment(kComment);
+    ASSERT_TRUE(w.Write()) << w.ErrorString().toStdString();
+    const QStringList names = {"土地登记/", "目录/", "目录/权证.pdf", "土地登记/照片😀.jpg",
+                               "readme.txt"};
+
+    TZipReader r(t.Path("p.zip"));
+    ASSERT_TRUE(r.Open());
+    EXPECT_EQ(r.Comment(), kComment);
+    QStringList read;
+    for (const TZipEntry& e : r.Entries())
+        read << e.Name;
+    EXPECT_EQ(read, names) << read.join(' ').toStdString();
+    ASSERT_TRUE(r.Extract(t.Path("out"), {})) << r.ErrorString().toStdString();
+    EXPECT_EQ(Tree(t.Path("out")), (QMap<QString, QByteArray>{{"目录/权证.pdf", "pdf"},
+                                                              {"土地登记/照片😀.jpg", "jpg"},
+                                                              {"readme.txt", "read me"}}));
+
+    const QString python = PythonWithMetadataEncoding();
+    if (python.isEmpty()) {
+        ADD_FAILURE() << "no Python 3.11 or later, which reads names in GBK: headers not checked";
+    } else {
+        // Per entry: name read in GBK | UTF-8 flag | name in the central Unicode path field
+        // when its CRC matches the stored bytes | local field the same as the central one.
+        const char* script =
+            "import sys, zipfile, zlib, struct\n"
+            "def field(extra):\n"
+            "    pos = 0\n"
+            "    while pos + 4 <= len(extra):\n"
+            "        fid, n = struct.unpack('<HH', extra[pos:pos + 4])\n"
+            "        if fid == 0x7075:\n"
+            "            return extra[pos + 4:pos + 4 + n]\n"
+            "        pos += 4 + n\n"
+            "z = zipfile.ZipFile(sys.argv[1], metadata_encoding='gbk')\n"
+            "for i in z.infolist():\n"
+            "    up = field(i.extra)\n"
+            "    z.fp.seek(i.header_offset)\n"
+            "    n, m = struct.unpack('<HH', z.fp.read(30)[26:30])\n"
+            "    local = field(z.fp.read(n + m)[n:])\n"
+            "    utf8 = i.flag_bits & 0x800 != 0\n"
+            "    raw = i.orig_filename.encode('utf-8' if utf8 else 'gbk')\n"
+            "    ok = up is not None and up[0] == 1 and up[1:5] == struct.pack('<I', "
+            "zlib.crc32(raw))\n"
+            "    text = up[5:].decode() if ok else '-' if up is None else 'bad'\n"
+            "    print(i.filename, utf8, text, local == up, sep='|')\n";
+        const TProgramRun py = RunProgram(python, {"-c", script, t.Path("p.zip")});
+        ASSERT_EQ(py.Code, 0) << (py.Out + py.Err).toStdString();
+        EXPECT_EQ(py.Out.trimmed().split('\n'),
+                  QStringList({"土地登记/|False|土地登记/|True", "目录/|False|目录/|True",
+                               "目录/权证.pdf|False|目录/权证.pdf|True",
+                               "土地登记/照片😀.jpg|True|-|True", "readme.txt|False|-|True"}))
+            << py.Out.toStdString();
+    }
+
+    if (!HaveUnzip())
+        GTEST_SKIP() << "Info-ZIP unzip is not installed";
+    const TProgramRun unzip = RunProgram("unzip", {"-l", t.Path("p.zip")});
+    ASSERT_EQ(unzip.Code, 0) << (unzip.Out + unzip.Err).toStdString();
+    // Listed lines: length, date, time, name.
+    static const QRegularExpression kLine(R"(^\s*\d+\s+\S+\s+\d\d:\d\d\s+(.+)$)");
+    QStringList listed;
+    for (const QString& line : unzip.Out.split('\n')) {
+        const QRegularExpressionMatch m = kLine.match(line);
+        if (m.hasMatch())
+            listed << m.captured(1);
+    }
+    EXPECT_EQ(listed, names) << unzip.Out.toStdString();
 }
 
 TEST(ArchiveNames, GbkNamesWithoutTheFlagAndBackslashFolders) {

@@ -176,6 +176,78 @@ TEST_F(JetTableTest, TextComparesWithoutRegardToCase) {
     EXPECT_EQ(Column("select min(Code) from tcBiz where Code > 'ABC'"), QStringList({"Abd"}));
 }
 
+// Jet ignores case in every text comparison, not only in those with a table column: literals,
+// function results and computed columns of views and subqueries too. Numbers keep comparing
+// as numbers and Chinese keeps its GBK order.
+TEST_F(JetSqlTest, EveryTextComparisonIgnoresCase) {
+    const TExprCase cases[] = {
+        {"IIF('a' = 'A', 1, 0)", "1"},
+        {"IIF('abc' <> 'ABC', 1, 0)", "0"},
+        {"IIF('a' < 'B', 1, 0)", "1"},
+        {"IIF('B' >= 'a', 1, 0)", "1"},
+        {"IIF('ABC' <= 'abc', 1, 0)", "1"},
+        {"IIF(UCase('abc') = 'abc', 1, 0)", "1"},
+        {"IIF(Mid('xABCx', 2, 3) = 'abc', 1, 0)", "1"},
+        {"IIF('x' & 'Y' = 'XY', 1, 0)", "1"},
+        {"IIF('b' between 'A' and 'C', 1, 0)", "1"},
+        {"IIF('abc' in ('X', 'ABC'), 1, 0)", "1"},
+        {"IIF('abc' not in ('X', 'ABC'), 1, 0)", "0"},
+        {"IIF('ABC' like 'ab%', 1, 0)", "1"},
+        // 安 (B0B2 in GBK) before 中 (D6D0); by code point it is the other way round.
+        {"IIF('安' < '中', 1, 0)", "1"},
+        {"IIF('中国' = '中国', 1, 0)", "1"},
+        // Numbers, also computed ones, are not compared as text ('10' < '9').
+        {"IIF(10 > 9, 1, 0)", "1"},
+        {"IIF(5 + 5 > 9, 1, 0)", "1"},
+        {"IIF(Len('abcdefghij') between 9 and 11, 1, 0)", "1"},
+        {"IIF(2 in (2.0, 3), 1, 0)", "1"},
+    };
+    for (const TExprCase& c : cases)
+        EXPECT_EQ(Shown(Eval(QString::fromUtf8(c.Expr))), QString::fromUtf8(c.Expected)) << c.Expr;
+}
+
+TEST_F(JetTableTest, ComputedColumnsAndResultsCompareWithoutRegardToCase) {
+    // Computed columns of a view: text that keeps its case, and a number.
+    Db->Execute(
+        "create view vcBiz as select BizID, Code & '' as CodeText, Amount * 2 as Twice from tcBiz");
+    struct TCase {
+        const char* Sql;
+        QStringList Expected;
+    } cases[] = {
+        {"select BizID from tcBiz where 'abc' = Code order by BizID", {"1", "2"}},
+        {"select BizID from vcBiz where CodeText = 'ABC' order by BizID", {"1", "2"}},
+        {"select BizID from vcBiz where CodeText in ('abd', 'B') order by BizID", {"3", "4"}},
+        {"select BizID from vcBiz where CodeText > 'ABC' order by BizID", {"3", "4"}},
+        {"select BizID from tcBiz where UCase(Code) = 'abc' order by BizID", {"1", "2"}},
+        {"select BizID from tcBiz where Mid(Code, 1, 2) = 'AB' order by BizID", {"1", "2", "3"}},
+        {"select BizID from tcBiz where Left(Code, 1) between 'a' and 'A' order by BizID",
+         {"1", "2", "3"}},
+        {"select BizID from vcBiz where CodeText like 'AB%' order by BizID", {"1", "2", "3"}},
+        // A computed column of a subquery, distinct values, groups and unions.
+        {"select BizID from (select BizID, Code & '' as c from tcBiz) where c = 'Abc' order by "
+         "BizID",
+         {"1", "2"}},
+        {"select count(*) from (select distinct Code & '' from tcBiz)", {"3"}},
+        {"select count(*) as n from tcBiz group by Left(Code, 2) order by count(*)", {"1", "3"}},
+        {"select count(*) from (select Code & '' as c from tcBiz where BizID = 1 union select Code "
+         "& '' from tcBiz where BizID = 2)",
+         {"1"}},
+        // Chinese in GBK order for computed values too.
+        {"select BizName & '' as n from tcBiz where BizID < 4 order by n",
+         {"安徽", "北京", "中国"}},
+        {"select BizName from tcBiz where BizID < 4 order by BizName & ''",
+         {"安徽", "北京", "中国"}},
+        {"select max(BizName & '') from tcBiz", {"中国"}},
+        // Numbers of a view still compare as numbers: 20 > 9.
+        {"select BizID from vcBiz where Twice > 9 order by BizID", {"1", "2", "3", "4"}},
+        {"select BizID from vcBiz where Twice between 30 and 60 order by BizID", {"2", "3"}},
+        {"select BizID from tcBiz where BizID in (1, 3) order by BizID desc", {"3", "1"}},
+        {"select Twice from vcBiz order by Twice desc", {"80", "60", "40", "20"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Column(QString::fromUtf8(c.Sql)), c.Expected) << c.Sql;
+}
+
 TEST_F(JetTableTest, ChineseSortsInGbkOrder) {
     // 安 (an) before 北 (bei) before 中 (zhong); their code points run the other way.
     EXPECT_EQ(Column("select BizName from tcBiz where BizID < 4 order by BizName"),
