@@ -405,6 +405,14 @@ void TCustomSheet::ResetCalculated() {
         f->CalcDone = !f->Computed();
 }
 
+void TCustomSheet::CalculateIfPending() {
+    if (!CalculationPending || !Built)
+        return;
+    CalculationPending = false;
+    ResetCalculated();
+    CalculateAll();
+}
+
 void TCustomSheet::SetHookOnChange(bool flag) {
     for (const auto& f : Fields)
         f->SetHookOnChange(flag);
@@ -495,6 +503,9 @@ void TCustomSheet::SetActive(bool flag) {
         CreateFields();
         BindControls(Container);
         CalculateAll();
+        CalculationPending = false;
+    } else if (flag) {
+        CalculateIfPending();
     }
     SetHookOnChange(flag);
     for (TSheetData* d : Datas())
@@ -713,6 +724,7 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QList<TSheetData*> datas = Datas();
     try {
+        CalculateIfPending();
         for (TSheetData* d : datas)
             d->DataSet.CheckBrowseMode();
         // Every table of the sheet is written in one transaction; inside a save of the whole

@@ -44,6 +44,9 @@ class TCustomSheet {
     QColor FieldBackColor;
     QColor FieldForeColor;
     bool Built = false;
+    // Another sheet changed an input of this one while it was not shown: it calculates again
+    // before it is shown or written.
+    bool CalculationPending = false;
     bool Active = false;
     bool Modified = false;
     bool ReadOnly = false;
@@ -94,6 +97,8 @@ class TCustomSheet {
     TCustomField* FindFieldByCharInfo(const QString& text, int seniorID) const;
     void CalculateField(TCustomField* field);
     void ResetCalculated();
+    // Runs a pending calculation (see CalculationPending).
+    void CalculateIfPending();
     void SetHookOnChange(bool flag);
     void PrepareGrids(QWidget* container);
     void ApplyGridDisplayFields(TDBGrid* grid);

@@ -326,6 +326,7 @@ int TInSheetCtrl::Load() {
         }
     }
     LoadGroups();
+    BindSaveAllCommand();
     return kLoadOk;
 }
 
@@ -338,6 +339,11 @@ void TInSheetCtrl::SetCurrentSheet(int index) {
     CurrentSheet = index;
     if (index >= 0 && index < SheetCount())
         Sheets[index]->SetActive(true);
+}
+
+void TInSheetCtrl::BindSaveAllCommand() {
+    SetCommand(
+        1001, true, [this] { SaveAll(true); }, ModifiedCount > 0);
 }
 
 void TInSheetCtrl::SetModifiedCount(int n) {
@@ -363,17 +369,28 @@ TCustomField* TInSheetCtrl::TargetField(const TFieldTarget& t) const {
 
 void TInSheetCtrl::UpdateFields(bool currentOnly, const QString& targets) {
     for (const TFieldTarget& t : ParseTargets(targets)) {
-        if (TCustomField* f = TargetField(t))
+        if (TCustomField* f = TargetField(t)) {
             f->Calculate(currentOnly || f->SeniorInFieldID < 1);
+            NoteInputChanged(f);
+        }
     }
 }
 
 void TInSheetCtrl::SendFieldMessage(const QString& name, const QString& targets,
                                     const QVariant& value) {
     for (const TFieldTarget& t : ParseTargets(targets)) {
-        if (TCustomField* f = TargetField(t))
+        if (TCustomField* f = TargetField(t)) {
             f->HandleMessage(name, value);
+            NoteInputChanged(f);
+        }
     }
+}
+
+void TInSheetCtrl::NoteInputChanged(TCustomField* field) {
+    // A sheet not shown hears no change events: what depends on the new value is calculated
+    // when the sheet is shown or written.
+    if (field->Sheet && !field->Sheet->Active)
+        field->Sheet->CalculationPending = true;
 }
 
 namespace {

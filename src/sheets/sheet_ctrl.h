@@ -152,6 +152,8 @@ class TInSheetCtrl {
     void SendFieldMessage(const QString& name, const QString& targets, const QVariant& value);
     void SelectPhrase(TCustomField* field);
     void SetModifiedCount(int n);
+    // Command 1001 saves every sheet of the case; enabled while one is modified.
+    void BindSaveAllCommand();
     void SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled);
     void EnableCommand(int tag, bool enabled);
 
@@ -203,6 +205,7 @@ class TInSheetCtrl {
     bool DeleteChildRecords(TInsheetGroup* group, int seniorNum);
     void DeleteGroupDocuments(const QString& condition, const QVariantList& params);
     void GroupOperationFailed(const QString& message);
+    void NoteInputChanged(TCustomField* field);
     QString SheetIDList() const;
 
     TDatabase& Main_;

@@ -1,5 +1,7 @@
 // Several records on a sheet: the one chosen is shown, edited, saved and deleted, and a save
 // that is refused stores nothing.
+#include <QAction>
+
 #include "sheet_fixture.h"
 
 namespace {
@@ -186,6 +188,51 @@ TEST_F(RecordIntegrity, ShowingTheCurrentSheetAgainWritesNothing) {
     Show(1015);
     EXPECT_EQ(Stored(*Rec, "select count(*) from toSheetCRJK where CRDJ is not null").toInt(), 0);
     EXPECT_TRUE(s->Modified);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoParcels, ACopiedValueRecalculatesItsDependantsOnASheetNotShown) {
+    TInSheet* price = Show(1015);
+    price->FieldByID(101501)->WriteText("湘出让〔2026〕001号");
+    price->FieldByID(101503)->WriteText("1500");
+    ASSERT_TRUE(price->Save().Ok());
+    // The parcel's area reaches the price sheet while it is not shown.
+    TInSheet* parcel = ShowUnder(1012, 1);
+    parcel->FieldByID(101208)->WriteText("800");
+    EXPECT_DOUBLE_EQ(DataOf("toSheetCRJK")->DataSet.FieldByName("CRMJ")->AsFloat(), 800);
+    EXPECT_TRUE(price->CalculationPending);
+    ASSERT_TRUE(price->Save().Ok());
+    EXPECT_DOUBLE_EQ(Stored(*Rec, "select CRJK from toSheetCRJK").toDouble(), 1200000);
+    // Shown after another copy, the sheet shows the new price at once.
+    TClientDataSet& prices = DataOf("toSheetCRJK")->DataSet;
+    prices.Edit();
+    prices.FieldByName("CRMJ")->Clear();
+    prices.Post();
+    parcel->FieldByID(101208)->WriteText("1000");
+    EXPECT_DOUBLE_EQ(prices.FieldByName("CRMJ")->AsFloat(), 1000);
+    Show(1015);
+    EXPECT_DOUBLE_EQ(prices.FieldByName("CRJK")->AsFloat(), 1500000);
+    EXPECT_FALSE(price->CalculationPending);
+}
+
+TEST_F(RecordIntegrity, TheSaveAllCommandSavesEveryModifiedSheet) {
+    QAction saveAll;
+    TCommandRegistry commands;
+    commands.Add(&saveAll, 1001);
+    Load(101);
+    Ctrl->Commands = &commands;
+    Ctrl->BindSaveAllCommand();
+    EXPECT_FALSE(saveAll.isEnabled());
+    TInSheet* s = Show(1015);
+    s->FieldByID(101501)->WriteText("湘出让〔2026〕002号");
+    EXPECT_TRUE(saveAll.isEnabled());
+    saveAll.trigger();
+    EXPECT_EQ(Stored(*Rec, "select CRHTBH from toSheetCRJK").toString(), "湘出让〔2026〕002号");
+    EXPECT_FALSE(s->Modified);
+    EXPECT_FALSE(saveAll.isEnabled());
 }
 
 }  // namespace
