@@ -501,8 +501,13 @@ void TPackager::ZipBtnClick() {
         ShowWarning(kNoReportText);
         return;
     }
-    if (Hooks_.SaveCaseWindows && !Hooks_.SaveCaseWindows())
+    const TCaseSettlement settled =
+        Hooks_.SettleCaseWindows ? Hooks_.SettleCaseWindows() : TCaseSettlement::Saved;
+    if (settled == TCaseSettlement::Cancelled)
         return;
+    // Closing a window that keeps unsaved input would ask about it again or lose it: the
+    // windows stay open and the report file is packed as it was last saved.
+    const bool keepWindows = settled == TCaseSettlement::KeptUnsaved;
     // Saving may have given a new report file its final name.
     report = CurrentReportFile();
     if (report.isEmpty()) {
@@ -530,10 +535,13 @@ void TPackager::ZipBtnClick() {
             return;
         }
     }
-    // The report file is read whole: no window may write to it meanwhile.
-    if (!CloseAllWindows())
-        return;
-    DisconnectRecConn();
+    // The report file is read whole: no window may write to it meanwhile. A window that
+    // stays open only writes when the user saves, and user input waits while packing runs.
+    if (!keepWindows) {
+        if (!CloseAllWindows())
+            return;
+        DisconnectRecConn();
+    }
     SetPackedReportFile(report);
     const TPackResult result = PackReport(report, package, options.AutoDel);
     if (!result.Ok) {
@@ -542,8 +550,13 @@ void TPackager::ZipBtnClick() {
             ShowError(QStringLiteral("数据打包失败：") + result.Error);
         return;
     }
-    if (options.AutoDel && !PackedReportFile().isEmpty())
-        DeletePackedReport(report);
+    if (options.AutoDel && !PackedReportFile().isEmpty()) {
+        if (keepWindows)
+            ShowWarning(
+                QStringLiteral("电子报件已打包；案卷窗口中还有未保存的数据，原始文件没有删除！"));
+        else
+            DeletePackedReport(report);
+    }
 }
 
 void TPackager::UnZipBtnClick() {

@@ -29,6 +29,7 @@
 #include "ini_file.h"
 #include "ini_options.h"
 #include "main_window.h"
+#include "packager.h"
 #include "prompts.h"
 #include "rec_biz_sel_form.h"
 #include "rec_data.h"
@@ -39,6 +40,7 @@
 #include "single_instance.h"
 #include "startup.h"
 #include "test_support.h"
+#include "zip_archive.h"
 
 namespace {
 
@@ -240,6 +242,78 @@ TEST_F(ShellTest, CancellingTheSaveQuestionKeepsTheProgramOpen) {
     ReadRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), "MRU1", TRegValueKind::Text, mru1);
     EXPECT_EQ(mru1.toString(), Temp.Path("宗地一.mdb"));
     EXPECT_TRUE(form->close());
+}
+
+// The applicant of the query in the report file that a package holds.
+QString PackedApplicant(const QString& package, const QString& folder, const QString& reportName) {
+    TZipReader reader(package);
+    if (!reader.Open() || !QDir().mkpath(folder) || !reader.Extract(folder, {}))
+        return "<" + reader.ErrorString() + ">";
+    return TDatabase::Open(folder + "/" + reportName)
+        ->Query("select CXR from toSheetCXSQ where RecID = 1")
+        .Value(0, 0)
+        .toString();
+}
+
+TEST_F(ShellTest, PackingAsksAboutUnsavedInputAndPacksWhatTheAnswerSays) {
+    auto form = Start();
+    IniOptions().AutoName = 1;
+    const struct {
+        const char* Answer;
+        const char* Packed;  // the applicant in the package; null: no package
+        bool WindowStays;
+    } cases[] = {{"yes", "乙", false}, {"no", "甲", true}, {"cancel", nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const QString name = QString("查询-%1").arg(c.Answer);
+        NewReportFile(104, "土地登记资料查询申请");
+        ASSERT_EQ(Windows(*form).size(), 1);
+        auto* window = qobject_cast<TInSheetEditForm*>(Windows(*form)[0]->widget());
+        ASSERT_TRUE(window);
+        window->BuildSheetTree();
+        TInSheetCtrl* ctrl = window->Controller();
+        ASSERT_GE(ctrl->CurrentSheet, 0);
+        TInSheet* sheet = ctrl->Sheet(ctrl->CurrentSheet);
+        ASSERT_EQ(sheet->InSheetID, 1041);
+        sheet->FieldByID(104101)->WriteText("甲");
+        sheet->FieldByID(104102)->WriteText("320102195001010011");
+        Prompts->Answers << Temp.Path(name + ".mdb");
+        ASSERT_TRUE(ctrl->SaveAll(true));
+        sheet->FieldByID(104101)->WriteText("乙");
+        ASSERT_GT(ctrl->ModifiedCount, 0);
+
+        Prompts->Records.clear();
+        Prompts->Answers << c.Answer;
+        form->Action("ZipBtn")->trigger();
+        EXPECT_EQ(Prompts->Texts(), QStringList{"是否保存当前案卷数据？"});
+        EXPECT_EQ(Prompts->Records.value(0).Kind, "warning");
+        const QString package = Temp.Path(name + ".zip");
+        if (c.Packed)
+            EXPECT_EQ(PackedApplicant(package, Temp.Path("unpacked-" + name), name + ".mdb"),
+                      c.Packed);
+        else
+            EXPECT_FALSE(QFileInfo::exists(package));
+        if (!c.WindowStays) {
+            EXPECT_TRUE(Windows(*form).isEmpty());
+            continue;
+        }
+        // The window keeps its input, still unsaved.
+        ASSERT_EQ(Windows(*form).size(), 1);
+        EXPECT_GT(ctrl->ModifiedCount, 0);
+        EXPECT_EQ(sheet->FieldByID(104101)->GetText(), "乙");
+        Prompts->Answers << "no";
+        ASSERT_TRUE(form->CloseAllWindows());
+    }
+    // An unmodified case is packed without a question.
+    OpenReportFile(Temp.Path("查询-no.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+    Prompts->Records.clear();
+    QFile::remove(Temp.Path("查询-no.zip"));
+    form->Action("ZipBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    EXPECT_EQ(PackedApplicant(Temp.Path("查询-no.zip"), Temp.Path("unpacked-again"), "查询-no.mdb"),
+              "甲");
+    EXPECT_TRUE(Windows(*form).isEmpty());
 }
 
 TEST_F(ShellTest, OpeningFiles) {
