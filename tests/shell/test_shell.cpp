@@ -51,6 +51,8 @@ class ShellTest : public ::testing::Test {
     void SetUp() override {
         qputenv("FILORA_REGISTRY_DIR", Temp.Path("registry").toUtf8());
         qputenv("XDG_RUNTIME_DIR", Temp.Path().toUtf8());
+        // Files the program replaces go to a trash of the test's own.
+        qputenv("XDG_DATA_HOME", Temp.Path("xdg").toUtf8());
         SetAppPath(Temp.Path());
         IniOptions() = TIniOptions();
     }
@@ -58,6 +60,7 @@ class ShellTest : public ::testing::Test {
         SetCaseWindowFactory(TCaseWindowKind::InSheet, nullptr);
         qunsetenv("FILORA_REGISTRY_DIR");
         qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_DATA_HOME");
     }
     void CopyConfig() { QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")); }
     // The main window over the copied configuration.
