@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -161,6 +163,15 @@ TEST_F(ShellTest, PictureHelpReportsAMissingPicture) {
     form->ImgHelpBtnClick();
     EXPECT_EQ(Prompts->Texts(), QStringList({"加载图片帮助文件失败，请检查文件设置！",
                                              "未定义的图片帮助文件，请先进行文件设置！"}));
+}
+
+TEST_F(ShellTest, TheShippedHelpPictureIsWhereF2LooksByDefault) {
+    QFile::copy(BinDir() + "/help.jpg", Temp.Path("help.jpg"));
+    auto form = Start();
+    ASSERT_EQ(IniOptions().ImageFile(), Temp.Path("help.jpg"));
+    form->Action("ImgHelpBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    EXPECT_GE(form->HelpPicture()->pixmap().width(), 600);
 }
 
 TEST_F(ShellTest, ASecondStartEndsWithAMessage) {
@@ -428,6 +439,35 @@ TEST_F(ShellTest, SettingsDialog) {
     EXPECT_EQ(form.AutoOpen(), 1);
     EXPECT_EQ(form.ImageDisp(), 0);
     EXPECT_EQ(TIniFile(Temp.Path("Filora.Ini")).ReadString("DXPWS", "UserCode"), "320100");
+}
+
+TEST_F(ShellTest, ALongErrorIsShownWholeInABoxOverTheMainWindow) {
+    auto form = Start();
+    form->setGeometry(100, 60, 600, 440);
+    const QString text = "不能读取表单数据：select " +
+                         QString("toSheetDYSQS.DYRMC_ABCDEFGHIJKLMNOPQRSTUVWXYZ,").repeated(60) +
+                         "RecID from toSheetDYSQS where RecID = 1";
+    QRect box, screen;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        box = dialog->frameGeometry();
+        screen = dialog->screen()->availableGeometry();
+        if (auto* view = dialog->findChild<QPlainTextEdit*>())
+            shown = view->toPlainText();
+        dialog->close();
+    });
+    // The windows' own dialogs, for once.
+    std::unique_ptr<TPrompts> scripted = SetPrompts(nullptr);
+    ::Prompts().Message(TPromptKind::Error, text);
+    SetPrompts(std::move(scripted));
+    EXPECT_EQ(shown, text);
+    EXPECT_TRUE(screen.contains(box))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    // Centred on the main window, give or take the frame.
+    EXPECT_LE((box.center() - form->frameGeometry().center()).manhattanLength(), 60);
 }
 
 TEST_F(ShellTest, AboutBoxShowsMemoryWithThousandsSeparators) {
