@@ -32,7 +32,7 @@ object lblZDDM: TLabel
   Hint = 'DesBox'
 end
 object edZDDM: TDBEdit
-  Left = 108
+  Left = 152
   Top = 48
   Width = 200
   Height = 20
@@ -42,7 +42,7 @@ object edZDDM: TDBEdit
   Hint = 'DesBox'
 end
 object lblZDMC: TLabel
-  Left = 392
+  Left = 400
   Top = 52
   Width = 90
   Height = 12
@@ -51,9 +51,9 @@ object lblZDMC: TLabel
   Hint = 'DesBox'
 end
 object edZDMC: TDBEdit
-  Left = 488
+  Left = 516
   Top = 48
-  Width = 260
+  Width = 232
   Height = 20
   DataField = 'ZDMC'
   Tag = 101202
@@ -70,9 +70,9 @@ object lblBDCDYH: TLabel
   Hint = 'DesBox'
 end
 object edBDCDYH: TDBEdit
-  Left = 108
+  Left = 152
   Top = 76
-  Width = 200
+  Width = 160
   Height = 20
   DataField = 'BDCDYH'
   Color = clInfoBk
@@ -81,7 +81,7 @@ object edBDCDYH: TDBEdit
   Hint = 'DesBox'
 end
 object btnRefresh: TqxDBTextBtn
-  Left = 312
+  Left = 316
   Top = 75
   Width = 75
   Height = 22
@@ -93,7 +93,7 @@ object btnRefresh: TqxDBTextBtn
   Hint = 'DesBox'
 end
 object lblZL: TLabel
-  Left = 392
+  Left = 400
   Top = 80
   Width = 90
   Height = 12
@@ -102,9 +102,9 @@ object lblZL: TLabel
   Hint = 'DesBox'
 end
 object edZL: TDBEdit
-  Left = 488
+  Left = 516
   Top = 76
-  Width = 260
+  Width = 232
   Height = 20
   DataField = 'ZL'
   Tag = 101204
@@ -121,7 +121,7 @@ object lblTDYT: TLabel
   Hint = 'DesBox'
 end
 object lkTDYT: TDBLookupComboBox
-  Left = 108
+  Left = 152
   Top = 104
   Width = 200
   Height = 20
@@ -131,7 +131,7 @@ object lkTDYT: TDBLookupComboBox
   Hint = 'DesBox'
 end
 object lblQLXZ: TLabel
-  Left = 392
+  Left = 400
   Top = 108
   Width = 90
   Height = 12
@@ -140,7 +140,7 @@ object lblQLXZ: TLabel
   Hint = 'DesBox'
 end
 object cbQLXZ: TDBComboBox
-  Left = 488
+  Left = 516
   Top = 104
   Width = 140
   Height = 20
@@ -160,7 +160,7 @@ object lblTDJB: TLabel
   Hint = 'DesBox'
 end
 object cbTDJB: TDBComboBox
-  Left = 108
+  Left = 152
   Top = 132
   Width = 80
   Height = 20
@@ -171,7 +171,7 @@ object cbTDJB: TDBComboBox
   Hint = 'DesBox'
 end
 object lblQSLY: TLabel
-  Left = 392
+  Left = 400
   Top = 136
   Width = 90
   Height = 12
@@ -180,9 +180,9 @@ object lblQSLY: TLabel
   Hint = 'DesBox'
 end
 object edQSLY: TDBEdit
-  Left = 488
+  Left = 516
   Top = 132
-  Width = 180
+  Width = 160
   Height = 20
   DataField = 'QSLY'
   Tag = 101213
@@ -190,7 +190,7 @@ object edQSLY: TDBEdit
   Hint = 'DesBox'
 end
 object btnParcelCode: TqxDBTextBtn
-  Left = 672
+  Left = 680
   Top = 131
   Width = 60
   Height = 22
@@ -212,7 +212,7 @@ object lblZDMJ: TLabel
   Hint = 'DesBox'
 end
 object edZDMJ: TDBEdit
-  Left = 108
+  Left = 152
   Top = 160
   Width = 120
   Height = 20
@@ -222,7 +222,7 @@ object edZDMJ: TDBEdit
   Hint = 'DesBox'
 end
 object lblJZMJ: TLabel
-  Left = 392
+  Left = 400
   Top = 164
   Width = 90
   Height = 12
@@ -231,7 +231,7 @@ object lblJZMJ: TLabel
   Hint = 'DesBox'
 end
 object edJZMJ: TDBEdit
-  Left = 488
+  Left = 516
   Top = 160
   Width = 120
   Height = 20
@@ -250,7 +250,7 @@ object lblJZZDMJ: TLabel
   Hint = 'DesBox'
 end
 object edJZZDMJ: TDBEdit
-  Left = 108
+  Left = 152
   Top = 188
   Width = 120
   Height = 20
@@ -260,7 +260,7 @@ object edJZZDMJ: TDBEdit
   Hint = 'DesBox'
 end
 object lblJZMD: TLabel
-  Left = 392
+  Left = 400
   Top = 192
   Width = 90
   Height = 12
@@ -269,7 +269,7 @@ object lblJZMD: TLabel
   Hint = 'DesBox'
 end
 object edJZMD: TDBEdit
-  Left = 488
+  Left = 516
   Top = 188
   Width = 120
   Height = 20
@@ -289,7 +289,7 @@ object lblRJL: TLabel
   Hint = 'DesBox'
 end
 object edRJL: TDBEdit
-  Left = 108
+  Left = 152
   Top = 216
   Width = 120
   Height = 20
@@ -309,7 +309,7 @@ object lblSYQQSRQ: TLabel
   Hint = 'DesBox'
 end
 object edSYQQSRQ: TDBEdit
-  Left = 108
+  Left = 152
   Top = 244
   Width = 120
   Height = 20
@@ -319,7 +319,7 @@ object edSYQQSRQ: TDBEdit
   Hint = 'DesBox'
 end
 object lblSYQZZRQ: TLabel
-  Left = 392
+  Left = 400
   Top = 248
   Width = 90
   Height = 12
@@ -328,7 +328,7 @@ object lblSYQZZRQ: TLabel
   Hint = 'DesBox'
 end
 object edSYQZZRQ: TDBEdit
-  Left = 488
+  Left = 516
   Top = 244
   Width = 120
   Height = 20
@@ -462,9 +462,9 @@ object Label2: TLabel
   Hint = 'DesBox'
 end
 object reBZ: TDBRichEdit
-  Left = 108
+  Left = 152
   Top = 434
-  Width = 640
+  Width = 596
   Height = 60
   DataField = 'BZ'
   ScrollBars = ssVertical

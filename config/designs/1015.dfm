@@ -40,7 +40,7 @@ object lblCRHTBH: TLabel
   Hint = 'gbHT'
 end
 object edCRHTBH: TDBEdit
-  Left = 132
+  Left = 144
   Top = 20
   Width = 200
   Height = 20
@@ -59,7 +59,7 @@ object lblQDRQ: TLabel
   Hint = 'gbHT'
 end
 object edQDRQ: TDBEdit
-  Left = 490
+  Left = 496
   Top = 20
   Width = 120
   Height = 20
@@ -78,7 +78,7 @@ object lblCRDJ: TLabel
   Hint = 'gbHT'
 end
 object edCRDJ: TDBEdit
-  Left = 132
+  Left = 144
   Top = 48
   Width = 120
   Height = 20
@@ -97,7 +97,7 @@ object lblCRMJ: TLabel
   Hint = 'gbHT'
 end
 object edCRMJ: TDBEdit
-  Left = 490
+  Left = 496
   Top = 48
   Width = 120
   Height = 20
@@ -117,7 +117,7 @@ object lblCRJK: TLabel
   Hint = 'gbHT'
 end
 object edCRJK: TDBEdit
-  Left = 132
+  Left = 144
   Top = 76
   Width = 160
   Height = 20
@@ -146,7 +146,7 @@ object lblJKFS: TLabel
   Hint = 'gbJK'
 end
 object cbJKFS: TDBComboBox
-  Left = 132
+  Left = 144
   Top = 20
   Width = 120
   Height = 20
@@ -177,7 +177,7 @@ object lblYJJE: TLabel
   Hint = 'gbJK'
 end
 object edYJJE: TDBEdit
-  Left = 132
+  Left = 144
   Top = 48
   Width = 160
   Height = 20
@@ -196,7 +196,7 @@ object lblJKRQ: TLabel
   Hint = 'gbJK'
 end
 object edJKRQ: TDBEdit
-  Left = 490
+  Left = 496
   Top = 48
   Width = 120
   Height = 20
@@ -215,7 +215,7 @@ object lblSKDW: TLabel
   Hint = 'gbJK'
 end
 object edSKDW: TDBEdit
-  Left = 132
+  Left = 144
   Top = 76
   Width = 300
   Height = 20
@@ -234,9 +234,9 @@ object Label1: TLabel
   Hint = 'DesBox'
 end
 object mmBZ: TDBMemo
-  Left = 132
+  Left = 144
   Top = 278
-  Width = 616
+  Width = 604
   Height = 60
   DataField = 'BZ'
   ScrollBars = ssVertical

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,6 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
-#include <QUrl>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,6 +22,7 @@
 #include "ini_file.h"
 #include "mdi_host.h"
 #include "prompts.h"
+#include "trash.h"
 #include "zip_archive.h"
 
 namespace {
@@ -60,41 +59,6 @@ QString TempPackageName(const QString& package) {
 bool CanReplace(const QString& path) {
     const QFileInfo fi(path);
     return !fi.isDir() && QFileInfo(fi.absolutePath()).isWritable();
-}
-
-// Moves a file or folder into the user's recycle bin (the freedesktop.org trash of the data
-// folder), recording where it came from. False when that is not possible, for instance on
-// another file system; nothing is moved then.
-bool MoveToRecycleBin(const QString& path) {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString trash = data + QStringLiteral("/Trash");
-    if (!QDir().mkpath(trash + QStringLiteral("/files")) ||
-        !QDir().mkpath(trash + QStringLiteral("/info")))
-        return false;
-    const QFileInfo fi(path);
-    QString name = fi.fileName();
-    for (int n = 2;
-         QFileInfo::exists(trash + QStringLiteral("/files/") + name) ||
-         QFileInfo::exists(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
-         ++n)
-        name = fi.fileName() + u'.' + QString::number(n);
-    QFile info(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
-    if (!info.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    info.write(
-        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(fi.absoluteFilePath(), "/") +
-        "\nDeletionDate=" +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() +
-        "\n");
-    info.close();
-    if (std::rename(QFile::encodeName(fi.absoluteFilePath()).constData(),
-                    QFile::encodeName(trash + QStringLiteral("/files/") + name).constData()) != 0) {
-        info.remove();
-        return false;
-    }
-    return true;
 }
 
 class TBusyGuard {
@@ -482,7 +446,7 @@ void TPackager::DeletePackedReport(const QString& reportFile) const {
     bool ok = QFile::remove(reportFile) || !QFileInfo::exists(reportFile);
     if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
         // The package holds everything: when there is no recycle bin, deleting is safe too.
-        if (!MoveToRecycleBin(folder) && !QDir(folder).removeRecursively())
+        if (!MoveToTrash(folder) && !QDir(folder).removeRecursively())
             ok = false;
     }
     if (::CurReportFile() == reportFile)
@@ -501,8 +465,13 @@ void TPackager::ZipBtnClick() {
         ShowWarning(kNoReportText);
         return;
     }
-    if (Hooks_.SaveCaseWindows && !Hooks_.SaveCaseWindows())
+    const TCaseSettlement settled =
+        Hooks_.SettleCaseWindows ? Hooks_.SettleCaseWindows() : TCaseSettlement::Saved;
+    if (settled == TCaseSettlement::Cancelled)
         return;
+    // Closing a window that keeps unsaved input would ask about it again or lose it: the
+    // windows stay open and the report file is packed as it was last saved.
+    const bool keepWindows = settled == TCaseSettlement::KeptUnsaved;
     // Saving may have given a new report file its final name.
     report = CurrentReportFile();
     if (report.isEmpty()) {
@@ -530,10 +499,13 @@ void TPackager::ZipBtnClick() {
             return;
         }
     }
-    // The report file is read whole: no window may write to it meanwhile.
-    if (!CloseAllWindows())
-        return;
-    DisconnectRecConn();
+    // The report file is read whole: no window may write to it meanwhile. A window that
+    // stays open only writes when the user saves, and user input waits while packing runs.
+    if (!keepWindows) {
+        if (!CloseAllWindows())
+            return;
+        DisconnectRecConn();
+    }
     SetPackedReportFile(report);
     const TPackResult result = PackReport(report, package, options.AutoDel);
     if (!result.Ok) {
@@ -542,8 +514,13 @@ void TPackager::ZipBtnClick() {
             ShowError(QStringLiteral("数据打包失败：") + result.Error);
         return;
     }
-    if (options.AutoDel && !PackedReportFile().isEmpty())
-        DeletePackedReport(report);
+    if (options.AutoDel && !PackedReportFile().isEmpty()) {
+        if (keepWindows)
+            ShowWarning(
+                QStringLiteral("电子报件已打包；案卷窗口中还有未保存的数据，原始文件没有删除！"));
+        else
+            DeletePackedReport(report);
+    }
 }
 
 void TPackager::UnZipBtnClick() {

@@ -19,6 +19,14 @@ struct TPackageOptions {
     static TPackageOptions Read(const QString& appPath);
 };
 
+// How the case windows stand when they were asked to settle their data before packing.
+enum class TCaseSettlement {
+    Saved,        // everything is on disk; the windows may be closed
+    KeptUnsaved,  // a window keeps input the user chose not to save: the file as it is on disk
+                  // is packed and the windows stay open with their input
+    Cancelled,    // the user cancelled, or the report file is still unnamed
+};
+
 // What packing and unpacking need from the main window. Every hook may be left empty: the
 // defaults work on the process-wide state (CurReportFile, CloseAllWindows of the MDI host,
 // the data module's RecConn) and do without progress and status.
@@ -26,9 +34,9 @@ struct TPackagingHooks {
     // The open report file; empty when none. The default clears CurReportFile when no case
     // window is open and returns it.
     std::function<QString()> CurrentReportFile;
-    // Asks the input sheet windows to save (naming a never-saved report file); false when
-    // the user cancelled or the report is still unnamed.
-    std::function<bool()> SaveCaseWindows;
+    // Asks the input sheet windows to settle their data: a never-named report file is saved
+    // (and so named); a window with changes asks whether to save them. Unset: as Saved.
+    std::function<TCaseSettlement()> SettleCaseWindows;
     // Closes the case windows; false when one refused.
     std::function<bool()> CloseAllWindows;
     // Lets go of the report file (RecConn) so that it can be read whole, replaced or deleted.

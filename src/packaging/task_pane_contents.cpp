@@ -184,7 +184,10 @@ TqxPaneForm* TTaskPaneContents::BuildTaskPane(bool visible) {
     }
     group = page->AddGroup(QStringLiteral("打开已有..."));
     for (int i = 0; i < RecentFiles.size(); ++i) {
-        TqxTaskPaneItem* item = group->AddItem(QFileInfo(RecentFiles[i]).fileName(), -1);
+        const QFileInfo file(RecentFiles[i]);
+        TqxTaskPaneItem* item = group->AddItem(file.fileName(), -1);
+        // Cases of the same name in different folders differ only in their folder.
+        item->setToolTip(QDir::toNativeSeparators(file.absolutePath()));
         item->SetTag(tpRecentFile);
         item->SetData(i);
     }

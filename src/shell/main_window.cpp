@@ -569,17 +569,37 @@ bool TFiloraMainForm::CloseAllWindows() {
 
 void TFiloraMainForm::InstallPackagingHooks() {
     TPackagingHooks hooks;
-    hooks.SaveCaseWindows = [this] {
-        // The input sheet windows save (and name a new report file) before it is packed.
+    hooks.SettleCaseWindows = [this] {
+        TCaseSettlement settled = TCaseSettlement::Saved;
         const QList<QMdiSubWindow*> subs = MdiArea_->subWindowList();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
             auto* form = qobject_cast<TInSheetEditForm*>((*it)->widget());
-            if (form && form->Controller() &&
-                (form->NewFlag() || form->Controller()->ModifiedCount > 0) &&
-                !form->Controller()->SaveAll(true))
-                return false;
+            if (!form || !form->Controller())
+                continue;
+            // A never-named report file gets its name by being saved.
+            bool save = form->NewFlag();
+            if (form->HasUnsavedChanges()) {
+                MdiArea_->setActiveSubWindow(*it);
+                switch (Prompts().Ask(TPromptKind::Warning,
+                                      QStringLiteral("是否保存当前案卷数据？"),
+                                      TPromptButtons::YesNoCancel)) {
+                    case TPromptAnswer::Yes:
+                        save = true;
+                        break;
+                    case TPromptAnswer::No:
+                        // An unnamed report file has nothing saved worth packing.
+                        if (form->NewFlag())
+                            return TCaseSettlement::Cancelled;
+                        settled = TCaseSettlement::KeptUnsaved;
+                        break;
+                    default:
+                        return TCaseSettlement::Cancelled;
+                }
+            }
+            if (save && !form->Controller()->SaveAll(true))
+                return TCaseSettlement::Cancelled;
         }
-        return true;
+        return settled;
     };
     hooks.OpenReportFile = [](const QString& path) { ::OpenReportFile(path); };
     hooks.Progress = [this](int percent) { ProgressBar()->setValue(percent); };

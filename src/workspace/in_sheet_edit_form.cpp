@@ -947,6 +947,11 @@ bool TInSheetEditForm::RunTagAction(int tag) {
     return data.Execute();
 }
 
+bool TInSheetEditForm::HasUnsavedChanges() {
+    SheetPanel_->setFocus();
+    return Ctrl_ && Ctrl_->ModifiedCount > 0;
+}
+
 void TInSheetEditForm::closeEvent(QCloseEvent* e) {
     SheetPanel_->setFocus();
     CloseSheetSearch();

@@ -57,6 +57,9 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     bool RunTagAction(int tag);
 
     TInSheetCtrl* Controller() const { return Ctrl_.get(); }
+    // Posts the value being typed, as closing does, and tells whether a sheet holds changes
+    // that are not saved yet.
+    bool HasUnsavedChanges();
     QTreeWidget* Tree() const { return Tree_; }
     QTabBar* Tabs() const { return Tabs_; }
     QAction* Action(const QString& name) const { return Actions_.value(name); }

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include "app_path.h"
 #include "app_state.h"
@@ -14,6 +13,7 @@
 #include "prompts.h"
 #include "registry.h"
 #include "table_copy.h"
+#include "trash.h"
 #include "utils.h"
 
 namespace {
@@ -41,13 +41,6 @@ QString ReadMru(int n) {
 
 void WriteMru(int n, const QString& path) {
     WriteRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), MruName(n), TRegValueKind::Text, path);
-}
-
-bool RemovePath(const QString& path) {
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink())
-        return QDir(path).removeRecursively();
-    return !fi.exists() && !fi.isSymLink() ? true : QFile::remove(path);
 }
 
 bool CopyFolder(const QString& from, const QString& to) {
@@ -80,8 +73,8 @@ bool MovePath(const QString& from, const QString& to) {
     return QFile::rename(from, to);
 }
 
-// Moves a file or folder over whatever is at the target. What was there is kept aside until
-// the whole naming has worked, so that a failure can put everything back.
+// Moves a file or folder over whatever is at the target. What was there goes to the trash,
+// where the user can still find it, and comes back when the naming as a whole fails.
 class TReplacingMove {
   public:
     TReplacingMove(QString from, QString to) : From_(std::move(from)), To_(std::move(to)) {}
@@ -92,48 +85,55 @@ class TReplacingMove {
             Undo();
     }
 
+    // Without a source only the target is cleared. False when the target could not go to
+    // the trash (TrashFailed) or the move failed; nothing has changed then.
     bool Run() {
         if (QFileInfo::exists(To_) || QFileInfo(To_).isSymLink()) {
-            Backup_ = To_ + QStringLiteral(".filora-old-") +
-                      QUuid::createUuid().toString(QUuid::Id128).left(8);
-            if (!MovePath(To_, Backup_)) {
-                Backup_.clear();
+            if (!MoveToTrash(To_, &InTrash_)) {
+                TrashFailed_ = true;
                 return false;
             }
         }
+        if (!QFileInfo::exists(From_))
+            return true;
         Moved_ = MovePath(From_, To_);
         if (!Moved_)
-            RestoreBackup();
+            RestoreTarget();
         return Moved_;
     }
-    void Commit() {
-        Committed_ = true;
-        if (!Backup_.isEmpty())
-            RemovePath(Backup_);
-    }
+    bool TrashFailed() const { return TrashFailed_; }
+    void Commit() { Committed_ = true; }
 
     // Puts the source back and what was at the target; running it twice changes nothing.
     void Undo() {
         if (Moved_)
             MovePath(To_, From_);
         Moved_ = false;
-        RestoreBackup();
+        RestoreTarget();
     }
 
   private:
-    void RestoreBackup() {
-        if (!Backup_.isEmpty())
-            MovePath(Backup_, To_);
-        Backup_.clear();
+    void RestoreTarget() {
+        if (!InTrash_.isEmpty())
+            RestoreFromTrash(InTrash_, To_);
+        InTrash_.clear();
     }
 
-    QString From_, To_, Backup_;
+    QString From_, To_, InTrash_;
     bool Moved_ = false;
+    bool TrashFailed_ = false;
     bool Committed_ = false;
 };
 
 QString SamePath(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString TrashFailedText(const QString& path) {
+    return QStringLiteral(
+               "回收站不可用，原有的“%1”不能移入回收站，因此没有被覆盖。报件仍保存在原处，"
+               "请重新选择文件名！")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 // The page locations name the attachment folder: "<base>\<file>".
@@ -338,20 +338,30 @@ QString SaveReportFileAs(QString& dispName, bool& isNew) {
             }
             const QString oldFile = tempBase + QStringLiteral(".mdb");
             data.DisconnectRec();
+            // A folder of the new base name that is not this report's attachment folder is
+            // replaced too: it would otherwise pass for the attachments of the report.
             TReplacingMove folderMove(tempBase, newBase);
             TReplacingMove fileMove(oldFile, chosen);
             QString failure;
-            if (QFileInfo(tempBase).isDir() && !folderMove.Run())
-                failure = QStringLiteral("附件文件夹“%1”不能移到“%2”").arg(tempBase, newBase);
+            if (!folderMove.Run())
+                failure = folderMove.TrashFailed()
+                              ? TrashFailedText(newBase)
+                              : QStringLiteral("附件文件夹“%1”不能移到“%2”").arg(tempBase, newBase);
             else if (!fileMove.Run())
-                failure = QStringLiteral("报件文件“%1”不能移到“%2”").arg(oldFile, chosen);
+                failure = fileMove.TrashFailed()
+                              ? TrashFailedText(chosen)
+                              : QStringLiteral("报件文件“%1”不能移到“%2”").arg(oldFile, chosen);
             if (!failure.isEmpty()) {
+                const bool trashFailed = folderMove.TrashFailed() || fileMove.TrashFailed();
                 fileMove.Undo();
                 folderMove.Undo();
                 data.ConnectRec(oldFile);
-                ShowWarning(failure +
-                            QStringLiteral("（目标位置不可写或已被占用）。报件仍保存在原处，请重新"
-                                           "选择文件名！"));
+                if (trashFailed)
+                    ShowError(failure);
+                else
+                    ShowWarning(failure +
+                                QStringLiteral("（目标位置不可写或已被占用）。报件仍保存在原处，"
+                                               "请重新选择文件名！"));
                 continue;
             }
             data.ConnectRec(chosen);

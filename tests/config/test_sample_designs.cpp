@@ -2,6 +2,8 @@
 // widgets of known classes.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "config_builder.h"
@@ -47,6 +49,50 @@ TEST(SampleDesigns, EveryDesignReadsAndBuilds) {
         }
     }
     EXPECT_GT(built, 15);
+}
+
+// Builds a sheet design as the input window lays it out: an old design's components name
+// their parents in Hint, a new design's scroll box holds them.
+void BuildSheet(const TFormReadResult& read, TWidgetBuilder& builder, QWidget* host) {
+    for (const TComponentNode& root : read.Roots) {
+        if (root.ClassName == "TScrollBox") {
+            for (const TComponentNode& c : root.Children)
+                builder.Build(c, host);
+            continue;
+        }
+        QWidget* parent = builder.Named().value(root.Text("Hint"), host);
+        builder.Build(root, TWidgetBuilder::ChildHost(parent));
+    }
+}
+
+TEST(SampleDesigns, NoCaptionRunsUnderTheControlBesideIt) {
+    TTempFolder t;
+    BuildConfigDatabase(SourceDir() + "/config", t.Path("Filora.MDB"));
+    auto db = TDatabase::Open(t.Path("Filora.MDB"));
+    RegisterQxControls();
+    const TRecordSet rs = db->Query("select InSheetID, Content from tcInSheetDesign");
+    for (int r = 0; r < rs.RowCount(); ++r) {
+        const int id = rs.Value(r, "InSheetID").toInt();
+        QWidget host;
+        TWidgetBuilder builder;
+        BuildSheet(ReadFormStream(rs.Value(r, "Content").toByteArray()), builder, &host);
+        for (QLabel* label : host.findChildren<QLabel*>()) {
+            if (WidgetClass(label) != "TLabel")
+                continue;
+            // Where the caption is drawn: a label may be wider than its text.
+            QRect text(label->pos(), QSize(label->sizeHint().width(), label->height()));
+            if (label->alignment() & Qt::AlignRight)
+                text.moveRight(label->geometry().right());
+            // The controls that show fields carry their field numbers.
+            for (QWidget* other :
+                 label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (WidgetTag(other) > 1 && other->geometry().intersects(text))
+                    ADD_FAILURE() << id << ": “" << label->text().toStdString() << "” ends at "
+                                  << text.right() << ", " << other->objectName().toStdString()
+                                  << " starts at " << other->x();
+            }
+        }
+    }
 }
 
 }  // namespace

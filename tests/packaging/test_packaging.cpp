@@ -32,7 +32,7 @@ class PackagingTest : public ::testing::Test {
 
         TPackagingHooks h;
         h.CurrentReportFile = [this] { return Current; };
-        h.SaveCaseWindows = [this] { return SaveOk; };
+        h.SettleCaseWindows = [this] { return Settled; };
         h.CloseAllWindows = [this] {
             ++Closes;
             return CloseOk;
@@ -67,7 +67,7 @@ class PackagingTest : public ::testing::Test {
     QString Report;
     QMap<QString, QByteArray> Original;
     QString Current;
-    bool SaveOk = true;
+    TCaseSettlement Settled = TCaseSettlement::Saved;
     bool CloseOk = true;
     bool CancelOnProgress = false;
     int Closes = 0;
@@ -174,15 +174,32 @@ TEST_F(PackagingTest, TheSaveDialogAsksBeforeItOverwrites) {
 TEST_F(PackagingTest, NothingIsPackedWhenSavingOrClosingTheCaseIsRefused) {
     Options.AutoName = true;
     Current = Report;
-    SaveOk = false;
+    Settled = TCaseSettlement::Cancelled;
     Packager.ZipBtnClick();
     EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/土地登记.zip")));
-    SaveOk = true;
+    Settled = TCaseSettlement::Saved;
     CloseOk = false;
     Packager.ZipBtnClick();
     EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/土地登记.zip")));
     EXPECT_EQ(Disconnects, 0);
     EXPECT_TRUE(PackedReportFile().isEmpty());
+}
+
+TEST_F(PackagingTest, UnsavedInputKeptInItsWindowPacksTheFileOnDiskAndDeletesNothing) {
+    Options.AutoName = true;
+    Options.AutoDel = true;
+    Current = Report;
+    Settled = TCaseSettlement::KeptUnsaved;
+    Packager.ZipBtnClick();
+    EXPECT_EQ(TPackager::CheckPackage(Temp.Path("case/土地登记.zip"), true), "");
+    // The window with its input stays, and with it the report file and its folder.
+    EXPECT_EQ(Closes, 0);
+    EXPECT_EQ(Disconnects, 0);
+    QMap<QString, QByteArray> now = Tree(Temp.Path("case"));
+    now.remove("土地登记.zip");
+    EXPECT_EQ(now, Original);
+    EXPECT_EQ(Script->Texts(),
+              QStringList{"电子报件已打包；案卷窗口中还有未保存的数据，原始文件没有删除！"});
 }
 
 TEST_F(PackagingTest, AutoDelRemovesTheOriginalsAfterThePackageWasReadBack) {

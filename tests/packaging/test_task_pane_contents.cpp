@@ -83,7 +83,8 @@ TEST_F(TaskPaneContentsTest, ThePageListsBusinessesProgramsAndRecentFiles) {
                             {"土地抵押权登记", 102},
                             {"土地用途变更登记", 103},
                             {"土地登记资料查询申请", 104}};
-    Contents->RecentFiles = {Temp.Path("cases/宗地A.mdb")};
+    Temp.Write("2023/宗地A.mdb", "x");
+    Contents->RecentFiles = {Temp.Path("cases/宗地A.mdb"), Temp.Path("2023/宗地A.mdb")};
     Contents->LoadOutReportPrograms();
     TqxPaneForm* form = Contents->BuildTaskPane(true);
     ASSERT_TRUE(form);
@@ -112,10 +113,13 @@ TEST_F(TaskPaneContentsTest, ThePageListsBusinessesProgramsAndRecentFiles) {
     EXPECT_EQ(programs->Items()[0]->ImageIndex(), -1);
     TqxTaskPaneGroup* recent = page->Groups()[2];
     EXPECT_EQ(recent->Caption(), "打开已有...");
-    EXPECT_EQ(Captions(recent), QStringList({"宗地A.mdb", "其他电子报件..."}));
+    EXPECT_EQ(Captions(recent), QStringList({"宗地A.mdb", "宗地A.mdb", "其他电子报件..."}));
     EXPECT_EQ(recent->Items()[0]->Tag(), tpRecentFile);
-    EXPECT_EQ(recent->Items()[1]->Tag(), tpOtherReport);
-    EXPECT_EQ(recent->Items()[1]->ImageIndex(), 1);
+    // Files of the same name tell their folders apart.
+    EXPECT_EQ(recent->Items()[0]->toolTip(), Temp.Path("cases"));
+    EXPECT_EQ(recent->Items()[1]->toolTip(), Temp.Path("2023"));
+    EXPECT_EQ(recent->Items()[2]->Tag(), tpOtherReport);
+    EXPECT_EQ(recent->Items()[2]->ImageIndex(), 1);
 }
 
 TEST_F(TaskPaneContentsTest, WithoutProgramsTheirGroupIsLeftOut) {

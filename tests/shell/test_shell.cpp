@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,6 +31,7 @@
 #include "ini_file.h"
 #include "ini_options.h"
 #include "main_window.h"
+#include "packager.h"
 #include "prompts.h"
 #include "rec_biz_sel_form.h"
 #include "rec_data.h"
@@ -39,6 +42,7 @@
 #include "single_instance.h"
 #include "startup.h"
 #include "test_support.h"
+#include "zip_archive.h"
 
 namespace {
 
@@ -49,6 +53,8 @@ class ShellTest : public ::testing::Test {
     void SetUp() override {
         qputenv("FILORA_REGISTRY_DIR", Temp.Path("registry").toUtf8());
         qputenv("XDG_RUNTIME_DIR", Temp.Path().toUtf8());
+        // Files the program replaces go to a trash of the test's own.
+        qputenv("XDG_DATA_HOME", Temp.Path("xdg").toUtf8());
         SetAppPath(Temp.Path());
         IniOptions() = TIniOptions();
     }
@@ -56,6 +62,7 @@ class ShellTest : public ::testing::Test {
         SetCaseWindowFactory(TCaseWindowKind::InSheet, nullptr);
         qunsetenv("FILORA_REGISTRY_DIR");
         qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_DATA_HOME");
     }
     void CopyConfig() { QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")); }
     // The main window over the copied configuration.
@@ -158,6 +165,15 @@ TEST_F(ShellTest, PictureHelpReportsAMissingPicture) {
                                              "未定义的图片帮助文件，请先进行文件设置！"}));
 }
 
+TEST_F(ShellTest, TheShippedHelpPictureIsWhereF2LooksByDefault) {
+    QFile::copy(BinDir() + "/help.jpg", Temp.Path("help.jpg"));
+    auto form = Start();
+    ASSERT_EQ(IniOptions().ImageFile(), Temp.Path("help.jpg"));
+    form->Action("ImgHelpBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    EXPECT_GE(form->HelpPicture()->pixmap().width(), 600);
+}
+
 TEST_F(ShellTest, ASecondStartEndsWithAMessage) {
     TSingleInstance first(ApplicationTitle());
     ASSERT_TRUE(first.TryAcquire());
@@ -240,6 +256,78 @@ TEST_F(ShellTest, CancellingTheSaveQuestionKeepsTheProgramOpen) {
     ReadRegValue(TRegRoot::CurrentUser, RecentFileRegKey(), "MRU1", TRegValueKind::Text, mru1);
     EXPECT_EQ(mru1.toString(), Temp.Path("宗地一.mdb"));
     EXPECT_TRUE(form->close());
+}
+
+// The applicant of the query in the report file that a package holds.
+QString PackedApplicant(const QString& package, const QString& folder, const QString& reportName) {
+    TZipReader reader(package);
+    if (!reader.Open() || !QDir().mkpath(folder) || !reader.Extract(folder, {}))
+        return "<" + reader.ErrorString() + ">";
+    return TDatabase::Open(folder + "/" + reportName)
+        ->Query("select CXR from toSheetCXSQ where RecID = 1")
+        .Value(0, 0)
+        .toString();
+}
+
+TEST_F(ShellTest, PackingAsksAboutUnsavedInputAndPacksWhatTheAnswerSays) {
+    auto form = Start();
+    IniOptions().AutoName = 1;
+    const struct {
+        const char* Answer;
+        const char* Packed;  // the applicant in the package; null: no package
+        bool WindowStays;
+    } cases[] = {{"yes", "乙", false}, {"no", "甲", true}, {"cancel", nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const QString name = QString("查询-%1").arg(c.Answer);
+        NewReportFile(104, "土地登记资料查询申请");
+        ASSERT_EQ(Windows(*form).size(), 1);
+        auto* window = qobject_cast<TInSheetEditForm*>(Windows(*form)[0]->widget());
+        ASSERT_TRUE(window);
+        window->BuildSheetTree();
+        TInSheetCtrl* ctrl = window->Controller();
+        ASSERT_GE(ctrl->CurrentSheet, 0);
+        TInSheet* sheet = ctrl->Sheet(ctrl->CurrentSheet);
+        ASSERT_EQ(sheet->InSheetID, 1041);
+        sheet->FieldByID(104101)->WriteText("甲");
+        sheet->FieldByID(104102)->WriteText("320102195001010011");
+        Prompts->Answers << Temp.Path(name + ".mdb");
+        ASSERT_TRUE(ctrl->SaveAll(true));
+        sheet->FieldByID(104101)->WriteText("乙");
+        ASSERT_GT(ctrl->ModifiedCount, 0);
+
+        Prompts->Records.clear();
+        Prompts->Answers << c.Answer;
+        form->Action("ZipBtn")->trigger();
+        EXPECT_EQ(Prompts->Texts(), QStringList{"是否保存当前案卷数据？"});
+        EXPECT_EQ(Prompts->Records.value(0).Kind, "warning");
+        const QString package = Temp.Path(name + ".zip");
+        if (c.Packed)
+            EXPECT_EQ(PackedApplicant(package, Temp.Path("unpacked-" + name), name + ".mdb"),
+                      c.Packed);
+        else
+            EXPECT_FALSE(QFileInfo::exists(package));
+        if (!c.WindowStays) {
+            EXPECT_TRUE(Windows(*form).isEmpty());
+            continue;
+        }
+        // The window keeps its input, still unsaved.
+        ASSERT_EQ(Windows(*form).size(), 1);
+        EXPECT_GT(ctrl->ModifiedCount, 0);
+        EXPECT_EQ(sheet->FieldByID(104101)->GetText(), "乙");
+        Prompts->Answers << "no";
+        ASSERT_TRUE(form->CloseAllWindows());
+    }
+    // An unmodified case is packed without a question.
+    OpenReportFile(Temp.Path("查询-no.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+    Prompts->Records.clear();
+    QFile::remove(Temp.Path("查询-no.zip"));
+    form->Action("ZipBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    EXPECT_EQ(PackedApplicant(Temp.Path("查询-no.zip"), Temp.Path("unpacked-again"), "查询-no.mdb"),
+              "甲");
+    EXPECT_TRUE(Windows(*form).isEmpty());
 }
 
 TEST_F(ShellTest, OpeningFiles) {
@@ -351,6 +439,35 @@ TEST_F(ShellTest, SettingsDialog) {
     EXPECT_EQ(form.AutoOpen(), 1);
     EXPECT_EQ(form.ImageDisp(), 0);
     EXPECT_EQ(TIniFile(Temp.Path("Filora.Ini")).ReadString("DXPWS", "UserCode"), "320100");
+}
+
+TEST_F(ShellTest, ALongErrorIsShownWholeInABoxOverTheMainWindow) {
+    auto form = Start();
+    form->setGeometry(100, 60, 600, 440);
+    const QString text = "不能读取表单数据：select " +
+                         QString("toSheetDYSQS.DYRMC_ABCDEFGHIJKLMNOPQRSTUVWXYZ,").repeated(60) +
+                         "RecID from toSheetDYSQS where RecID = 1";
+    QRect box, screen;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        box = dialog->frameGeometry();
+        screen = dialog->screen()->availableGeometry();
+        if (auto* view = dialog->findChild<QPlainTextEdit*>())
+            shown = view->toPlainText();
+        dialog->close();
+    });
+    // The windows' own dialogs, for once.
+    std::unique_ptr<TPrompts> scripted = SetPrompts(nullptr);
+    ::Prompts().Message(TPromptKind::Error, text);
+    SetPrompts(std::move(scripted));
+    EXPECT_EQ(shown, text);
+    EXPECT_TRUE(screen.contains(box))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    // Centred on the main window, give or take the frame.
+    EXPECT_LE((box.center() - form->frameGeometry().center()).manhattanLength(), 60);
 }
 
 TEST_F(ShellTest, AboutBoxShowsMemoryWithThousandsSeparators) {

@@ -149,6 +149,34 @@ TEST_F(InSheetWindow, SheetNodesShowTheirSheets) {
     }
 }
 
+TEST_F(InSheetWindow, TheSheetShownFirstIsBuiltAtItsDesignSizeWithItsControls) {
+    // The first sheet is built into the page that is already on screen.
+    const struct {
+        int Biz;
+        int Sheet;
+        int Fields;  // fields with a control of their own in the design
+    } cases[] = {{102, 1021, 13}, {104, 1041, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Biz);
+        Open(c.Biz);
+        TInSheetCtrl* ctrl = Form->Controller();
+        ASSERT_GE(ctrl->CurrentSheet, 0);
+        TInSheet* sheet = ctrl->Sheet(ctrl->CurrentSheet);
+        ASSERT_EQ(sheet->InSheetID, c.Sheet);
+        // Both columns of the design and its rows.
+        EXPECT_GE(sheet->Container->minimumWidth(), 736);
+        EXPECT_GE(sheet->Container->minimumHeight(), 200);
+        EXPECT_EQ(sheet->Container->size(), sheet->Container->minimumSize());
+        int shown = 0;
+        for (const auto& f : sheet->Fields)
+            if (f->Control && f->Control->isVisible())
+                ++shown;
+        EXPECT_EQ(shown, c.Fields);
+        delete Form;
+        Form = nullptr;
+    }
+}
+
 TEST_F(InSheetWindow, NotificationsForThisCaseOnly) {
     Open(101);
     TInSheetCtrl* c = Form->Controller();

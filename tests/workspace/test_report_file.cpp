@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -16,6 +17,14 @@ namespace {
 
 class ReportFileTest : public ::testing::Test {
   protected:
+    // The trash of the test's own.
+    void SetUp() override { qputenv("XDG_DATA_HOME", Folder.Path("xdg").toUtf8()); }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+    QString Trashed(const QString& name) const { return Folder.Path("xdg/Trash/files/" + name); }
+    QByteArray Content(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     TRecordSet Rec(const QString& sql) { return Folder.Data->RecConn()->Query(sql); }
     // A new report file with one attachment page, as the documents window leaves it.
     QString NewWithPage() {
@@ -156,7 +165,56 @@ TEST_F(ReportFileTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_FALSE(QFileInfo::exists(Folder.Path("out/旧/old.jpg")));
     EXPECT_TRUE(QFileInfo::exists(Folder.Path("out/旧/R1_1_1_申请书.jpg")));
     EXPECT_EQ(Rec("select BizID from toRec").Value(0, 0).toInt(), 101);
-    EXPECT_TRUE(QDir(Folder.Path("out")).entryList({"*filora-old*"}, QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QDir(Folder.Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"旧", "旧.mdb"}));
+    // What was replaced is in the trash, where the user can restore it.
+    EXPECT_EQ(Content(Trashed("旧.mdb")), "old report");
+    EXPECT_EQ(Content(Trashed("旧/old.jpg")), "old page");
+    EXPECT_TRUE(QFileInfo::exists(Folder.Path("xdg/Trash/info/旧.mdb.trashinfo")));
+}
+
+TEST_F(ReportFileTest, AnUnrelatedFolderOfTheNameGoesToTheTrashWhole) {
+    // Only a folder of the same base name, with no report file beside it.
+    Folder.Temp.Write("out/宗地/合同/扫描.pdf", "contract");
+    Folder.Temp.Write("out/宗地/说明.txt", "notes");
+    const QString path = NewWithPage();
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    Prompts->Answers << Folder.Path("out/宗地.mdb") << "yes";
+    EXPECT_EQ(SaveReportFileAs(disp, isNew), Folder.Path("out/宗地.mdb"));
+    EXPECT_EQ(Prompts->Records.value(1).Kind, "confirm");
+    EXPECT_EQ(Content(Trashed("宗地/合同/扫描.pdf")), "contract");
+    EXPECT_EQ(Content(Trashed("宗地/说明.txt")), "notes");
+    // The report's folder holds its own pages only.
+    EXPECT_EQ(QDir(Folder.Path("out/宗地")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"R1_1_1_申请书.jpg"});
+}
+
+TEST_F(ReportFileTest, WithoutATrashNothingIsReplaced) {
+    // The data folder is a plain file: no trash can be made there, not even by root.
+    Folder.Temp.Write("xdg", "not a folder");
+    Folder.Temp.Write("out/旧.mdb", "old report");
+    Folder.Temp.Write("out/旧/old.jpg", "old page");
+    const QString path = NewWithPage();
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    Prompts->Answers << Folder.Path("out/旧.mdb") << "yes"
+                     << "cancel";
+    EXPECT_EQ(SaveReportFileAs(disp, isNew), kSaveCancelledMarker);
+    ASSERT_EQ(Prompts->Records.size(), 4);
+    EXPECT_EQ(Prompts->Records[2].Kind, "error");
+    EXPECT_TRUE(Prompts->Records[2].Text.startsWith("回收站不可用"))
+        << Prompts->Records[2].Text.toStdString();
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(disp, QFileInfo(path).fileName());
+    EXPECT_EQ(Content(Folder.Path("out/旧.mdb")), "old report");
+    EXPECT_EQ(Content(Folder.Path("out/旧/old.jpg")), "old page");
+    EXPECT_EQ(QDir(Folder.Path("out/旧")).entryList(QDir::Files), QStringList{"old.jpg"});
+    EXPECT_TRUE(QFileInfo::exists(AttachmentFolderOf(path) + "/R1_1_1_申请书.jpg"));
+    EXPECT_EQ(CurReportFile(), path);
+    EXPECT_EQ(Folder.Data->RecConn()->FileName(), QFileInfo(path).absoluteFilePath());
+    // Nothing went astray into the working folder either.
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/旧")));
 }
 
 TEST_F(ReportFileTest, AFailedFolderMoveKeepsTheOldFileOpen) {

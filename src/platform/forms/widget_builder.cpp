@@ -679,8 +679,13 @@ void TWidgetBuilder::ApplyCommon(QWidget* w, const TComponentNode& n) {
         if (!inputs)
             w->setAutoFillBackground(true);
     }
+    // A control is shown unless the design hides it. Qt leaves a widget made inside a parent
+    // that is already on screen hidden until it is shown, and a sheet is often built into the
+    // page that is on screen; the pages of a tab control are shown and hidden by it.
     if (!n.Bool(QStringLiteral("Visible"), true))
         w->setVisible(false);
+    else if (w->parentWidget() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        w->setVisible(true);
     if (!n.Bool(QStringLiteral("Enabled"), true))
         w->setEnabled(false);
     const QString hint = n.Text(QStringLiteral("Hint"));

@@ -216,6 +216,30 @@ TEST_F(BuilderTest, StandardClassesWithTheirProperties) {
     EXPECT_EQ(label->parentWidget(), box->widget());
 }
 
+TEST(Builder, ControlsBuiltIntoAShownParentAreShown) {
+    // A sheet is built into the page that is on screen when it is the first one shown.
+    QWidget host;
+    host.resize(700, 500);
+    host.show();
+    const TFormReadResult r = ReadFormStream(QByteArray(kDesign));
+    ASSERT_TRUE(r.Ok());
+    TWidgetBuilder builder;
+    for (const TComponentNode& root : r.Roots[0].Children)
+        builder.Build(root, &host);
+    for (const char* name : {"Label1", "Edit1", "Memo1", "Group", "Pages", "Inner", "Grid"}) {
+        QWidget* w = builder.Named().value(name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+    }
+    EXPECT_TRUE(builder.Named().value("Hidden")->isHidden());
+    // The tab control shows its current page only.
+    auto* pages = qobject_cast<QTabWidget*>(builder.Named().value("Pages"));
+    ASSERT_TRUE(pages);
+    EXPECT_FALSE(pages->widget(1)->isVisible());
+    // What is shown makes up the design's extent, which the sheet's size is taken from.
+    EXPECT_GE(host.childrenRect().right(), 400);
+}
+
 TEST_F(BuilderTest, AlignedPanelsFollowTheirParent) {
     QWidget* panel = Builder.Named().value("Top1");
     ASSERT_TRUE(panel);
