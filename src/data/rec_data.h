@@ -119,6 +119,8 @@ class TCaseWindow {
     // Sets the window up for its records and the action that opens it: 0 when it can be
     // shown; otherwise the window's result code, and the window is discarded.
     virtual int Setup(int actionTag) = 0;
+    // Runs once the frame shows the window set up.
+    virtual void Shown() {}
     // The input sheet window's new flag: its report file still has its temporary name.
     virtual void SetNewFlag(bool) {}
     virtual bool NewFlag() const { return false; }

@@ -502,8 +502,12 @@ void TCustomSheet::SetActive(bool flag) {
         BuildControls();
         CreateFields();
         BindControls(Container);
+        // Showing a sheet is not typing into it: the defaults and values the first calculation
+        // writes are saved with the sheet, but do not make the clerk answer "是否保存" for it.
+        const bool typed = Modified;
         CalculateAll();
         CalculationPending = false;
+        SetModified(typed);
     } else if (flag) {
         CalculateIfPending();
     }
@@ -671,6 +675,8 @@ QString TInSheet::CheckRequired() {
     bool duplicates = false;
     for (TSheetData* d : Datas()) {
         TClientDataSet& ds = d->DataSet;
+        // The text still in a control counts as typed.
+        ds.UpdateRecord();
         const bool scrolled = d->DataSet.AfterScroll != nullptr;
         d->SetScrollEvents(false);
         const auto collect = [&]() {

@@ -529,12 +529,9 @@ void TFiloraMainForm::AddMDIChild(QObject* window) {
         return;
     QMdiSubWindow* sub = MdiArea_->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    const QSize area = MdiArea_->viewport()->size();
-    const QSize wanted =
-        widget->sizeHint().expandedTo(widget->minimumSize()).expandedTo({640, 420});
-    sub->resize(wanted.boundedTo(area.expandedTo({320, 240})));
+    // A case window fills the work area: the sheets need the room.
     widget->show();
-    sub->show();
+    sub->showMaximized();
     MdiArea_->setActiveSubWindow(sub);
 }
 

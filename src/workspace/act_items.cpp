@@ -102,6 +102,7 @@ TCaseWindow* SetupAndShowCaseWindow(std::unique_ptr<TCaseWindow> window, int act
     if (!host)
         return nullptr;
     host->AddMDIChild(window->WindowObject());
+    window->Shown();
     return window.release();
 }
 

@@ -143,8 +143,16 @@ TInSheetEditForm::TInSheetEditForm(QWidget* parent) : QWidget(parent) {
     CreateActions();
     connect(Tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
         CloseSheetSearch();
-        if (!Building_ && now)
+        if (!Building_ && now) {
             ShowTreeNode(now);
+            ShownBySelection_ = now;
+        }
+    });
+    // A click on the node already selected shows it again (after a tab or a search moved on).
+    connect(Tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != ShownBySelection_ && !Building_)
+            ShowTreeNode(item);
+        ShownBySelection_ = nullptr;
     });
     connect(Tabs_, &QTabBar::currentChanged, this, [this](int i) { TabChanged(i); });
 }
@@ -428,8 +436,8 @@ void TInSheetEditForm::BuildSheetTree(bool keepPosition) {
     }
     for (int i = 0; i < Ctrl_->SheetCount(); ++i) {
         TInSheet* sheet = Ctrl_->Sheet(i);
-        if (Ctrl_->RecordGroupDetails.contains(sheet->InSheetID) ||
-            Ctrl_->ListGroupDetails.contains(sheet->InSheetID) || !ShowsSheet(sheet))
+        // Members of tab groups are reachable as sheets of their own too.
+        if (Ctrl_->RecordGroupDetails.contains(sheet->InSheetID) || !ShowsSheet(sheet))
             continue;
         QTreeWidgetItem* node = AddNode(nullptr, sheet->InSheetName, SheetStateIcon(sheet), i, {});
         Registry_[i].append(node);
@@ -806,7 +814,7 @@ void TInSheetEditForm::DelRec() {
     if (Prompts().Ask(TPromptKind::Warning,
                       QStringLiteral("确实要删除\"") + node->text(0) +
                           QStringLiteral("\"节点下所有关联表单吗？"),
-                      TPromptButtons::OkCancel) != TPromptAnswer::Ok)
+                      TPromptButtons::YesCancel) != TPromptAnswer::Yes)
         return;
     if (!Ctrl_->DeleteGroupRecord(
             group, node->data(0, kRoleKey).toMap().value(QStringLiteral("DetailNum1")).toInt()))
@@ -821,7 +829,11 @@ void TInSheetEditForm::DelRec() {
         FillGroupNode(parent, group);
     Building_ = false;
     Tree_->expandAll();
+    // The deleted node may have handed the selection to its parent already: show it anyway,
+    // so that the buttons are those of the node now selected.
     Tree_->setCurrentItem(parent);
+    if (Tree_->currentItem())
+        ShowTreeNode(Tree_->currentItem());
 }
 
 void TInSheetEditForm::AddMultiSheet() {
@@ -840,7 +852,7 @@ void TInSheetEditForm::AddMultiSheet() {
             sheet->AppendRecord(-1);
         main->DataSet.CheckBrowseMode();
         sheet->SetModified(true);
-        sheet->CheckAndSave();
+        ReportSave(sheet->Save());
     } catch (const EAbort&) {
         // The check that refused the new record has shown its message.
     }
@@ -852,11 +864,11 @@ void TInSheetEditForm::DelMultiSheet() {
         return;
     if (Prompts().Ask(TPromptKind::Warning,
                       QStringLiteral("是否确定删除\"") + node->text(0) + QStringLiteral("\"节点？"),
-                      TPromptButtons::OkCancel) != TPromptAnswer::Ok)
+                      TPromptButtons::YesCancel) != TPromptAnswer::Yes)
         return;
     TInSheet* sheet = Ctrl_->Sheet(node->parent()->data(0, kRoleData).toInt());
     if (sheet->DeleteDetail(node->data(0, kRoleData).toInt()))
-        sheet->Save();
+        ReportSave(sheet->Save());
 }
 
 void TInSheetEditForm::DisplayFieldInfo() {
@@ -879,6 +891,11 @@ void TInSheetEditForm::DisplayFieldInfo() {
 
 // ---- saving, cases and closing
 // ----------------------------------------------------------------------------
+
+void TInSheetEditForm::ReportSave(const TSaveResult& saved) {
+    if (!saved.Text.isEmpty())
+        ShowWarning(saved.Text);
+}
 
 void TInSheetEditForm::SheetAfterSave(TCustomSheet* s) {
     const int index = Ctrl_->IndexOfSheet(s);

@@ -45,6 +45,7 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     TCaseWindowKind Kind() const override { return TCaseWindowKind::InSheet; }
     TRecData& RecData() override { return RecData_; }
     int Setup(int actionTag) override;
+    void Shown() override { BuildSheetTree(); }
     void SetNewFlag(bool flag) override { NewFlag_ = flag; }
     bool NewFlag() const override { return NewFlag_; }
     void SetCloseHandler(std::function<void(TCaseWindow*)> handler) override {
@@ -110,6 +111,7 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     void LoadGroupTabs(TInsheetGroup* group);
     void TabChanged(int index);
     void SheetAfterSave(TCustomSheet* sheet);
+    void ReportSave(const TSaveResult& saved);
     bool BeforeFirstSave();
     TInsheetGroup* NodeGroup(QTreeWidgetItem* node) const;
 
@@ -133,6 +135,9 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     bool ShowEmptyViewOnly_ = true;
     bool NewFlag_ = false;
     bool Building_ = false;
+    // The node a selection change has just shown, so that the click ending it does not show
+    // it a second time.
+    QTreeWidgetItem* ShownBySelection_ = nullptr;
     int CaseIndex_ = 0;
     std::function<void(TCaseWindow*)> CloseHandler_;
 };

@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data_main.h"
@@ -47,7 +51,8 @@ class InSheetWindow : public SheetFixture {
 TEST_F(InSheetWindow, TreeShowsGroupsThenSheets) {
     Open(101);
     EXPECT_EQ(Form->windowTitle(), "填表-当前案卷:案卷.mdb");
-    EXPECT_EQ(TopCaptions(), QStringList({"宗地", "出让及审核", "土地登记申请书"}));
+    EXPECT_EQ(TopCaptions(), QStringList({"宗地", "出让及审核", "土地登记申请书",
+                                          "土地出让价款缴纳情况", "审核意见"}));
     // The first selectable node is the tab group: its sheets are the tabs.
     ASSERT_EQ(Form->Tree()->currentItem()->text(0), "出让及审核");
     ASSERT_EQ(Form->Tabs()->count(), 2);
@@ -200,3 +205,110 @@ TEST_F(InSheetWindow, NotificationsForThisCaseOnly) {
 }
 
 }  // namespace
+
+// Two parcels, typed into through the window as a clerk types.
+class TwoParcelWindow : public InSheetWindow {
+  protected:
+    void SetUp() override {
+        InSheetWindow::SetUp();
+        Open(101);
+        for (const char* name : {"宗地甲", "宗地乙"}) {
+            Form->Tree()->setCurrentItem(Find("宗地"));
+            Prompts->Answers = {QString::fromUtf8(name)};
+            Form->AddRec();
+        }
+    }
+    QTreeWidgetItem* SheetUnder(const QString& parcel, const QString& sheet) {
+        QTreeWidgetItem* record = Find(parcel);
+        for (int i = 0; record && i < record->childCount(); ++i)
+            if (record->child(i)->text(0) == sheet)
+                return record->child(i);
+        return nullptr;
+    }
+    TInSheet* Current() const {
+        return Form->Controller()->Sheet(Form->Controller()->CurrentSheet);
+    }
+    // Types into the control of a field of the sheet shown.
+    void Type(int fieldID, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(Current()->FieldByID(fieldID)->Control.data());
+        ASSERT_TRUE(edit) << fieldID;
+        Form->activateWindow();
+        QApplication::setActiveWindow(Form);
+        edit->setFocus();
+        edit->selectAll();
+        // Chinese arrives from the input method as committed text, the rest as keys.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(edit, &commit);
+            }
+        }
+    }
+    QString Shown(int fieldID) const {
+        auto* edit = qobject_cast<QLineEdit*>(Current()->FieldByID(fieldID)->Control.data());
+        return edit ? edit->text() : QStringLiteral("<no edit>");
+    }
+    QVariant Stored(const QString& sql) {
+        return TDatabase::Open(Temp.Path("case.mdb"), TDatabase::TOpenMode::ReadOnly)
+            ->Query(sql)
+            .Value(0, 0);
+    }
+};
+
+TEST_F(TwoParcelWindow, TheFirstParcelIsShownTypedIntoAndSavedWhereItIs) {
+    QTreeWidgetItem* node = SheetUnder("宗地甲", "宗地基本信息");
+    ASSERT_TRUE(node);
+    Form->Tree()->setCurrentItem(node);
+    EXPECT_EQ(Shown(101202), "宗地甲");
+    Type(101201, "430104001001GB00001");
+    Type(101204, "岳麓区甲路1号");
+    Type(101208, "800");
+    Current()->FieldByID(101205)->WriteText("071");
+    ASSERT_TRUE(Form->Action("SaveBtn")->isEnabled());
+    Form->Action("SaveBtn")->trigger();
+    EXPECT_EQ(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 1").toString(),
+              "岳麓区甲路1号")
+        << Prompts->Texts().join("|").toStdString();
+    EXPECT_TRUE(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 2").isNull());
+    // The window stays on the parcel that was saved.
+    EXPECT_EQ(Form->Tree()->currentItem(), node);
+    EXPECT_EQ(Shown(101202), "宗地甲");
+    EXPECT_EQ(Shown(101204), "岳麓区甲路1号");
+    // The second parcel shows its own row, and a click back shows the first again.
+    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "宗地基本信息"));
+    EXPECT_EQ(Shown(101202), "宗地乙");
+    EXPECT_EQ(Shown(101204), "");
+    Form->Tree()->setCurrentItem(node);
+    EXPECT_EQ(Shown(101204), "岳麓区甲路1号");
+}
+
+TEST_F(TwoParcelWindow, DeletingTheFirstParcelKeepsTheSecondAndItsButtons) {
+    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "宗地基本信息"));
+    Type(101204, "岳麓区乙路2号");
+    Form->Tree()->setCurrentItem(Find("宗地甲"));
+    Prompts->Answers = {"yes"};
+    Form->DelRec();
+    EXPECT_FALSE(Find("宗地甲"));
+    EXPECT_EQ(Stored("select count(*) from toSheetZDJBXX").toInt(), 1);
+    EXPECT_EQ(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 2").toString(),
+              "岳麓区乙路2号");
+    // The node selected now is the group: its buttons, not those of a record.
+    QTreeWidgetItem* now = Form->Tree()->currentItem();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->text(0), "宗地");
+    EXPECT_TRUE(Form->Action("AddRecBtn")->isVisible());
+    EXPECT_FALSE(Form->Action("DelRecBtn")->isVisible());
+}
+
+TEST_F(InSheetWindow, OnlyLookingAtASavedCaseAsksNothingOnClosing) {
+    Open(101);
+    for (const char* caption : {"土地登记申请书", "出让及审核", "审核意见"})
+        Form->Tree()->setCurrentItem(Find(QString::fromUtf8(caption)));
+    Form->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(Form->close());
+    EXPECT_FALSE(Prompts->Texts().contains("是否保存当前案卷数据？"))
+        << Prompts->Texts().join('|').toStdString();
+}

@@ -1164,10 +1164,15 @@ void TClientDataSet::Edit() {
     Fire(AfterEdit);
 }
 
+void TClientDataSet::UpdateRecord() {
+    if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
+        NotifyAll(TDataSource::TEvent::UpdateData);
+}
+
 void TClientDataSet::Post() {
     if (State_ != TDataSetState::Edit && State_ != TDataSetState::Insert)
         return;
-    NotifyAll(TDataSource::TEvent::UpdateData);
+    UpdateRecord();
     Fire(BeforePost);
     try {
         for (const auto& f : Fields_) {

@@ -257,6 +257,9 @@ class TClientDataSet {
     void Delete();
     // Posts a pending edit or insert, if any.
     void CheckBrowseMode();
+    // Has the bound controls write the text they hold into the record being edited, without
+    // posting it, so that checks see what is typed.
+    void UpdateRecord();
     bool Modified() const { return Modified_; }
 
     TUpdateStatus UpdateStatus() const;  // of the current row

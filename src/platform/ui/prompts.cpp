@@ -104,6 +104,9 @@ class TWidgetPrompts : public TPrompts {
             case TPromptButtons::YesNo:
                 set = QMessageBox::Yes | QMessageBox::No;
                 break;
+            case TPromptButtons::YesCancel:
+                set = QMessageBox::Yes | QMessageBox::Cancel;
+                break;
             case TPromptButtons::YesNoCancel:
                 set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
                 break;
@@ -225,7 +228,8 @@ TPromptAnswer TScriptedPrompts::Ask(TPromptKind kind, const QString& text, TProm
                                     const QString&) {
     Records.append({KindName(kind), text});
     const QString a = NextAnswer().toLower();
-    const bool yesNo = buttons == TPromptButtons::YesNo || buttons == TPromptButtons::YesNoCancel;
+    const bool yesNo = buttons == TPromptButtons::YesNo || buttons == TPromptButtons::YesCancel ||
+                       buttons == TPromptButtons::YesNoCancel;
     if (a == u"cancel")
         return TPromptAnswer::Cancel;
     if (a == u"no")

@@ -10,7 +10,7 @@ class QWidget;
 enum class TPromptKind { Information, Warning, Error, Confirmation, Plain };
 
 // Buttons of a question, and the answer.
-enum class TPromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TPromptButtons { Ok, OkCancel, YesNo, YesCancel, YesNoCancel };
 enum class TPromptAnswer { Ok, Cancel, Yes, No };
 
 // Every message box, question, input box and file dialog of the program goes through one
