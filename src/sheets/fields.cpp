@@ -188,9 +188,12 @@ void TCustomField::SetDefault(const QVariant& value) {
     if (!Sheet || Sheet->ReadOnly || ReadOnly || value.toString().trimmed().isEmpty())
         return;
     TField* f = OwnColumn();
-    if (!f || !f->IsNull())
+    if (!f)
         return;
+    // Every new record gets the default, also when the record shown already holds a value.
     DefaultValue = value;
+    if (!f->IsNull())
+        return;
     // A detail table gets its defaults with each row it receives; writing one now would make
     // an empty row that blocks saving with its required inputs.
     if (TSheetData* d = Data();

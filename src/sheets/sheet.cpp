@@ -405,6 +405,13 @@ void TCustomSheet::ResetCalculated() {
         f->CalcDone = !f->Computed();
 }
 
+void TCustomSheet::EnsureFields() {
+    if (FieldsCreated_)
+        return;
+    FieldsCreated_ = true;
+    CreateFields();
+}
+
 void TCustomSheet::CalculateIfPending() {
     if (!CalculationPending || !Built)
         return;
@@ -500,7 +507,7 @@ void TCustomSheet::SetActive(bool flag) {
         if (!Container && Controller && Controller->OnContainerFor)
             Container = Controller->OnContainerFor(static_cast<TInSheet*>(this));
         BuildControls();
-        CreateFields();
+        EnsureFields();
         BindControls(Container);
         // Showing a sheet is not typing into it: the defaults and values the first calculation
         // writes are saved with the sheet, but do not make the clerk answer "是否保存" for it.

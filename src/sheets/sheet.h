@@ -99,6 +99,9 @@ class TCustomSheet {
     void ResetCalculated();
     // Runs a pending calculation (see CalculationPending).
     void CalculateIfPending();
+    // Makes the fields from the metadata once, before the sheet is first shown when a record
+    // is made for it from elsewhere (its defaults are the fields').
+    void EnsureFields();
     void SetHookOnChange(bool flag);
     void PrepareGrids(QWidget* container);
     void ApplyGridDisplayFields(TDBGrid* grid);
@@ -113,6 +116,7 @@ class TCustomSheet {
     bool CheckRequiredAndSave();
 
     bool HasData_ = false;
+    bool FieldsCreated_ = false;
     // Fields in CalculateField now, so that a cycle of DependsOn ends.
     QList<TCustomField*> Calculating_;
 };

@@ -284,22 +284,7 @@ void TSheetData::OnAfterScroll() {
     }
     FilterDetails();
     if (NewRecordPending) {
-        NewRecordPending = false;
-        for (int i = 0; i < DataSet.FieldCount(); ++i) {
-            TCustomField* field = Sheet->FieldOfColumn(this, DataSet.Field(i)->FieldName());
-            if (!field)
-                continue;
-            if (field->DefaultValue.isValid() &&
-                !field->DefaultValue.toString().trimmed().isEmpty()) {
-                try {
-                    DataSet.Field(i)->SetValue(field->DefaultValue);
-                } catch (...) {
-                    // Defaults that do not fit the column are left out, as for any default.
-                }
-            }
-            if (field->Computed())
-                field->Calculate(true);
-        }
+        ApplyNewRecordDefaults();
     } else {
         for (const auto& field : Sheet->Fields) {
             if (field->InFieldTypeID == 118 && field->Data() == this)
@@ -314,6 +299,26 @@ void TSheetData::OnAfterScroll() {
         } else if (IsMultiRecord()) {
             Sheet->SetEditable(CurDetailNum == MaxDetailNum);
         }
+    }
+}
+
+void TSheetData::ApplyNewRecordDefaults() {
+    NewRecordPending = false;
+    if (!Sheet)
+        return;
+    for (int i = 0; i < DataSet.FieldCount(); ++i) {
+        TCustomField* field = Sheet->FieldOfColumn(this, DataSet.Field(i)->FieldName());
+        if (!field)
+            continue;
+        if (field->DefaultValue.isValid() && !field->DefaultValue.toString().trimmed().isEmpty()) {
+            try {
+                DataSet.Field(i)->SetValue(field->DefaultValue);
+            } catch (...) {
+                // Defaults that do not fit the column are left out, as for any default.
+            }
+        }
+        if (field->Computed())
+            field->Calculate(true);
     }
 }
 

@@ -65,6 +65,9 @@ class TSheetData {
     void SetScrollEvents(bool on);
     // Filters every detail table to the rows of the current record (CurDetailNum).
     void FilterDetails();
+    // The new record gets the defaults of the sheet's fields, and its computed columns their
+    // values, columns in table order.
+    void ApplyNewRecordDefaults();
     void SetReadOnly(bool flag);
     // The length message for the current record, or empty.
     QString CheckValueLengths() const;

@@ -267,12 +267,21 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
             f->ReadOnly = ro;
         }
     };
+    if (d->Sheet)
+        d->Sheet->EnsureFields();
     WithRowsAllowed(d, [&] {
         const bool filtered = d->DataSet.Filtered();
         d->DataSet.SetFiltered(false);
         const auto refilter = qScopeGuard([&] { d->DataSet.SetFiltered(filtered); });
-        if (!d->DataSet.Locate(kDetailNum, detailNum))
+        if (!d->DataSet.Locate(kDetailNum, detailNum)) {
             d->DataSet.Append();
+            // A record made for a group record is a new record like any other; its defaults
+            // are written with it, not typed by the clerk.
+            const bool typed = d->Sheet && d->Sheet->Modified;
+            d->ApplyNewRecordDefaults();
+            if (d->Sheet)
+                d->Sheet->SetModified(typed);
+        }
         if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
             set(kDetailNum, detailNum);
         if (!fieldName.isEmpty())

@@ -236,3 +236,24 @@ TEST_F(RecordIntegrity, TheSaveAllCommandSavesEveryModifiedSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TwoParcels, EveryNewOwnerGetsTheDefaultsWhateverTheFirstHolds) {
+    TInsheetGroup* owners = Ctrl->Group(12);
+    ASSERT_EQ(Ctrl->AddGroupRecord(owners, 1, "张三"), 1);
+    EXPECT_EQ(Stored(*Rec, "select QLRLX from toSheetQLR where DetailNum1 = 1").toString(), "企业");
+    ASSERT_TRUE(Ctrl->LocateDetailRecord(owners->DetailOfSheet(1014), 1));
+    TInSheet* s = Show(1014);
+    s->FieldByID(101402)->WriteText("个人");
+    ASSERT_TRUE(s->Save().Ok());
+    // Shown on a record that holds a value, the sheet still gives the next one its default.
+    Show(1011);
+    ASSERT_EQ(Ctrl->AddGroupRecord(owners, 1, "李四"), 2);
+    EXPECT_EQ(Stored(*Rec, "select QLRLX from toSheetQLR where DetailNum1 = 1").toString(), "个人");
+    EXPECT_EQ(Stored(*Rec, "select QLRLX from toSheetQLR where DetailNum1 = 2").toString(), "企业");
+    EXPECT_EQ(Stored(*Rec, "select GYFS from toSheetQLR where DetailNum1 = 2").toString(),
+              "单独所有");
+}
+
+}  // namespace
