@@ -698,8 +698,8 @@ QString TInSheet::CheckRequired() {
         };
         const bool perRecord = InSheetTypeID == 2 || InSheetTypeID == 3 || !d->IsMultiRecord();
         if (perRecord) {
-            if (!ds.IsEmpty() || ds.State() != TDataSetState::Browse)
-                collect();
+            // A table without a row lacks every required input as much as an empty row does.
+            collect();
         } else {
             QStringList names;
             TCustomField* docName = nullptr;

@@ -257,3 +257,28 @@ TEST_F(TwoParcels, EveryNewOwnerGetsTheDefaultsWhateverTheFirstHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordIntegrity, ARequiredInputIsMissingAlsoWhenTheTableHasNoRow) {
+    Load(101);
+    // No owner yet: the owner sheet's table has no row.
+    TInSheet* owners = Show(1014);
+    ASSERT_TRUE(owners->MainData()->DataSet.IsEmpty());
+    const QString text = owners->CheckRequired();
+    EXPECT_EQ(text, "表单[权利人信息]的字段：“权利人名称，证件号码”不能为空");
+}
+
+TEST_F(RecordIntegrity, SwitchingCaseStaysWhenTheSaveAskedForFails) {
+    Load(101);
+    TInSheet* s = Show(1011);
+    s->FieldByID(101108)->WriteText("坐落一");  // the applicant's name is still missing
+    Prompts->Answers = {"yes"};
+    EXPECT_FALSE(Ctrl->SetRecord({2, 101, 101, 4095}));
+    EXPECT_EQ(Ctrl->RecItem.RecID, 1);
+    EXPECT_EQ(s->MainData()->RecID, 1);
+    EXPECT_EQ(s->FieldByID(101108)->GetText(), "坐落一");
+    EXPECT_TRUE(s->Modified);
+}
+
+}  // namespace
