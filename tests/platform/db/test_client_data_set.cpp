@@ -333,10 +333,9 @@ TEST_F(DataSetTest, ABatchInsideARolledBackTransactionStaysPending) {
     EXPECT_EQ(count().toInt(), 5);
     EXPECT_EQ(Db->Query("select Name from toSheet where DetailNum1 = 2").Value(0, 0).toString(),
               "二");
-    EXPECT_EQ(Db->Query("select count(*) from toSheet where DetailNum1 in (3, 6)")
-                  .Value(0, 0)
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Db->Query("select count(*) from toSheet where DetailNum1 in (3, 6)").Value(0, 0).toInt(),
+        1);
 }
 
 TEST_F(DataSetTest, ActionsRunOnTheOutermostCommitOnly) {
