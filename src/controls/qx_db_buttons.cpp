@@ -142,6 +142,7 @@ void TqxDBNavBtn::Act() {
                 break;
         }
     } catch (const EAbort&) {
+        // A handler that stopped the operation has said why, or meant to say nothing.
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
     }

@@ -77,6 +77,7 @@ void TCasePlaceholderForm::ShowCase() {
         if (biz.RowCount() > 0)
             bizName = biz.Value(0, 0).toString();
     } catch (const std::exception&) {
+        // Only a caption: the business number beside it still tells the case.
     }
     BizLabel_->setText(QStringLiteral("%1（%2）").arg(bizName).arg(item->BizID));
     FileLabel_->setText(CurReportFile());
