@@ -135,7 +135,7 @@ int RunOpenCheck(const QStringList& arguments, QTextStream& out, QTextStream& er
         return 1;
     }
     try {
-        data.ConnectRec(path);
+        data.ConnectRec(path, TDataMain::TRecUse::Look);
     } catch (const EDatabaseError& e) {
         out << e.Message() << "\n";
         return 1;

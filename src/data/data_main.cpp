@@ -23,8 +23,12 @@ void TDataMain::ConnectMain(const QString& fileName) {
     Main_ = TDatabase::Open(fileName);
 }
 
-void TDataMain::ConnectRec(const QString& fileName) {
+void TDataMain::ConnectRec(const QString& fileName, TRecUse use) {
     Rec_.reset();
+    if (use == TRecUse::Look) {
+        Rec_ = TDatabase::Open(fileName, TDatabase::TOpenMode::ReadOnly);
+        return;
+    }
     auto rec = TDatabase::Open(fileName);
     // The open case belongs to this program until it is closed: another program that would
     // write it is refused instead of overwriting what is typed here.

@@ -25,8 +25,11 @@ class TDataMain {
 
     // Opens the configuration database; throws EDatabaseError.
     void ConnectMain(const QString& fileName);
-    // Opens a report file as RecConn, closing the previous one; throws EDatabaseError.
-    void ConnectRec(const QString& fileName);
+    // Opens a report file as RecConn, closing the previous one; throws EDatabaseError. A file
+    // opened to be edited is refused while another program edits it; one opened to be looked
+    // at is opened read-only.
+    enum class TRecUse { Edit, Look };
+    void ConnectRec(const QString& fileName, TRecUse use = TRecUse::Edit);
     void DisconnectRec();
 
   private:

@@ -37,6 +37,12 @@ TEST_F(CliReportTest, NewCreatesAReportFileThatOpenCheckAccepts) {
     EXPECT_TRUE(QFileInfo(Temp.Path("宗地一")).isDir());
     EXPECT_EQ(Cli({"open-check", named.Out, "--home", Temp.Path()}).Out,
               "101\t国有建设用地使用权首次登记");
+    // Checking a case that a window is editing only reads it.
+    {
+        auto window = TDatabase::Open(named.Out);
+        window->LockForWriting();
+        EXPECT_EQ(Cli({"open-check", named.Out, "--home", Temp.Path()}).Code, 0);
+    }
     // The name is taken now: nothing is replaced.
     EXPECT_EQ(Cli({"new", "--home", Temp.Path(), "--biz", "101", "--name", "宗地一"}).Code, 1);
 }

@@ -330,6 +330,36 @@ TEST_F(ShellTest, PackingAsksAboutUnsavedInputAndPacksWhatTheAnswerSays) {
     EXPECT_TRUE(Windows(*form).isEmpty());
 }
 
+TEST_F(ShellTest, ACaseEditedByAnotherProgramIsNotOpenedForEditing) {
+    auto form = Start();
+    const QString path = CreateReportFile(103, "土地用途变更登记");
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    Prompts->Answers << Temp.Path("他处.mdb");
+    SaveReportFileAs(disp, isNew);
+    TDataMain::Instance()->DisconnectRec();
+    // Another program has the case open for editing.
+    auto elsewhere = TDatabase::Open(Temp.Path("他处.mdb"));
+    elsewhere->LockForWriting();
+    Prompts->Records.clear();
+    OpenReportFile(Temp.Path("他处.mdb"));
+    ASSERT_EQ(Prompts->Records.size(), 1);
+    EXPECT_EQ(Prompts->Records[0].Kind, "error");
+    EXPECT_TRUE(Prompts->Records[0].Text.contains("正在被另一个程序修改"));
+    EXPECT_TRUE(Windows(*form).isEmpty());
+    EXPECT_TRUE(CurReportFile().isEmpty());
+    // Once it is closed there, the case opens here: filling the work area, its sheets listed.
+    elsewhere.reset();
+    OpenReportFile(Temp.Path("他处.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+    EXPECT_TRUE(Windows(*form)[0]->isMaximized());
+    auto* window = qobject_cast<TInSheetEditForm*>(Windows(*form)[0]->widget());
+    ASSERT_TRUE(window);
+    EXPECT_GT(window->Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->Tree()->currentItem());
+    EXPECT_TRUE(form->CloseAllWindows());
+}
+
 TEST_F(ShellTest, OpeningFiles) {
     auto form = Start();
     {
