@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "client_data_set.h"
-#include "display_format.h"
-#include "evaluator.h"
+#include "platform/db/client_data_set.h"
+#include "sheets/display_format.h"
+#include "sheets/evaluator.h"
 
 namespace {
 

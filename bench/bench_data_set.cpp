@@ -7,9 +7,9 @@
 
 #include <QTemporaryDir>
 
-#include "client_data_set.h"
-#include "database.h"
-#include "jet_functions.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/database.h"
+#include "platform/db/jet_functions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "database.h"
+#include "platform/db/database.h"
 
 namespace {
 

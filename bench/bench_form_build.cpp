@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "qx_db_buttons.h"
-#include "widget_builder.h"
+#include "controls/qx_db_buttons.h"
+#include "platform/forms/widget_builder.h"
 
 namespace {
 

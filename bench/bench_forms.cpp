@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "component_tree.h"
+#include "platform/forms/component_tree.h"
 
 namespace {
 

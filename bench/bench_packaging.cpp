@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "packager.h"
-#include "zip_archive.h"
+#include "packaging/packager.h"
+#include "platform/archive/zip_archive.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "catalog.h"
-#include "config_builder.h"
-#include "database.h"
-#include "prompts.h"
-#include "sheet_ctrl.h"
-#include "table_copy.h"
+#include "data/config_builder.h"
+#include "data/table_copy.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app_path.h"
-#include "app_state.h"
-#include "catalog.h"
-#include "data_main.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "report_commands.h"
-#include "report_file.h"
-#include "utils.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/utils.h"
+#include "platform/db/catalog.h"
+#include "platform/ui/prompts.h"
+#include "shell/main_window.h"
+#include "shell/report_commands.h"
+#include "workspace/report_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "utils.h"
+#include "data/utils.h"
 
 namespace {
 

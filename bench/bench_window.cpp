@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "catalog.h"
-#include "config_builder.h"
-#include "data_main.h"
-#include "database.h"
-#include "in_sheet_edit_form.h"
-#include "prompts.h"
-#include "table_copy.h"
+#include "data/config_builder.h"
+#include "data/data_main.h"
+#include "data/table_copy.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
+#include "platform/ui/prompts.h"
+#include "workspace/in_sheet_edit_form.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "prompts.h"
+#include "platform/ui/prompts.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,7 +1,7 @@
-#include "cli.h"
-#include "database.h"
-#include "db_error.h"
-#include "table_copy.h"
+#include "cli/cli.h"
+#include "data/table_copy.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 int RunCopyTable(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList plain;

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <cmath>
 
-#include "cli.h"
-#include "component_tree.h"
+#include "cli/cli.h"
+#include "platform/forms/component_tree.h"
 
 namespace {
 

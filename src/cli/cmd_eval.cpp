@@ -1,11 +1,11 @@
 #include <QDateTime>
 
-#include "cli.h"
-#include "client_data_set.h"
-#include "display_format.h"
-#include "evaluator.h"
-#include "utils.h"
-#include "value_text.h"
+#include "cli/cli.h"
+#include "data/utils.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/value_text.h"
+#include "sheets/display_format.h"
+#include "sheets/evaluator.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "cli.h"
-#include "config_builder.h"
+#include "cli/cli.h"
+#include "data/config_builder.h"
 
 int RunMkConfig(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 2) {

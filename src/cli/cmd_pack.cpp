@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "cli.h"
-#include "packager.h"
+#include "cli/cli.h"
+#include "packaging/packager.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "app_path.h"
-#include "app_state.h"
-#include "cli.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "report_file.h"
+#include "cli/cli.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "workspace/report_file.h"
 
 namespace {
 

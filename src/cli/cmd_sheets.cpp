@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QWidget>
 
-#include "app_path.h"
-#include "cli.h"
-#include "database.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet_ctrl.h"
+#include "cli/cli.h"
+#include "data/app_path.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
 
 namespace {
 

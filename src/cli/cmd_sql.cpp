@@ -1,9 +1,9 @@
 #include <QDateTime>
 
-#include "cli.h"
-#include "database.h"
-#include "db_error.h"
-#include "value_text.h"
+#include "cli/cli.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/value_text.h"
 
 namespace {
 

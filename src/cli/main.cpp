@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli.h"
+#include "cli/cli.h"
 
 namespace {
 

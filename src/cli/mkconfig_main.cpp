@@ -4,7 +4,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "cli.h"
+#include "cli/cli.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

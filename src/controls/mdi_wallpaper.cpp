@@ -1,4 +1,4 @@
-#include "mdi_wallpaper.h"
+#include "controls/mdi_wallpaper.h"
 
 #include <QEvent>
 #include <QMainWindow>

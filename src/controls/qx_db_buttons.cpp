@@ -1,11 +1,11 @@
-#include "qx_db_buttons.h"
+#include "controls/qx_db_buttons.h"
 
 #include <QPainter>
 
-#include "db_error.h"
-#include "mdi_wallpaper.h"
-#include "prompts.h"
-#include "widget_builder.h"
+#include "controls/mdi_wallpaper.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/widget_builder.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

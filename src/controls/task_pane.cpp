@@ -1,4 +1,4 @@
-#include "task_pane.h"
+#include "controls/task_pane.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -1,4 +1,4 @@
-#include "app_path.h"
+#include "data/app_path.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app_state.h"
+#include "data/app_state.h"
 
 namespace {
 QString gCurReportFile;

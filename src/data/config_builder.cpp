@@ -1,12 +1,12 @@
-#include "config_builder.h"
+#include "data/config_builder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "database.h"
-#include "db_error.h"
-#include "ini_file.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/settings/ini_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "data_main.h"
+#include "data/data_main.h"
 
-#include "db_error.h"
+#include "platform/db/db_error.h"
 
 namespace {
 TDataMain* gDataMain = nullptr;

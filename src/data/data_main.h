@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <memory>
 
-#include "database.h"
-#include "record_set.h"
+#include "platform/db/database.h"
+#include "platform/db/record_set.h"
 
 // The data module: the connection to the configuration database (MainConn, open for the
 // whole run) and to the report file of the open case (RecConn).

@@ -1,4 +1,4 @@
-#include "mdi_host.h"
+#include "data/mdi_host.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "rec_data.h"
+#include "data/rec_data.h"
 
 #include <QHash>
 #include <map>

@@ -1,9 +1,9 @@
-#include "table_copy.h"
+#include "data/table_copy.h"
 
 #include <QStringList>
 
-#include "catalog.h"
-#include "database.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
 
 namespace {
 

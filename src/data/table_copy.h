@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "column_type.h"
-#include "db_error.h"
+#include "platform/db/column_type.h"
+#include "platform/db/db_error.h"
 
 class TDatabase;
 

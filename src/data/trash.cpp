@@ -1,4 +1,4 @@
-#include "trash.h"
+#include "data/trash.h"
 
 #include <QDir>
 #include <QFile>

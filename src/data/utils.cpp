@@ -1,4 +1,4 @@
-#include "utils.h"
+#include "data/utils.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <exception>
 
-#include "registry.h"
+#include "platform/settings/registry.h"
 
 // A value that cannot be converted as asked.
 class EConvertError : public std::exception {

@@ -1,4 +1,4 @@
-#include "packager.h"
+#include "packaging/packager.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,14 +16,14 @@
 #include <mutex>
 #include <thread>
 
-#include "app_path.h"
-#include "app_state.h"
-#include "data_main.h"
-#include "ini_file.h"
-#include "mdi_host.h"
-#include "prompts.h"
-#include "trash.h"
-#include "zip_archive.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/mdi_host.h"
+#include "data/trash.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "task_pane_contents.h"
+#include "packaging/task_pane_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,12 +7,12 @@
 #include <QPainter>
 #include <QProcess>
 
-#include "app_path.h"
-#include "ini_file.h"
-#include "mdi_host.h"
-#include "prompts.h"
-#include "registry.h"
-#include "task_pane.h"
+#include "controls/task_pane.h"
+#include "data/app_path.h"
+#include "data/mdi_host.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

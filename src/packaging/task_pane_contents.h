@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "task_pane.h"
+#include "controls/task_pane.h"
 
 class QWidget;
 

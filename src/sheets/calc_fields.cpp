@@ -1,14 +1,14 @@
-#include "calc_fields.h"
+#include "sheets/calc_fields.h"
 
 #include <QDateTime>
 #include <cmath>
 
-#include "db_controls.h"
-#include "evaluator.h"
-#include "sheet.h"
-#include "sheet_data.h"
-#include "utils.h"
-#include "value_text.h"
+#include "data/utils.h"
+#include "platform/db/value_text.h"
+#include "platform/forms/db_controls.h"
+#include "sheets/evaluator.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_data.h"
 
 namespace {
 

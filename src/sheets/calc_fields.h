@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "fields.h"
+#include "sheets/fields.h"
 
 // The kinds that compute their own value: numeric formulas (104), aggregates over a column
 // (105), text templates (106) and the system date (113). They share the write rules: nothing

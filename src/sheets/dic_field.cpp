@@ -1,16 +1,16 @@
-#include "dic_field.h"
+#include "sheets/dic_field.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 
-#include "calc_fields.h"
-#include "database.h"
-#include "db_controls.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet.h"
-#include "sheet_ctrl.h"
-#include "sheet_data.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/db_controls.h"
+#include "platform/ui/prompts.h"
+#include "sheets/calc_fields.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_ctrl.h"
+#include "sheets/sheet_data.h"
 
 namespace {
 

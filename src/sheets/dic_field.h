@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "client_data_set.h"
-#include "fields.h"
+#include "platform/db/client_data_set.h"
+#include "sheets/fields.h"
 
 // Kind 124: a choice from a code table of the configuration database in a lookup combo box.
 // The column stores the code; the companion columns <name>_Index and <name>_Name receive the

@@ -1,4 +1,4 @@
-#include "display_format.h"
+#include "sheets/display_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "client_data_set.h"
-#include "utils.h"
-#include "value_text.h"
+#include "data/utils.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/value_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "evaluator.h"
+#include "sheets/evaluator.h"
 
 #include <QVarLengthArray>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "fields.h"
+#include "sheets/fields.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,14 +11,14 @@
 #include <QTextEdit>
 #include <cmath>
 
-#include "db_controls.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet.h"
-#include "sheet_ctrl.h"
-#include "sheet_data.h"
-#include "utils.h"
-#include "widget_builder.h"
+#include "data/utils.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/widget_builder.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_ctrl.h"
+#include "sheets/sheet_data.h"
 
 QStringList SplitListText(const QString& text, QChar delimiter) {
     QStringList items;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "client_data_set.h"
+#include "platform/db/client_data_set.h"
 
 class TCustomSheet;
 class TSheetData;

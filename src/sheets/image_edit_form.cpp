@@ -1,4 +1,4 @@
-#include "image_edit_form.h"
+#include "sheets/image_edit_form.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,9 +10,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "db_controls.h"
-#include "db_error.h"
-#include "prompts.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/db_controls.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "ref_fields.h"
+#include "sheets/ref_fields.h"
 
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "calc_fields.h"
-#include "db_controls.h"
-#include "dic_field.h"
-#include "image_edit_form.h"
-#include "sheet.h"
-#include "sheet_ctrl.h"
-#include "sheet_data.h"
-#include "widget_builder.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/widget_builder.h"
+#include "sheets/calc_fields.h"
+#include "sheets/dic_field.h"
+#include "sheets/image_edit_form.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_ctrl.h"
+#include "sheets/sheet_data.h"
 
 namespace {
 

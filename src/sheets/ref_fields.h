@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "fields.h"
+#include "sheets/fields.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "sheets/sheet.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -7,16 +7,16 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "component_tree.h"
-#include "data_main.h"
-#include "database.h"
-#include "db_controls.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "qx_db_buttons.h"
-#include "sheet_ctrl.h"
-#include "vcl_values.h"
-#include "widget_builder.h"
+#include "controls/qx_db_buttons.h"
+#include "data/data_main.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/component_tree.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/vcl_values.h"
+#include "platform/forms/widget_builder.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "fields.h"
-#include "sheet_data.h"
+#include "sheets/fields.h"
+#include "sheets/sheet_data.h"
 
 class TInSheetCtrl;
 class QWidget;

@@ -1,14 +1,14 @@
-#include "sheet_ctrl.h"
+#include "sheets/sheet_ctrl.h"
 
 #include <QTimer>
 
-#include "data_main.h"
-#include "database.h"
-#include "db_error.h"
-#include "display_format.h"
-#include "prompts.h"
-#include "utils.h"
-#include "vcl_values.h"
+#include "data/data_main.h"
+#include "data/utils.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/vcl_values.h"
+#include "platform/ui/prompts.h"
+#include "sheets/display_format.h"
 
 // ---- commands
 // ------------------------------------------------------------------------------------

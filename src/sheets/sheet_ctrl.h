@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "sheet.h"
+#include "sheets/sheet.h"
 
 class TDatabase;
 class TInSheetCtrl;

@@ -1,13 +1,13 @@
-#include "sheet_data.h"
+#include "sheets/sheet_data.h"
 
 #include <QScopeGuard>
 #include <QStringEncoder>
 
-#include "database.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet.h"
-#include "sheet_ctrl.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_ctrl.h"
 
 int GbkLength(const QString& text) {
     int n = 0;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "client_data_set.h"
+#include "platform/db/client_data_set.h"
 
 class TCustomSheet;
 class TDatabase;

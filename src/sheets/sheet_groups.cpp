@@ -1,12 +1,12 @@
 // Sheet groups and group records of the controller.
 #include <QScopeGuard>
 
-#include "data_main.h"
-#include "database.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet_ctrl.h"
-#include "utils.h"
+#include "data/data_main.h"
+#include "data/utils.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "about_form.h"
+#include "shell/about_form.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "case_placeholder_form.h"
+#include "shell/case_placeholder_form.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app_state.h"
-#include "data_main.h"
-#include "mdi_host.h"
-#include "prompts.h"
-#include "report_file.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/mdi_host.h"
+#include "platform/ui/prompts.h"
+#include "workspace/report_file.h"
 
 TCasePlaceholderForm::TCasePlaceholderForm(QWidget* parent) : QWidget(parent) {
     setMinimumSize(520, 300);

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "rec_data.h"
+#include "data/rec_data.h"
 
 class QLabel;
 

@@ -1,8 +1,8 @@
-#include "ini_options.h"
+#include "shell/ini_options.h"
 
 #include <QDir>
 
-#include "ini_file.h"
+#include "platform/settings/ini_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
-#include "in_sheet_edit_form.h"
-#include "packager.h"
-#include "task_pane.h"
-#include "task_pane_contents.h"
+#include "controls/task_pane.h"
+#include "packaging/packager.h"
+#include "packaging/task_pane_contents.h"
+#include "workspace/in_sheet_edit_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,20 +23,20 @@
 #include <QUrl>
 #include <cmath>
 
-#include "about_form.h"
-#include "act_items.h"
-#include "app_path.h"
-#include "app_state.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "ini_options.h"
-#include "mdi_wallpaper.h"
-#include "prompts.h"
-#include "registry.h"
-#include "report_commands.h"
-#include "report_file.h"
-#include "setting_form.h"
-#include "startup.h"
+#include "controls/mdi_wallpaper.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "platform/db/db_error.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/prompts.h"
+#include "shell/about_form.h"
+#include "shell/ini_options.h"
+#include "shell/report_commands.h"
+#include "shell/setting_form.h"
+#include "shell/startup.h"
+#include "workspace/act_items.h"
+#include "workspace/report_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "mdi_host.h"
-#include "rec_biz_sel_form.h"
+#include "data/mdi_host.h"
+#include "workspace/rec_biz_sel_form.h"
 
 class QAction;
 class QLabel;

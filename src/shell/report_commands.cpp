@@ -1,6 +1,6 @@
-#include "report_commands.h"
+#include "shell/report_commands.h"
 
-#include "task_pane_contents.h"
+#include "packaging/task_pane_contents.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,18 +9,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "act_items.h"
-#include "app_path.h"
-#include "app_state.h"
-#include "case_placeholder_form.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "ini_file.h"
-#include "main_window.h"
-#include "mdi_host.h"
-#include "prompts.h"
-#include "rec_data.h"
-#include "report_file.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/mdi_host.h"
+#include "data/rec_data.h"
+#include "platform/db/db_error.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/prompts.h"
+#include "shell/case_placeholder_form.h"
+#include "shell/main_window.h"
+#include "workspace/act_items.h"
+#include "workspace/report_file.h"
 
 namespace {
 

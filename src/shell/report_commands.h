@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "rec_biz_sel_form.h"
+#include "workspace/rec_biz_sel_form.h"
 
 class TCaseWindow;
 

@@ -1,4 +1,4 @@
-#include "setting_form.h"
+#include "shell/setting_form.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app_path.h"
-#include "ini_file.h"
-#include "ini_options.h"
-#include "prompts.h"
+#include "data/app_path.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/prompts.h"
+#include "shell/ini_options.h"
 
 namespace {
 

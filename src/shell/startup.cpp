@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app_path.h"
-#include "data_main.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "rec_biz_sel_form.h"
-#include "report_commands.h"
-#include "single_instance.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "platform/ui/prompts.h"
+#include "shell/main_window.h"
+#include "shell/report_commands.h"
+#include "shell/single_instance.h"
+#include "workspace/rec_biz_sel_form.h"
 
 namespace {
 

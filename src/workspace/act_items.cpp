@@ -1,9 +1,9 @@
-#include "act_items.h"
+#include "workspace/act_items.h"
 
 #include <QVariant>
 
-#include "mdi_host.h"
-#include "prompts.h"
+#include "data/mdi_host.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

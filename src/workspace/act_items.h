@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "rec_data.h"
+#include "data/rec_data.h"
 
 // The three actions that open case windows: the input sheet window (tag 201), the required
 // documents window (208) and the print window (202, 205 prints without preview).

@@ -1,4 +1,4 @@
-#include "in_sheet_edit_form.h"
+#include "workspace/in_sheet_edit_form.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app_state.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "mdi_host.h"
-#include "prompts.h"
-#include "report_file.h"
-#include "sheet_dialogs.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/mdi_host.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "workspace/report_file.h"
+#include "workspace/sheet_dialogs.h"
 
 namespace {
 

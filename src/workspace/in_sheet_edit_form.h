@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "rec_data.h"
-#include "sheet_ctrl.h"
+#include "data/rec_data.h"
+#include "sheets/sheet_ctrl.h"
 
 class QAction;
 class QMenu;

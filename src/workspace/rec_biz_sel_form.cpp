@@ -1,4 +1,4 @@
-#include "rec_biz_sel_form.h"
+#include "workspace/rec_biz_sel_form.h"
 
 #include <QApplication>
 #include <QHash>
@@ -13,11 +13,11 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "data_main.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "sheet_dialogs.h"
-#include "utils.h"
+#include "data/data_main.h"
+#include "data/utils.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
+#include "workspace/sheet_dialogs.h"
 
 namespace {
 

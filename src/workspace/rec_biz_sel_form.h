@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "record_set.h"
+#include "platform/db/record_set.h"
 
 class QLabel;
 class QListWidget;

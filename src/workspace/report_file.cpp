@@ -1,20 +1,20 @@
-#include "report_file.h"
+#include "workspace/report_file.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
-#include "app_path.h"
-#include "app_state.h"
-#include "catalog.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "prompts.h"
-#include "registry.h"
-#include "table_copy.h"
-#include "trash.h"
-#include "utils.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "data/table_copy.h"
+#include "data/trash.h"
+#include "data/utils.h"
+#include "platform/db/catalog.h"
+#include "platform/db/db_error.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

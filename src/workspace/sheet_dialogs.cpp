@@ -1,4 +1,4 @@
-#include "sheet_dialogs.h"
+#include "workspace/sheet_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 
-#include "app_path.h"
-#include "client_data_set.h"
-#include "data_main.h"
-#include "db_error.h"
-#include "prompts.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/prompts.h"
 
 // ---- search
 // --------------------------------------------------------------------------------------------

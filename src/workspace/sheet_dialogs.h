@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "record_set.h"
+#include "platform/db/record_set.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,9 +15,9 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-#include "config_builder.h"
-#include "database.h"
-#include "db_error.h"
+#include "data/config_builder.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "config_builder.h"
-#include "database.h"
-#include "qx_db_buttons.h"
+#include "controls/qx_db_buttons.h"
+#include "data/config_builder.h"
+#include "platform/db/database.h"
+#include "platform/forms/widget_builder.h"
 #include "test_support.h"
-#include "widget_builder.h"
 
 namespace {
 

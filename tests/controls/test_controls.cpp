@@ -5,10 +5,10 @@
 #include <QMdiArea>
 #include <QPainter>
 
-#include "client_data_set.h"
-#include "mdi_wallpaper.h"
-#include "prompts.h"
-#include "qx_db_buttons.h"
+#include "controls/mdi_wallpaper.h"
+#include "controls/qx_db_buttons.h"
+#include "platform/db/client_data_set.h"
+#include "platform/ui/prompts.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "task_pane.h"
+#include "controls/task_pane.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "config_builder.h"
-#include "database.h"
+#include "data/config_builder.h"
+#include "platform/db/database.h"
 #include "test_support.h"
 
 namespace {

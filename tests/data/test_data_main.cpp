@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "app_path.h"
-#include "data_main.h"
-#include "db_error.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "catalog.h"
-#include "database.h"
-#include "table_copy.h"
+#include "data/table_copy.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
 #include "test_support.h"
 
 namespace {

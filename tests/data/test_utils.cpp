@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "data/utils.h"
 #include "test_support.h"
-#include "utils.h"
 
 namespace {
 

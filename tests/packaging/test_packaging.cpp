@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app_path.h"
-#include "app_state.h"
-#include "packager.h"
+#include "data/app_path.h"
+#include "data/app_state.h"
+#include "packaging/packager.h"
 #include "packaging_fixture.h"
-#include "prompts.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/ui/prompts.h"
 #include "raw_zip.h"
-#include "zip_archive.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QTest>
 #include <memory>
 
-#include "app_path.h"
-#include "data_main.h"
-#include "ini_file.h"
+#include "controls/task_pane.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "packaging/task_pane_contents.h"
 #include "packaging_fixture.h"
-#include "prompts.h"
-#include "registry.h"
-#include "task_pane.h"
-#include "task_pane_contents.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

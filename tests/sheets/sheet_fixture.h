@@ -5,12 +5,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "catalog.h"
-#include "config_builder.h"
-#include "database.h"
-#include "prompts.h"
-#include "sheet_ctrl.h"
-#include "table_copy.h"
+#include "data/config_builder.h"
+#include "data/table_copy.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
 #include "test_support.h"
 
 // The shipped configuration and an empty report file of one case made from its templates.

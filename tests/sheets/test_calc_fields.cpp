@@ -1,10 +1,10 @@
 #include <QDate>
 #include <optional>
 
-#include "calc_fields.h"
-#include "db_controls.h"
-#include "evaluator.h"
+#include "platform/forms/db_controls.h"
 #include "sheet_fixture.h"
+#include "sheets/calc_fields.h"
+#include "sheets/evaluator.h"
 
 namespace {
 

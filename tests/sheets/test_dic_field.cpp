@@ -1,9 +1,9 @@
 #include <QAbstractItemView>
 #include <QTest>
 
-#include "db_controls.h"
-#include "dic_field.h"
+#include "platform/forms/db_controls.h"
 #include "sheet_fixture.h"
+#include "sheets/dic_field.h"
 
 namespace {
 

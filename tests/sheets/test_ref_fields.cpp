@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
-#include "db_controls.h"
-#include "image_edit_form.h"
-#include "ref_fields.h"
+#include "platform/forms/db_controls.h"
 #include "sheet_fixture.h"
+#include "sheets/image_edit_form.h"
+#include "sheets/ref_fields.h"
 
 namespace {
 

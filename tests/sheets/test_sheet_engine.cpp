@@ -1,7 +1,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "db_controls.h"
+#include "platform/forms/db_controls.h"
 #include "sheet_fixture.h"
 
 namespace {

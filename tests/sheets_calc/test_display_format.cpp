@@ -3,9 +3,9 @@
 #include <QString>
 #include <limits>
 
-#include "client_data_set.h"
-#include "display_format.h"
-#include "utils.h"
+#include "data/utils.h"
+#include "platform/db/client_data_set.h"
+#include "sheets/display_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "evaluator.h"
+#include "sheets/evaluator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "database.h"
+#include "platform/db/database.h"
 #include "test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "act_items.h"
-#include "mdi_host.h"
-#include "prompts.h"
+#include "data/mdi_host.h"
+#include "platform/ui/prompts.h"
+#include "workspace/act_items.h"
 #include "workspace_fixture.h"
 
 namespace {

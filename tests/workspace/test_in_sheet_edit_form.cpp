@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "data_main.h"
-#include "in_sheet_edit_form.h"
+#include "data/data_main.h"
 #include "sheet_fixture.h"
+#include "workspace/in_sheet_edit_form.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "prompts.h"
-#include "rec_biz_sel_form.h"
+#include "platform/ui/prompts.h"
+#include "workspace/rec_biz_sel_form.h"
 #include "workspace_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "act_items.h"
-#include "prompts.h"
-#include "rec_data.h"
+#include "data/rec_data.h"
+#include "platform/ui/prompts.h"
+#include "workspace/act_items.h"
 
 namespace {
 

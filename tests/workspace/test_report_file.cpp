@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app_state.h"
-#include "catalog.h"
-#include "data_main.h"
-#include "prompts.h"
-#include "registry.h"
-#include "report_file.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "platform/db/catalog.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/prompts.h"
+#include "workspace/report_file.h"
 #include "workspace_fixture.h"
 
 namespace {

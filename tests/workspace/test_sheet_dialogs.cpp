@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "client_data_set.h"
-#include "prompts.h"
-#include "sheet_dialogs.h"
+#include "platform/db/client_data_set.h"
+#include "platform/ui/prompts.h"
 #include "test_support.h"
+#include "workspace/sheet_dialogs.h"
 
 namespace {
 

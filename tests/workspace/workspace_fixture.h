@@ -6,10 +6,10 @@
 #include <QVariant>
 #include <memory>
 
-#include "app_path.h"
-#include "data_main.h"
-#include "mdi_host.h"
-#include "rec_data.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "data/mdi_host.h"
+#include "data/rec_data.h"
 #include "test_support.h"
 
 // A program folder of its own with a copy of the sample configuration database, the

@@ -1,4 +1,4 @@
-#include "zip_archive.h"
+#include "platform/archive/zip_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-#include "zip_names.h"
+#include "platform/archive/zip_names.h"
 
 // Reports long archive work: bytes done of the bytes to do. It runs on the thread that does
 // the work; returning false cancels the work.

@@ -1,4 +1,4 @@
-#include "zip_names.h"
+#include "platform/archive/zip_names.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

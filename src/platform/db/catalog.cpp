@@ -1,8 +1,8 @@
-#include "catalog.h"
+#include "platform/db/catalog.h"
 
-#include "database.h"
-#include "db_error.h"
-#include "jet_sql.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_sql.h"
 
 namespace {
 

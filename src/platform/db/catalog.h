@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "column_type.h"
+#include "platform/db/column_type.h"
 
 class TDatabase;
 

@@ -1,4 +1,4 @@
-#include "client_data_set.h"
+#include "platform/db/client_data_set.h"
 
 #include <QDate>
 #include <QTime>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "database.h"
-#include "db_error.h"
-#include "jet_functions.h"
-#include "value_text.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_functions.h"
+#include "platform/db/value_text.h"
 
 // ---- field types ------------------------------------------------------------------------------
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "column_type.h"
-#include "record_set.h"
+#include "platform/db/column_type.h"
+#include "platform/db/record_set.h"
 
 class TClientDataSet;
 class TDatabase;

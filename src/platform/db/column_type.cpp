@@ -1,4 +1,4 @@
-#include "column_type.h"
+#include "platform/db/column_type.h"
 
 #include <QRegularExpression>
 

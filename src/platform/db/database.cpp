@@ -1,4 +1,4 @@
-#include "database.h"
+#include "platform/db/database.h"
 
 #include <sqlite3.h>
 
@@ -11,10 +11,10 @@
 #include <QFileInfo>
 #include <QTime>
 
-#include "db_error.h"
-#include "jet_functions.h"
-#include "jet_sql.h"
-#include "value_text.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_functions.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/value_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "record_set.h"
+#include "platform/db/record_set.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "jet_functions.h"
+#include "platform/db/jet_functions.h"
 
 #include <sqlite3.h>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "jet_sql.h"
-#include "value_text.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/value_text.h"
 
 namespace {
 

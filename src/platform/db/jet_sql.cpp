@@ -1,12 +1,12 @@
-#include "jet_sql.h"
+#include "platform/db/jet_sql.h"
 
 #include <QDate>
 #include <QList>
 #include <QRegularExpression>
 #include <QTime>
 
-#include "column_type.h"
-#include "db_error.h"
+#include "platform/db/column_type.h"
+#include "platform/db/db_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "record_set.h"
+#include "platform/db/record_set.h"
 
-#include "db_error.h"
+#include "platform/db/db_error.h"
 
 TRecordSet::TRecordSet(QList<TColumnInfo> columns, std::vector<QVariant> cells)
     : Columns_(std::move(columns)), Cells_(std::move(cells)) {}

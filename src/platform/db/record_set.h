@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "column_type.h"
+#include "platform/db/column_type.h"
 
 // One column of a query result.
 struct TColumnInfo {

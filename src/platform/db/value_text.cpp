@@ -1,4 +1,4 @@
-#include "value_text.h"
+#include "platform/db/value_text.h"
 
 #include <QFile>
 #include <cmath>

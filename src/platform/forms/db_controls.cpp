@@ -1,4 +1,4 @@
-#include "db_controls.h"
+#include "platform/forms/db_controls.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "db_error.h"
-#include "prompts.h"
-#include "vcl_values.h"
+#include "platform/db/db_error.h"
+#include "platform/forms/vcl_values.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

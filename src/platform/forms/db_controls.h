@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "client_data_set.h"
+#include "platform/db/client_data_set.h"
 
 // Text of a field as a control shows it; the display formats replace the default.
 using TFieldTextFormatter = std::function<QString(const TField& field, bool editing)>;

@@ -1,4 +1,4 @@
-#include "component_tree.h"
+#include "platform/forms/component_tree.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -1,9 +1,9 @@
-#include "vcl_values.h"
+#include "platform/forms/vcl_values.h"
 
 #include <QApplication>
 #include <QPalette>
 
-#include "component_tree.h"
+#include "platform/forms/component_tree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widget_builder.h"
+#include "platform/forms/widget_builder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,8 +19,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "db_controls.h"
-#include "vcl_values.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/vcl_values.h"
 
 namespace {
 

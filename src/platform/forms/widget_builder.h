@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "component_tree.h"
+#include "platform/forms/component_tree.h"
 
 class TWidgetBuilder;
 

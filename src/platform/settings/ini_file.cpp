@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include <QFile>
 #include <QSaveFile>

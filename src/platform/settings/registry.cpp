@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "platform/settings/registry.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QTime>
 
-#include "ini_file.h"
+#include "platform/settings/ini_file.h"
 
 namespace {
 

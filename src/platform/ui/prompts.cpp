@@ -1,4 +1,4 @@
-#include "prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include "platform/archive/zip_archive.h"
 #include "raw_zip.h"
 #include "test_support.h"
-#include "zip_archive.h"
 
 namespace {
 

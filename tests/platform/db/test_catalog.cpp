@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "catalog.h"
-#include "database.h"
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
 #include "test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "client_data_set.h"
-#include "database.h"
-#include "db_error.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "database.h"
-#include "db_error.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "database.h"
-#include "db_error.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {

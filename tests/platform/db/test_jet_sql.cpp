@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "database.h"
-#include "db_error.h"
-#include "jet_sql.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_sql.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "component_tree.h"
+#include "platform/forms/component_tree.h"
 #include "test_support.h"
 
 namespace {

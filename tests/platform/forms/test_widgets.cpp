@@ -14,11 +14,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "client_data_set.h"
-#include "db_controls.h"
-#include "prompts.h"
-#include "vcl_values.h"
-#include "widget_builder.h"
+#include "platform/db/client_data_set.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/vcl_values.h"
+#include "platform/forms/widget_builder.h"
+#include "platform/ui/prompts.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QStringEncoder>
 
-#include "ini_file.h"
-#include "registry.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
 #include "test_support.h"
 
 namespace {
