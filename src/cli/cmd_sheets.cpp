@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
+#include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
 
 namespace {
@@ -102,7 +103,7 @@ int ToNumber(const QString& text, const QString& what) {
 
 TInsheetGroup* GroupOf(TInSheetCtrl& ctrl, const QString& text) {
     TInsheetGroup* g = ctrl.Group(ToNumber(text, QStringLiteral("分组号")));
-    if (!g || g->GroupTypeID != 0)
+    if (!g || g->GroupTypeID != kGroupTree)
         throw EUsage{QStringLiteral("本业务没有可增加记录的分组 %1").arg(text)};
     return g;
 }
@@ -140,11 +141,11 @@ void PrintGroup(TInSheetCtrl& ctrl, TInsheetGroup* group, int senior, QTextStrea
         ctrl.GetGroupRecordText(group, num, field, name);
         out << group->GroupID << '\t' << num << '\t' << gs << '\t' << Escaped(name) << '\n';
         for (TInsheetGroup* child : group->Children)
-            if (child->GroupTypeID == 0 && child->GroupIsInRecordNode)
+            if (child->GroupTypeID == kGroupTree && child->GroupIsInRecordNode)
                 PrintGroup(ctrl, child, num, out);
     }
     for (TInsheetGroup* child : group->Children)
-        if (child->GroupTypeID == 0 && !child->GroupIsInRecordNode)
+        if (child->GroupTypeID == kGroupTree && !child->GroupIsInRecordNode)
             PrintGroup(ctrl, child, senior, out);
 }
 
@@ -336,7 +337,7 @@ int RunGroups(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (rest.isEmpty()) {
             for (int id : ctrl.GroupOrder)
                 if (TInsheetGroup* g = ctrl.Group(id);
-                    g && g->GroupTypeID == 0 && !g->Parent && g->Position >= 0)
+                    g && g->GroupTypeID == kGroupTree && !g->Parent && g->Position >= 0)
                     PrintGroup(ctrl, g, 0, out);
             return 0;
         }

@@ -1,4 +1,5 @@
 #include "sheets/sheet.h"
+#include "sheets/kinds.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -167,7 +168,8 @@ void TCustomSheet::BindControls(QWidget* container) {
             if (!main)
                 return;
             dc->SetDataSource(&main->DataSource);
-            if (auto* grid = dynamic_cast<TDBGrid*>(w); grid && (ReadOnly || InSheetTypeID == 2))
+            if (auto* grid = dynamic_cast<TDBGrid*>(w);
+                grid && (ReadOnly || InSheetTypeID == kSheetVersions))
                 grid->SetReadOnly(true);
             if (nav && ReadOnly)
                 nav->SetVisibleButtons(moves);
@@ -233,7 +235,8 @@ void TCustomSheet::BindControls(QWidget* container) {
                 });
                 return;
             }
-            if (field->InFieldTypeID == 108 || field->InFieldTypeID == 115) {
+            if (field->InFieldTypeID == kFieldBrowse ||
+                field->InFieldTypeID == kFieldBrowseDetail) {
                 field->BindControl(w);
                 return;
             }
@@ -491,7 +494,7 @@ int TCustomSheet::DataCount() const {
 
 TSheetData* TCustomSheet::MainData() const {
     for (TSheetData* d : Datas()) {
-        if (InSheetTypeID == 2 || InSheetTypeID == 3) {
+        if (IsMultiRecordKind(InSheetTypeID)) {
             if (d->IsMultiRecord() && !d->SeniorData)
                 return d;
         } else if (!d->IsMultiRecord()) {
@@ -523,7 +526,7 @@ void TCustomSheet::SetActive(bool flag) {
         d->SetScrollEvents(flag);
     if (Controller)
         Controller->SetCommand(
-            1000, true,
+            kCmdSave, true,
             flag ? std::function<void()>([this] { CheckAndSave(); }) : std::function<void()>(),
             flag && Modified);
     if (Controller && !Controller->WriteOnSwitch)
@@ -543,13 +546,14 @@ void TCustomSheet::SetModified(bool flag) {
         Controller->SetModifiedCount(Controller->ModifiedCount + (flag ? 1 : -1));
     Modified = flag;
     if (Controller && Active)
-        Controller->EnableCommand(1000, Modified);
+        Controller->EnableCommand(kCmdSave, Modified);
 }
 
 void TCustomSheet::SetEditable(bool flag) {
     Editable = flag;
     for (const auto& f : Fields) {
-        if (!f->Control || f->InFieldTypeID == 108 || f->InFieldTypeID == 115)
+        if (!f->Control || f->InFieldTypeID == kFieldBrowse ||
+            f->InFieldTypeID == kFieldBrowseDetail)
             continue;
         if (TDataControl* dc = dynamic_cast<TDataControl*>(f->Control.data()))
             dc->SetReadOnly(!flag || f->ReadOnly);
@@ -593,7 +597,7 @@ void TCustomSheet::GotoVersion(int n) {
         main->CurDetailNum = n;
     else
         Prompts().Message(TPromptKind::Plain, QStringLiteral("该版本已被删除！"));
-    if (InSheetTypeID == 2)
+    if (InSheetTypeID == kSheetVersions)
         SetEditable(n == main->MaxDetailNum);
 }
 
@@ -696,7 +700,7 @@ QString TInSheet::CheckRequired() {
                     captions << f->Caption;
             }
         };
-        const bool perRecord = InSheetTypeID == 2 || InSheetTypeID == 3 || !d->IsMultiRecord();
+        const bool perRecord = IsMultiRecordKind(InSheetTypeID) || !d->IsMultiRecord();
         if (perRecord) {
             // A table without a row lacks every required input as much as an empty row does.
             collect();
@@ -704,7 +708,8 @@ QString TInSheet::CheckRequired() {
             QStringList names;
             TCustomField* docName = nullptr;
             for (const auto& f : Fields)
-                if (f->Data() == d && f->InFieldTypeID == 161 && f->CharInfo == u"ImpDocName")
+                if (f->Data() == d && f->InFieldTypeID == kFieldImpDocProperty &&
+                    f->CharInfo == u"ImpDocName")
                     docName = f.get();
             ds.CheckBrowseMode();
             for (ds.First(); !ds.Eof(); ds.Next()) {

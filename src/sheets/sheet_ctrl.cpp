@@ -1,4 +1,5 @@
 #include "sheets/sheet_ctrl.h"
+#include "sheets/kinds.h"
 
 #include <QTimer>
 
@@ -343,12 +344,12 @@ void TInSheetCtrl::SetCurrentSheet(int index) {
 
 void TInSheetCtrl::BindSaveAllCommand() {
     SetCommand(
-        1001, true, [this] { SaveAll(true); }, ModifiedCount > 0);
+        kCmdSaveAll, true, [this] { SaveAll(true); }, ModifiedCount > 0);
 }
 
 void TInSheetCtrl::SetModifiedCount(int n) {
     ModifiedCount = std::max(0, n);
-    EnableCommand(1001, ModifiedCount > 0);
+    EnableCommand(kCmdSaveAll, ModifiedCount > 0);
 }
 
 void TInSheetCtrl::SelectPhrase(TCustomField* field) {
@@ -472,7 +473,7 @@ bool TInSheetCtrl::ApplyAll() {
 void TInSheetCtrl::SaveImpDocSheets() {
     for (const auto& s : Sheets) {
         const bool holds = std::any_of(s->Fields.begin(), s->Fields.end(), [](const auto& f) {
-            return f->InFieldTypeID == 160 || f->InFieldTypeID == 161;
+            return IsImpDocKind(f->InFieldTypeID);
         });
         if (holds) {
             const TSaveResult saved = s->Save();
@@ -491,7 +492,7 @@ void TInSheetCtrl::ReopenAll() {
 void TInSheetCtrl::ReopenImpDocDatas() {
     for (const auto& s : Sheets)
         for (const auto& f : s->Fields)
-            if ((f->InFieldTypeID == 160 || f->InFieldTypeID == 161) && f->Data())
+            if (IsImpDocKind(f->InFieldTypeID) && f->Data())
                 f->Data()->Open();
 }
 
@@ -578,7 +579,7 @@ void TInSheetCtrl::CopyLastData(int sheetIndex) {
         sheet->SetHookOnChange(false);
         QList<QString> neverCopied;
         for (const auto& f : sheet->Fields)
-            if (f->InFieldTypeID == 1006 || f->InFieldTypeID == 1007)
+            if (f->InFieldTypeID == kFieldNotCopied1 || f->InFieldTypeID == kFieldNotCopied2)
                 neverCopied << f->FieldName.toUpper();
         for (TSheetData* d : sheet->Datas()) {
             if (d->ReadOnly)
@@ -598,8 +599,7 @@ void TInSheetCtrl::CopyLastData(int sheetIndex) {
                     f->SetValue(src->Value());
                 }
             };
-            const bool single =
-                sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3 || !d->IsMultiRecord();
+            const bool single = IsMultiRecordKind(sheet->InSheetTypeID) || !d->IsMultiRecord();
             try {
                 if (single) {
                     if (snap->DataSet.IsEmpty())

@@ -1,4 +1,5 @@
 #include "sheets/sheet_data.h"
+#include "sheets/kinds.h"
 
 #include <QScopeGuard>
 #include <QStringEncoder>
@@ -287,11 +288,11 @@ void TSheetData::OnAfterScroll() {
         ApplyNewRecordDefaults();
     } else {
         for (const auto& field : Sheet->Fields) {
-            if (field->InFieldTypeID == 118 && field->Data() == this)
+            if (field->InFieldTypeID == kFieldFile && field->Data() == this)
                 field->Calculate(true);
         }
     }
-    if (Sheet->InSheetTypeID == 2) {
+    if (Sheet->InSheetTypeID == kSheetVersions) {
         if (SeniorData) {
             TField* s = DataSet.FindField(kSeniorDetailNum);
             if (s && !s->IsNull())

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
+#include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
 
 namespace {
@@ -151,7 +152,7 @@ void TInSheetCtrl::AttachMember(int sheetIndex, const TRecordSet& members, int r
                 } else {
                     detail->Data = main;
                 }
-                if (g->GroupTypeID == 0) {
+                if (g->GroupTypeID == kGroupTree) {
                     for (int r = 0; r < displays.RowCount(); ++r) {
                         if (displays.Value(r, "GroupID").toInt() != groupID ||
                             displays.Value(r, "InSheetID").toInt() != detail->InSheetID)
@@ -181,7 +182,7 @@ void TInSheetCtrl::AttachMember(int sheetIndex, const TRecordSet& members, int r
             }
             TInsheetGroupDetail* raw = detail.get();
             g->Details.push_back(std::move(detail));
-            (g->GroupTypeID == 0 ? RecordGroupDetails : ListGroupDetails)
+            (g->GroupTypeID == kGroupTree ? RecordGroupDetails : ListGroupDetails)
                 .insert(raw->InSheetID, raw);
             own = false;
         } else if (below && !g->Children.contains(below)) {
@@ -359,7 +360,7 @@ bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
         ds.SetFiltered(filtered);
     }
     for (TInsheetGroup* child : group->Children) {
-        if (child->GroupTypeID != 0)
+        if (child->GroupTypeID != kGroupTree)
             continue;
         if (child->GroupIsInRecordNode)
             for (int n : numbers)
@@ -389,7 +390,7 @@ bool TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
     try {
         TTransaction tx(*Rec_);
         for (TInsheetGroup* child : group->Children)
-            if (child->GroupTypeID == 0 && child->GroupIsInRecordNode)
+            if (child->GroupTypeID == kGroupTree && child->GroupIsInRecordNode)
                 DeleteChildRecords(child, detailNum);
         for (const auto& d : group->Details)
             if (d->SheetIsRelation)

@@ -1,4 +1,5 @@
 #include "workspace/in_sheet_edit_form.h"
+#include "sheets/kinds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -430,8 +431,8 @@ void TInSheetEditForm::BuildSheetTree(bool keepPosition) {
         if (!g || g->SeniorGroupID > 0 || g->Position < 0)
             continue;
         QTreeWidgetItem* node =
-            AddNode(nullptr, g->GroupName, g->GroupTypeID == 0 ? kNodeTreeGroup : kNodeTabGroup,
-                    g->Position, {});
+            AddNode(nullptr, g->GroupName,
+                    g->GroupTypeID == kGroupTree ? kNodeTreeGroup : kNodeTabGroup, g->Position, {});
         FillGroupNode(node, g);
     }
     for (int i = 0; i < Ctrl_->SheetCount(); ++i) {
@@ -441,7 +442,7 @@ void TInSheetEditForm::BuildSheetTree(bool keepPosition) {
             continue;
         QTreeWidgetItem* node = AddNode(nullptr, sheet->InSheetName, SheetStateIcon(sheet), i, {});
         Registry_[i].append(node);
-        if (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3)
+        if (IsMultiRecordKind(sheet->InSheetTypeID))
             AddSheetRecordNodes(node, sheet);
     }
     Tree_->expandAll();
@@ -466,7 +467,7 @@ void TInSheetEditForm::FillGroupNode(QTreeWidgetItem* node, TInsheetGroup* group
                     {QStringLiteral("GroupIsDisplaySingleNode"), group->GroupIsDisplaySingleNode},
                     {QStringLiteral("GroupTypeID"), group->GroupTypeID}};
     node->setData(0, kRoleKey, key);
-    if (group->GroupTypeID == 1)
+    if (group->GroupTypeID == kGroupTabs)
         return;
     ForgetNodesUnder(node, false);
     qDeleteAll(node->takeChildren());
@@ -521,9 +522,10 @@ void TInSheetEditForm::FillGroupNode(QTreeWidgetItem* node, TInsheetGroup* group
                     break;
                 }
             }
-            QTreeWidgetItem* sub = AddNode(parent, child->GroupName,
-                                           child->GroupTypeID == 0 ? kNodeTreeGroup : kNodeTabGroup,
-                                           child->Position, {}, at);
+            QTreeWidgetItem* sub =
+                AddNode(parent, child->GroupName,
+                        child->GroupTypeID == kGroupTree ? kNodeTreeGroup : kNodeTabGroup,
+                        child->Position, {}, at);
             FillGroupNode(sub, child);
         };
         if (child->GroupIsInRecordNode)
@@ -561,7 +563,7 @@ void TInSheetEditForm::AddGroupSheets(QTreeWidgetItem* node, TInsheetGroup* grou
                     {{QStringLiteral("SheetIsInRecordNode"), m->SheetIsInRecordNode},
                      {QStringLiteral("SheetIsRelation"), m->SheetIsRelation ? -1 : 0}});
         Registry_[m->SheetIndex].append(n);
-        if (!m->SheetIsRelation && (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3))
+        if (!m->SheetIsRelation && (IsMultiRecordKind(sheet->InSheetTypeID)))
             AddSheetRecordNodes(n, sheet);
     }
 }
@@ -637,12 +639,11 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
                 }
                 Ctrl_->LocateDetailRecord(member, num);
             }
-            if (main && (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3)) {
+            if (main && (IsMultiRecordKind(sheet->InSheetTypeID))) {
                 main->CurDetailNum = num;
                 main->FilterDetails();
             }
-        } else if (main && main->MaxDetailNum > 0 &&
-                   (sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3)) {
+        } else if (main && main->MaxDetailNum > 0 && (IsMultiRecordKind(sheet->InSheetTypeID))) {
             main->DataSet.Locate(kDetailNum, main->MaxDetailNum);
             main->CurDetailNum = main->MaxDetailNum;
             main->FilterDetails();
@@ -662,7 +663,7 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
         sheet->GotoVersion(row);
         if (node->parent()->childCount() > 1 && sheet->MainData())
             sheet->MainData()->FilterDetails();
-        if (sheet->InSheetTypeID == 2 && sheet->MainData())
+        if (sheet->InSheetTypeID == kSheetVersions && sheet->MainData())
             sheet->SetEditable(row == sheet->MainData()->MaxDetailNum);
     } else if (image == kNodeTabGroup) {
         Action("dxBtnDisplayFieldInfo")->setVisible(parentIsRecord);
@@ -741,7 +742,8 @@ void TInSheetEditForm::UpdateRecButtons(QTreeWidgetItem* node) {
             node->data(0, kRoleKey).toMap().value(QStringLiteral("SheetIsRelation")).toInt() != 0;
         show("AddMultiSheetBtn",
              !sheet->ReadOnly && !relation &&
-                 (sheet->InSheetTypeID == 2 || (sheet->InSheetTypeID == 3 && sheet->AllowAddRows)));
+                 (sheet->InSheetTypeID == kSheetVersions ||
+                  (sheet->InSheetTypeID == kSheetRecords && sheet->AllowAddRows)));
     } else if (image == kNodeTreeGroup) {
         show("SaveBtn", false);
         show("AddRecBtn",
@@ -753,7 +755,7 @@ void TInSheetEditForm::UpdateRecButtons(QTreeWidgetItem* node) {
     } else if (image == kNodeSheetRow) {
         TInSheet* sheet = Ctrl_->Sheet(node->parent()->data(0, kRoleData).toInt());
         show("DelMultiSheetBtn",
-             !sheet->ReadOnly && sheet->InSheetTypeID == 3 && sheet->AllowAddRows);
+             !sheet->ReadOnly && sheet->InSheetTypeID == kSheetRecords && sheet->AllowAddRows);
     } else if (image == kNodeTabGroup) {
         show("SaveBtn", false);
         show("PrePageBtn", true);
@@ -901,7 +903,7 @@ void TInSheetEditForm::SheetAfterSave(TCustomSheet* s) {
     const int index = Ctrl_->IndexOfSheet(s);
     auto* sheet = static_cast<TInSheet*>(s);
     for (QTreeWidgetItem* node : Registry_.value(index)) {
-        if ((sheet->InSheetTypeID == 2 || sheet->InSheetTypeID == 3) &&
+        if ((IsMultiRecordKind(sheet->InSheetTypeID)) &&
             node->data(0, kRoleKey).toMap().value(QStringLiteral("SheetIsRelation")).toInt() == 0) {
             Building_ = true;
             for (int c = node->childCount() - 1; c >= 0; --c)
