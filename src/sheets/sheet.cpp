@@ -1,5 +1,6 @@
 #include "sheets/sheet.h"
 #include "sheets/kinds.h"
+#include "sheets/sheet_queries.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -290,19 +291,8 @@ TCustomField* TCustomSheet::AddField(const QString& className, const QString& fi
 void TInSheet::CreateFields() {
     if (!Controller)
         return;
-    const TRecordSet rows = Controller->MainConn().Query(
-        " select InFieldID, InSheetID, InFieldName, InFieldDescription, InFieldTypeID,  "
-        "InFieldTypeIntInfo, "
-        "InFieldTypeCharInfo, SeniorInFieldID, DataTypeID,  "
-        "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
-        "512 mod 2 = 1, 0, 1) as IfNULL,  InFieldDefault, ListTypeContent, UpdateField, 0 as "
-        "CoreUnique,  0 as "
-        "CheckField, 0 as RelUpdateField, 1 as FieldWrite, 1 as FieldReWrite,  "
-        "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 1024 mod 2 = 0, 2, 1) as "
-        "InSecurityID,  "
-        "InSheetPhyName, SourcePhyName, SourceSheetID, SourceFieldName, SourceFieldTypeID,  "
-        "InFieldProperty,AppendOperationInfo from vcInField where InSheetID = ?",
-        {InSheetID});
+    const TRecordSet rows =
+        Controller->MainConn().Query(SheetQueries::FieldsOfSheet(), {InSheetID});
     const auto text = [&](int r, const char* c) {
         return rows.Value(r, QString::fromLatin1(c)).toString();
     };

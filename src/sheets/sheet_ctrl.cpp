@@ -1,5 +1,6 @@
 #include "sheets/sheet_ctrl.h"
 #include "sheets/kinds.h"
+#include "sheets/sheet_queries.h"
 
 #include <QTimer>
 
@@ -155,13 +156,7 @@ QString TInSheetCtrl::SheetIDList() const {
 
 int TInSheetCtrl::LoadSheets() {
     const int biz = Mode == 1 ? 0 : RecItem.OwnerBizID;
-    const TRecordSet rs = Main_.Query(
-        " select a.InSheetID, a.InSheetName, a.InSheetTypeID, 2 as InSecurityID,  0 as IsSysSheet, "
-        "0 as MutexID from "
-        "tcInSheet a where exists (select b.InSheetID from tcBizInSheet b where  "
-        "b.InSheetID=a.InSheetID and b.BizID = "
-        "?) order by a.DisplayOrder,a.InSheetID",
-        {biz});
+    const TRecordSet rs = Main_.Query(SheetQueries::SheetsOfBusiness(), {biz});
     const bool mayFill = ((RecItem.Rights >> 1) & 1) == 1;  // bit 2 allows filling in
     for (int r = 0; r < rs.RowCount(); ++r) {
         TInSheet* s = AddSheet(rs.Value(r, "InSheetName").toString());
@@ -178,9 +173,7 @@ int TInSheetCtrl::LoadSheets() {
 
 void TInSheetCtrl::LoadDesigns() {
     // The sheet numbers come from the configuration and are whole numbers.
-    const TRecordSet rs =
-        Main_.Query(QStringLiteral(" select * from tcInSheetDesign Where InSheetID in ( %1 ) ")
-                        .arg(SheetIDList()));
+    const TRecordSet rs = Main_.Query(SheetQueries::DesignsOfSheets(SheetIDList()));
     const int flagColumn = rs.FieldIndex(QStringLiteral("NewSaveFlag"));
     int row = 0;
     for (const auto& s : Sheets) {
@@ -209,41 +202,13 @@ void TInSheetCtrl::LoadDesigns() {
 
 int TInSheetCtrl::LoadData() {
     const QString ids = SheetIDList();
-    const TRecordSet rs =
-        Main_.Query(QStringLiteral(" SELECT InSheetOwner, InSheetPhyName, InSheetID, "
-                                   "Max(ReadFlag1) as ReadFlag, Max(SeniorInFieldID) as "
-                                   "InFieldID  FROM (select distinct InSheetOwner, InSheetPhyName, "
-                                   "InSheetID, 1 as ReadFlag1, "
-                                   "SeniorInFieldID  from vcInField where InSheetID in (%1)        "
-                                   " union        select distinct "
-                                   "SourceOwner, SourcePhyName, SourceSheetID, 0 as ReadFlag1, "
-                                   "SeniorInFieldID       from vcInField where "
-                                   "InSheetID in (%1) and SourceSheetID is not null)  GROUP BY "
-                                   "InSheetOwner, InSheetPhyName, InSheetID "
-                                   "ORDER BY InSheetID ")
-                        .arg(ids));
+    const TRecordSet rs = Main_.Query(SheetQueries::TablesOfSheets(ids));
     if (rs.RowCount() == 0)
         return 0;
     // Sort order of each table, folded from the sort query.
     QHash<QString, QString> sorts;
     {
-        const TRecordSet sq = Main_.Query(
-            QStringLiteral(
-                " select InSheetPhyName,InFieldName,orderValue from   (select distinct "
-                "InSheetPhyName,InFieldName,  "
-                "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 8192 mod 2 = 1, 1, 0) as "
-                "orderValue  from "
-                "vcInField where InSheetID in (%1) and InFieldTypeID  not "
-                "in(102,108,115,116,162,165)  and "
-                "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1  union  select "
-                "distinct "
-                "SourcePhyName,InFieldName,  IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
-                "8192 mod 2 = 1, 1, "
-                "0) as orderValue  from vcInField where InSheetID in (%1) and SourceSheetID is not "
-                "null   and "
-                "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1   order by "
-                "InSheetPhyName)")
-                .arg(ids));
+        const TRecordSet sq = Main_.Query(SheetQueries::SortColumnsOfSheets(ids));
         for (int r = 0; r < sq.RowCount(); ++r) {
             const QString table = sq.Value(r, 0).toString().toUpper();
             QString& s = sorts[table];
@@ -282,17 +247,7 @@ int TInSheetCtrl::LoadData() {
         ++read;
     }
     // Detail tables follow their multi-record masters.
-    const TRecordSet links =
-        Main_.Query(QStringLiteral(" select m.*, n.InSheetPhyName as MainPhySheetName from  "
-                                   "(select a.InFieldID, a.InSheetID, a.SeniorInFieldID,   "
-                                   "IIF(a.InSheetPhyName, a.InSheetPhyName, '') as PhySheetName,   "
-                                   "IIF(b.InSheetPhyName, b.InSheetPhyName, '') "
-                                   "as SeniorPhySheetName  from vcInField a left join vcInField b "
-                                   "on a.SeniorInFieldID = b.InFieldID  where "
-                                   "a.InFieldTypeID = 102 and a.InSheetID in (%1)) m,  tcInSheet n "
-                                   "where m.InSheetID = n.InSheetID and "
-                                   "(n.InSheetTypeID = 2 or n.InSheetTypeID = 3) ")
-                        .arg(ids));
+    const TRecordSet links = Main_.Query(SheetQueries::DetailLinksOfSheets(ids));
     for (int r = 0; r < links.RowCount(); ++r) {
         const int detail = IndexOfDataUpper(links.Value(r, "PhySheetName").toString());
         QString masterName = links.Value(r, "SeniorPhySheetName").toString();

@@ -8,6 +8,7 @@
 #include "platform/ui/prompts.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
+#include "sheets/sheet_queries.h"
 
 namespace {
 
@@ -52,23 +53,9 @@ void TInSheetCtrl::LoadGroups() {
     ListGroupDetails.clear();
     if (Sheets.empty())
         return;
-    const TRecordSet groups = Main_.Query(
-        "select GroupID,GroupName,SeniorGroupID,displayorder,GroupTypeID, "
-        "GroupProperty,AddRecordHint from "
-        "TcInSheetGroup where BizID=? Order By DisplayOrder ",
-        {BizID});
-    const TRecordSet members = Main_.Query(
-        "select a.* from tcInsheetGroupDetail a,tcInsheetGroup b where a.groupid = b.groupid and "
-        "b.bizid=? order by "
-        "a.InsheetId",
-        {BizID});
-    const TRecordSet displays = Main_.Query(
-        "select c.*,a.SeniorInFieldID,a.InFieldDescription,b.InSheetName, "
-        "a.InSheetID,a.InFieldName,b.InSheetPhyName "
-        "from  TcInField a,TcInSheet b,TcGroupDisplayField c,TcInSheetGroup d  where "
-        "a.InSheetID=b.InSheetID and "
-        "c.InFieldID=a.InFieldID and c.GroupID=d.GroupID and d.BizID=? Order By c.DisplayOrder",
-        {BizID});
+    const TRecordSet groups = Main_.Query(SheetQueries::GroupsOfBusiness(), {BizID});
+    const TRecordSet members = Main_.Query(SheetQueries::GroupMembersOfBusiness(), {BizID});
+    const TRecordSet displays = Main_.Query(SheetQueries::GroupDisplayFieldsOfBusiness(), {BizID});
     for (int r = 0; r < groups.RowCount(); ++r)
         GroupOrder << groups.Value(r, "GroupID").toInt();
     QList<int> attached;

@@ -18,6 +18,7 @@
 #include "data/config_builder.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "sheets/sheet_queries.h"
 #include "test_support.h"
 
 namespace {
@@ -35,72 +36,25 @@ QString IdList(const QList<int>& ids) {
 
 // ------------------------------------------------------------------ statements of the client
 
+// The statements of the client are those of the sheet engine: the tests read the same texts.
 QString SheetQuery(int bizID) {
-    return QStringLiteral(
-               " select a.InSheetID, a.InSheetName, a.InSheetTypeID, 2 as InSecurityID,  0 as "
-               "IsSysSheet, 0 as MutexID from tcInSheet a where exists (select b.InSheetID from "
-               "tcBizInSheet b where  b.InSheetID=a.InSheetID and b.BizID = %1) order by "
-               "a.DisplayOrder,a.InSheetID")
-        .arg(bizID);
+    return SheetQueries::SheetsOfBusiness().replace(u'?', QString::number(bizID));
 }
 
 QString FieldQuery(int sheetID) {
-    return QStringLiteral(
-               " select InFieldID, InSheetID, InFieldName, InFieldDescription, InFieldTypeID,  "
-               "InFieldTypeIntInfo, InFieldTypeCharInfo, SeniorInFieldID, DataTypeID,  "
-               "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 512 mod 2 = 1, 0, 1) as "
-               "IfNULL,  InFieldDefault, ListTypeContent, UpdateField, 0 as CoreUnique,  0 as "
-               "CheckField, 0 as RelUpdateField, 1 as FieldWrite, 1 as FieldReWrite,  "
-               "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 1024 mod 2 = 0, 2, 1) as "
-               "InSecurityID,  InSheetPhyName, SourcePhyName, SourceSheetID, SourceFieldName, "
-               "SourceFieldTypeID,  InFieldProperty,AppendOperationInfo from vcInField where "
-               "InSheetID = %1")
-        .arg(sheetID);
+    return SheetQueries::FieldsOfSheet().replace(u'?', QString::number(sheetID));
 }
 
 QString DataQuery(const QString& ids) {
-    return QStringLiteral(
-               " SELECT InSheetOwner, InSheetPhyName, InSheetID, Max(ReadFlag1) as ReadFlag, "
-               "Max(SeniorInFieldID) as InFieldID  FROM (select distinct InSheetOwner, "
-               "InSheetPhyName, InSheetID, 1 as ReadFlag1, SeniorInFieldID  from vcInField where "
-               "InSheetID in (%1)         union        select distinct SourceOwner, SourcePhyName, "
-               "SourceSheetID, 0 as ReadFlag1, SeniorInFieldID       from vcInField where "
-               "InSheetID in (%1) and SourceSheetID is not null)  GROUP BY InSheetOwner, "
-               "InSheetPhyName, InSheetID ORDER BY InSheetID ")
-        .arg(ids);
+    return SheetQueries::TablesOfSheets(ids);
 }
 
 QString SortQuery(const QString& ids) {
-    return QStringLiteral(
-               " select InSheetPhyName,InFieldName,orderValue from   (select distinct "
-               "InSheetPhyName,InFieldName,  "
-               "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 8192 mod 2 = 1, "
-               "1, 0) as orderValue  from vcInField where InSheetID in (") +
-           ids + QStringLiteral(") and InFieldTypeID ") +
-           QStringLiteral(" not in(102,108,115,116,162,165) ") +
-           QStringLiteral(
-               " and IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1 ") +
-           QStringLiteral(" union ") +
-           QStringLiteral(" select distinct SourcePhyName,InFieldName, ") +
-           QStringLiteral(
-               " IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 8192 mod 2 = 1, 1, 0) as "
-               "orderValue ") +
-           QStringLiteral(" from vcInField where InSheetID in (") + ids +
-           QStringLiteral(") and SourceSheetID is not null  ") +
-           QStringLiteral(
-               " and IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1  ") +
-           QStringLiteral(" order by InSheetPhyName)");
+    return SheetQueries::SortColumnsOfSheets(ids);
 }
 
 QString DetailLinkQuery(const QString& ids) {
-    return QStringLiteral(
-               " select m.*, n.InSheetPhyName as MainPhySheetName from  (select a.InFieldID, "
-               "a.InSheetID, a.SeniorInFieldID,   IIF(a.InSheetPhyName, a.InSheetPhyName, '') as "
-               "PhySheetName,   IIF(b.InSheetPhyName, b.InSheetPhyName, '') as SeniorPhySheetName  "
-               "from vcInField a left join vcInField b on a.SeniorInFieldID = b.InFieldID  where "
-               "a.InFieldTypeID = 102 and a.InSheetID in (%1)) m,  tcInSheet n where m.InSheetID = "
-               "n.InSheetID and (n.InSheetTypeID = 2 or n.InSheetTypeID = 3) ")
-        .arg(ids);
+    return SheetQueries::DetailLinksOfSheets(ids);
 }
 
 // ------------------------------------------------------------------ a reader for design texts
