@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks that every C++ file of the project is formatted as .clang-format says; lists those
+# that are not. Exit 77 (skipped) when clang-format is not installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang-format >/dev/null; then
+  echo "clang-format is not installed: formatting not checked"
+  exit 77
+fi
+mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 2>/dev/null || true)
+if [ "${#files[@]}" -eq 0 ]; then
+  mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h')
+fi
+bad=()
+for f in "${files[@]}"; do
+  [ -f "$f" ] || continue
+  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
+    bad+=("$f")
+  fi
+done
+if [ "${#bad[@]}" -gt 0 ]; then
+  echo "not formatted (run clang-format -i on them):"
+  printf '  %s\n' "${bad[@]}"
+  exit 1
+fi
+echo "${#files[@]} files formatted"
