@@ -11,16 +11,10 @@ mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h
 if [ "${#files[@]}" -eq 0 ]; then
   mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h')
 fi
-bad=()
-for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
-    bad+=("$f")
-  fi
-done
-if [ "${#bad[@]}" -gt 0 ]; then
+# One run over all files; the complaints name the files that are not formatted.
+if ! out=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
   echo "not formatted (run clang-format -i on them):"
-  printf '  %s\n' "${bad[@]}"
+  printf '%s\n' "$out" | grep -oE '^[^:]+\.(cpp|h):' | sort -u | sed 's/:$//; s/^/  /'
   exit 1
 fi
 echo "${#files[@]} files formatted"
