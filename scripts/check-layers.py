@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Checks that no library of src/ includes a header of a library on its own floor or above
+(ARCHITECTURE.md lists the floors). Prints each wrong include; exit 1 when there is one."""
+import pathlib
+import re
+import sys
+
+FLOORS = {
+    "platform/db": 0, "platform/settings": 0, "platform/ui": 0, "platform/archive": 0,
+    "platform/forms": 1,
+    "data": 2, "controls": 2,
+    "sheets": 3,
+    "workspace": 4, "packaging": 4,
+    "shell": 5,
+    "cli": 6, "app": 6,
+}
+src = pathlib.Path(__file__).resolve().parent.parent / "src"
+
+
+def library(path: str):
+    for lib in sorted(FLOORS, key=len, reverse=True):
+        if path == lib or path.startswith(lib + "/"):
+            return lib
+    return None
+
+
+wrong = []
+for f in sorted(src.rglob("*")):
+    if f.suffix not in (".cpp", ".h"):
+        continue
+    own = library(f.relative_to(src).as_posix())
+    if own is None:
+        wrong.append(f"{f.relative_to(src)}: in no library of the floor list")
+        continue
+    for n, line in enumerate(f.read_text(encoding="utf-8").splitlines(), 1):
+        m = re.match(r'\s*#include "([^"]+)"', line)
+        if not m:
+            continue
+        used = library(m.group(1))
+        if used is None:
+            wrong.append(f"{f.relative_to(src)}:{n}: {m.group(1)} is not written from src/")
+        elif used != own and FLOORS[used] >= FLOORS[own]:
+            wrong.append(f"{f.relative_to(src)}:{n}: {own} includes {used}, not below it")
+for w in wrong:
+    print(w)
+print(f"{len(wrong)} wrong includes" if wrong else "every include points down")
+sys.exit(1 if wrong else 0)
