@@ -2,7 +2,7 @@
 
 #include "controls/task_pane.h"
 #include "packaging/packager.h"
-#include "packaging/task_pane_contents.h"
+#include "shell/task_pane_contents.h"
 #include "workspace/in_sheet_edit_form.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "shell/report_commands.h"
 
-#include "packaging/task_pane_contents.h"
+#include "shell/task_pane_contents.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "packaging/task_pane_contents.h"
+#include "shell/task_pane_contents.h"
 
 #include <QDir>
 #include <QFile>

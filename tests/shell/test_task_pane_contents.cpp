@@ -8,11 +8,11 @@
 #include "controls/task_pane.h"
 #include "data/app_path.h"
 #include "data/data_main.h"
-#include "packaging/task_pane_contents.h"
 #include "packaging_fixture.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
+#include "shell/task_pane_contents.h"
 
 namespace {
 
