@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "controls/qx_db_buttons.h"
-#include "platform/forms/widget_builder.h"
+#include "platform/widgets/widget_builder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 
 namespace {
 

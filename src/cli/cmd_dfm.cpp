@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "cli/cli.h"
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "controls/mdi_wallpaper.h"
 #include "platform/db/db_error.h"
-#include "platform/forms/widget_builder.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/widget_builder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 
 // The navigator button styles, in their stream order.
 enum class TqxNavBtnStyle {

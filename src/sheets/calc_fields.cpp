@@ -5,7 +5,7 @@
 
 #include "data/utils.h"
 #include "platform/db/value_text.h"
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 #include "sheets/evaluator.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_data.h"

@@ -5,8 +5,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/forms/db_controls.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/db_controls.h"
 #include "sheets/calc_fields.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_ctrl.h"

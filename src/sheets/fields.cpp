@@ -13,9 +13,9 @@
 
 #include "data/utils.h"
 #include "platform/db/db_error.h"
-#include "platform/forms/db_controls.h"
-#include "platform/forms/widget_builder.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/db_controls.h"
+#include "platform/widgets/widget_builder.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_ctrl.h"
 #include "sheets/sheet_data.h"

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "platform/db/db_error.h"
-#include "platform/forms/db_controls.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/db_controls.h"
 
 namespace {
 

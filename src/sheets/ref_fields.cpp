@@ -4,8 +4,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "platform/forms/db_controls.h"
-#include "platform/forms/widget_builder.h"
+#include "platform/widgets/db_controls.h"
+#include "platform/widgets/widget_builder.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
 #include "sheets/image_edit_form.h"

@@ -13,11 +13,11 @@
 #include "data/data_main.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/forms/component_tree.h"
-#include "platform/forms/db_controls.h"
-#include "platform/forms/vcl_values.h"
-#include "platform/forms/widget_builder.h"
+#include "platform/designs/component_tree.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/db_controls.h"
+#include "platform/widgets/vcl_values.h"
+#include "platform/widgets/widget_builder.h"
 #include "sheets/sheet_ctrl.h"
 
 namespace {

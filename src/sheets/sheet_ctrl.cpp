@@ -8,8 +8,8 @@
 #include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/forms/vcl_values.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/vcl_values.h"
 #include "sheets/display_format.h"
 
 // ---- commands

@@ -9,7 +9,7 @@
 #include "controls/qx_db_buttons.h"
 #include "data/config_builder.h"
 #include "platform/db/database.h"
-#include "platform/forms/widget_builder.h"
+#include "platform/widgets/widget_builder.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QDate>
 #include <optional>
 
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 #include "sheet_fixture.h"
 #include "sheets/calc_fields.h"
 #include "sheets/evaluator.h"

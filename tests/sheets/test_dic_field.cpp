@@ -1,7 +1,7 @@
 #include <QAbstractItemView>
 #include <QTest>
 
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 #include "sheet_fixture.h"
 #include "sheets/dic_field.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 #include "sheet_fixture.h"
 #include "sheets/image_edit_form.h"
 #include "sheets/ref_fields.h"

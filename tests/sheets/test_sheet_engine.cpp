@@ -1,7 +1,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 #include "sheet_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 
 class TWidgetBuilder;
 

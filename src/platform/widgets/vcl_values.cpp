@@ -1,9 +1,9 @@
-#include "platform/forms/vcl_values.h"
+#include "platform/widgets/vcl_values.h"
 
 #include <QApplication>
 #include <QPalette>
 
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 
 namespace {
 

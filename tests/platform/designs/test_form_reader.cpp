@@ -6,7 +6,7 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 #include "test_support.h"
 
 namespace {

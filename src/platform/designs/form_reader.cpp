@@ -1,4 +1,4 @@
-#include "platform/forms/component_tree.h"
+#include "platform/designs/component_tree.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "platform/db/client_data_set.h"
-#include "platform/forms/db_controls.h"
-#include "platform/forms/vcl_values.h"
-#include "platform/forms/widget_builder.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/db_controls.h"
+#include "platform/widgets/vcl_values.h"
+#include "platform/widgets/widget_builder.h"
 
 namespace {
 

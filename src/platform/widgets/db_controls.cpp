@@ -1,4 +1,4 @@
-#include "platform/forms/db_controls.h"
+#include "platform/widgets/db_controls.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -12,8 +12,8 @@
 #include <QStyledItemDelegate>
 
 #include "platform/db/db_error.h"
-#include "platform/forms/vcl_values.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/vcl_values.h"
 
 namespace {
 

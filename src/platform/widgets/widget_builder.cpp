@@ -1,4 +1,4 @@
-#include "platform/forms/widget_builder.h"
+#include "platform/widgets/widget_builder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,8 +19,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "platform/forms/db_controls.h"
-#include "platform/forms/vcl_values.h"
+#include "platform/widgets/db_controls.h"
+#include "platform/widgets/vcl_values.h"
 
 namespace {
 
