@@ -1141,6 +1141,12 @@ void TClientDataSet::StartInsert(bool append) {
     Fire(AfterScroll);
 }
 
+int TClientDataSet::InsertRow() const {
+    if (State_ != TDataSetState::Insert)
+        return -1;
+    return InsertAppend_ || Cur_ < 0 ? static_cast<int>(View_.size()) : Cur_;
+}
+
 void TClientDataSet::Append() {
     StartInsert(true);
 }

@@ -257,6 +257,9 @@ class TClientDataSet {
     void Delete();
     // Posts a pending edit or insert, if any.
     void CheckBrowseMode();
+    // The view index at which the record being inserted stands while it is edited: that of
+    // the current row for an insert, after the last row for an append; -1 outside insert state.
+    int InsertRow() const;
     bool Modified() const { return Modified_; }
 
     TUpdateStatus UpdateStatus() const;  // of the current row

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "db_error.h"
 #include "prompts.h"
@@ -642,11 +643,38 @@ int TDataSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !ds || !ds->Active())
         return 0;
     // A record being inserted shows as a row of its own.
-    return ds->RecordCount() + (ds->State() == TDataSetState::Insert ? 1 : 0);
+    return ds->RecordCount() + (InsertRow() >= 0 ? 1 : 0);
 }
 
 int TDataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() || !Columns_ ? 0 : static_cast<int>(Columns_->size());
+}
+
+int TDataSetModel::InsertRow() const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    return ds && ds->Active() ? ds->InsertRow() : -1;
+}
+
+TRow* TDataSetModel::RowAt(int row) const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    const int insert = InsertRow();
+    if (!ds || row < 0 || row == insert)
+        return nullptr;
+    const int at = insert >= 0 && row > insert ? row - 1 : row;
+    return at < static_cast<int>(ds->View().size()) ? ds->View()[at] : nullptr;
+}
+
+void TDataSetModel::MoveTo(int row) {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    TRow* target = RowAt(row);
+    if (!ds || !target)
+        return;
+    // Posting an insert moves the rows after it: the row is found again by what it is.
+    ds->CheckBrowseMode();
+    const auto& view = ds->View();
+    const auto it = std::find(view.begin(), view.end(), target);
+    if (it != view.end() && it - view.begin() != ds->RecNo() - 1)
+        ds->SetRecNo(static_cast<int>(it - view.begin()) + 1);
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
@@ -656,30 +684,14 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     TField* f = FieldOf(index.column());
     if (!f)
         return QVariant();
-    const bool current = ds->State() != TDataSetState::Browse && index.row() == ds->RecNo() - 1;
-    const bool insertRow = ds->State() == TDataSetState::Insert && index.row() == ds->RecordCount();
-    if (current || insertRow)
-        return FieldText(*f, role == Qt::EditRole);
-    if (index.row() >= static_cast<int>(ds->View().size()))
-        return QVariant();
+    const bool editing = role == Qt::EditRole;
+    // The record being edited or inserted shows what is being typed into it.
+    if (index.row() == InsertRow() ||
+        (ds->State() == TDataSetState::Edit && index.row() == ds->RecNo() - 1))
+        return FieldText(*f, editing);
     // Other rows are shown from the store without moving the cursor.
-    const QVariant& v = ds->View()[index.row()]->Values[f->Index()];
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QDateTime ||
-        v.typeId() == QMetaType::Bool) {
-        if (v.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        const double d = v.toDouble();
-        return d == static_cast<qint64>(d) ? QString::number(static_cast<qint64>(d))
-                                           : QString::number(d, 'g', 15);
-    }
-    return v.toString();
+    const TRow* row = RowAt(index.row());
+    return row ? FieldValueText(row->Values[f->Index()], f->DataType()) : QString();
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -716,8 +728,8 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!f || !(flags(index) & Qt::ItemIsEditable))
         return false;
     try {
-        if (index.row() < ds->RecordCount() && index.row() != ds->RecNo() - 1)
-            ds->SetRecNo(index.row() + 1);
+        if (index.row() != InsertRow())
+            MoveTo(index.row());
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
         const QString text = value.toString();
@@ -788,11 +800,10 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel
                 if (Syncing_ || !now.isValid())
                     return;
                 TClientDataSet* ds = Link_.DataSet();
-                if (!ds || !ds->Active() || now.row() == ds->RecNo() - 1 ||
-                    now.row() >= ds->RecordCount())
+                if (!ds || !ds->Active() || now.row() == Model_->InsertRow())
                     return;
                 try {
-                    ds->SetRecNo(now.row() + 1);
+                    Model_->MoveTo(now.row());
                 } catch (const EAbort&) {
                 } catch (const EDatabaseError& e) {
                     ShowError(e.Message());
@@ -850,22 +861,25 @@ void TDBGrid::Refresh() {
         ColumnsChanged();
         return;
     }
+    // A reset forgets the current cell; the cursor's new row keeps the column the clerk is in.
+    const int column = currentIndex().column();
     Model_->Reset();
     for (int i = 0; i < Shown_.size(); ++i)
         setColumnWidth(i, Shown_[i].Width);
-    FollowCursor();
+    FollowCursor(column);
 }
 
-void TDBGrid::FollowCursor() {
+void TDBGrid::FollowCursor(int column) {
     TClientDataSet* ds = Link_.DataSet();
     if (!ds || !ds->Active())
         return;
-    const int row = ds->State() == TDataSetState::Insert ? ds->RecordCount() : ds->RecNo() - 1;
+    const int insert = Model_->InsertRow();
+    const int row = insert >= 0 ? insert : ds->RecNo() - 1;
     if (row < 0)
         return;
     Syncing_ = true;
-    const int col = std::max(0, currentIndex().column());
-    setCurrentIndex(Model_->index(row, col));
+    setCurrentIndex(
+        Model_->index(row, std::max(0, column >= 0 ? column : currentIndex().column())));
     Syncing_ = false;
 }
 

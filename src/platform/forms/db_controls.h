@@ -240,6 +240,12 @@ class TDataSetModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void Reset();
     bool GridReadOnly = false;
+    // The row of the model that holds the record being inserted; -1 outside insert state.
+    int InsertRow() const;
+    // The stored row a row of the model shows; null for the record being inserted.
+    TRow* RowAt(int row) const;
+    // Makes the record a row of the model shows the current one, posting a pending insert.
+    void MoveTo(int row);
 
   private:
     TField* FieldOf(int column) const;
@@ -263,7 +269,8 @@ class TDBGrid : public QTableView, public TDataControl {
 
   private:
     void Refresh();
-    void FollowCursor();
+    // Makes the cursor's row current, in that column (-1: the current one).
+    void FollowCursor(int column = -1);
     QList<TGridColumn> Columns_;
     QList<TGridColumn> Shown_;
     TDataSetModel* Model_;

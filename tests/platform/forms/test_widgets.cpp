@@ -469,6 +469,47 @@ TEST_F(DataControlTest, GridShowsRowsAndEditsCells) {
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
 }
 
+// While a record is inserted into the rows of a grid, each row shows its own record, the new
+// one standing where it will be, and a click on another row keeps the column.
+TEST_F(DataControlTest, ANewRowStandsApartFromTheRowsAroundIt) {
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Code", "代码", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    const auto names = [m] {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, 0), Qt::DisplayRole).toString();
+        return out;
+    };
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        Ds.SetRecNo(2);
+        append ? Ds.Append() : Ds.Insert();
+        const int at = append ? 3 : 1;
+        EXPECT_EQ(grid->currentIndex().row(), at);
+        // The clerk types the code first: the name stays empty.
+        EXPECT_TRUE(m->setData(m->index(at, 1), "C1", Qt::EditRole));
+        EXPECT_EQ(Ds.State(), TDataSetState::Insert);
+        QStringList expected = {"宗地1", "宗地2", "宗地3"};
+        expected.insert(at, "");
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(m->data(m->index(at, 1), Qt::DisplayRole), "C1");
+        EXPECT_EQ(m->data(m->index(at + 1 < 4 ? at + 1 : at - 1, 1), Qt::DisplayRole), "");
+        EXPECT_TRUE(m->setData(m->index(at, 0), "新", Qt::EditRole));
+        // Another row: the new record is posted and that row becomes current.
+        grid->setCurrentIndex(m->index(0, 1));
+        EXPECT_EQ(Ds.State(), TDataSetState::Browse);
+        EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "宗地1");
+        EXPECT_EQ(grid->currentIndex().column(), 1);
+        expected[at] = "新";
+        EXPECT_EQ(names(), expected);
+        Ds.SetRecNo(at + 1);
+        Ds.Delete();
+    }
+}
+
 TEST_F(DataControlTest, NavigatorButtonsOnAnEmptySet) {
     TClientDataSet empty;
     empty.CreateDataSet({{"Name", {adVarWChar, 20, 0, 0}}});
