@@ -749,19 +749,23 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
 namespace {
 
 // Pick lists edit in a drop-down; other cells in a line edit.
-class TPickListDelegate : public QStyledItemDelegate {
+class TCellDelegate : public QStyledItemDelegate {
   public:
-    TPickListDelegate(const QList<TGridColumn>* columns, QObject* parent)
-        : QStyledItemDelegate(parent), Columns_(columns) {}
+    TCellDelegate(const QList<TGridColumn>* columns, TDBGrid* grid)
+        : QStyledItemDelegate(grid), Columns_(columns), Grid_(grid) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        QWidget* editor = nullptr;
         if (index.column() < Columns_->size() && !(*Columns_)[index.column()].PickList.isEmpty()) {
             auto* box = new QComboBox(parent);
             box->setEditable(true);
             box->addItems((*Columns_)[index.column()].PickList);
-            return box;
+            editor = box;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        emit Grid_->CellEditorOpened(editor);
+        return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -781,13 +785,14 @@ class TPickListDelegate : public QStyledItemDelegate {
 
   private:
     const QList<TGridColumn>* Columns_;
+    TDBGrid* Grid_;
 };
 
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel(this)) {
     setModel(Model_);
-    setItemDelegate(new TPickListDelegate(&Shown_, this));
+    setItemDelegate(new TCellDelegate(&Shown_, this));
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);
     setSelectionMode(QAbstractItemView::SingleSelection);

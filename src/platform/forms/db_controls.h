@@ -240,6 +240,8 @@ class TDataSetModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void Reset();
     bool GridReadOnly = false;
+    // The field shown in a column of the model.
+    TField* FieldOf(int column) const;
     // The row of the model that holds the record being inserted; -1 outside insert state.
     int InsertRow() const;
     // The stored row a row of the model shows; null for the record being inserted.
@@ -248,7 +250,6 @@ class TDataSetModel : public QAbstractTableModel {
     void MoveTo(int row);
 
   private:
-    TField* FieldOf(int column) const;
     const QList<TGridColumn>* Columns_ = nullptr;
     TFieldDataLink* Link_ = nullptr;
 };
@@ -266,6 +267,10 @@ class TDBGrid : public QTableView, public TDataControl {
     void SetReadOnly(bool readOnly) override;
     void SetDataSource(TDataSource* source) override;
     TDataSetModel* Model() const { return Model_; }
+
+  signals:
+    // A cell editor was made; the sheets watch its keys.
+    void CellEditorOpened(QWidget* editor);
 
   private:
     void Refresh();

@@ -1,0 +1,123 @@
+// What a clerk meets in the controls of a sheet: the keys of edits, memos and grid cells.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include "db_controls.h"
+#include "sheet_fixture.h"
+
+namespace {
+
+// One parcel, as the window makes it, chosen in the tree; the sheets are shown on screen so
+// that their controls take the focus and the keys.
+class FieldControls : public SheetFixture {
+  protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        Load(101);
+        Parcels = Ctrl->Group(11);
+        ASSERT_EQ(Ctrl->AddGroupRecord(Parcels, 0, "宗地甲"), 1);
+    }
+    TInSheet* OnScreen(int sheetID) {
+        if (Parcels->DetailOfSheet(sheetID))
+            EXPECT_TRUE(Ctrl->LocateDetailRecord(Parcels->DetailOfSheet(sheetID), 1));
+        TInSheet* s = Show(sheetID);
+        QWidget* window = s->Container->window();
+        window->show();
+        QApplication::setActiveWindow(window);
+        return s;
+    }
+    template <typename T>
+    static T* ControlOf(TInSheet* s, int fieldID) {
+        TCustomField* f = s->FieldByID(fieldID);
+        return f ? dynamic_cast<T*>(f->Control.data()) : nullptr;
+    }
+    // Types into an edit as a clerk does: click, replace what it holds, Tab away.
+    static void TypeInto(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // Opens the editor of a grid cell, emptied.
+    static QLineEdit* OpenCell(TDBGrid* grid, int row, int column) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        grid->edit(grid->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor)
+            editor->clear();
+        return editor;
+    }
+    static void Commit(QWidget* editor) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Boundary points of the parcel, added as the window's grid adds them.
+    void AddPoints(const QList<std::pair<QString, double>>& points) {
+        TSheetData* d = DataOf("toSheetJZDD101306");
+        for (const auto& [name, x] : points) {
+            d->DataSet.Append();
+            d->DataSet.FieldByName("JZDH")->SetValue(name);
+            d->DataSet.FieldByName("XZB")->SetValue(x);
+            d->DataSet.FieldByName("YZB")->SetValue(x / 10);
+            d->DataSet.Post();
+        }
+    }
+    QString Shown(TDBGrid* grid, int row, int column, int role = Qt::DisplayRole) {
+        return grid->model()->data(grid->model()->index(row, column), role).toString();
+    }
+    TInsheetGroup* Parcels = nullptr;
+};
+
+constexpr int kName = 1, kX = 2;  // columns of the boundary-point grid
+
+TEST_F(FieldControls, GridCellsOfTextTakeChineseNumerals) {
+    TInSheet* s = OnScreen(1013);
+    AddPoints({{"J1", 1}, {"J2", 2}});
+    auto* grid = ControlOf<TDBGrid>(s, 101306);
+    TSheetData* d = DataOf("toSheetJZDD101306");
+    QLineEdit* cell = OpenCell(grid, 1, kName);
+    ASSERT_TRUE(cell);
+    QTest::keyClicks(cell, "J");
+    QTest::keyClick(cell, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(cell, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(cell, Qt::Key_Period, Qt::ControlModifier);
+    QTest::keyClick(cell, Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(cell->text(), "J三Ⅱ点七");
+    Commit(cell);
+    d->DataSet.Post();
+    EXPECT_EQ(Shown(grid, 1, kName), "J三Ⅱ点七");
+    EXPECT_EQ(Shown(grid, 0, kName), "J1");
+    // A number column takes no numerals, and a closed cell takes nothing.
+    cell = OpenCell(grid, 0, kX);
+    ASSERT_TRUE(cell);
+    QTest::keyClick(cell, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(cell->text(), "");
+    QTest::keyClick(cell, Qt::Key_Escape);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(d->DataSet.State(), TDataSetState::Browse);
+    EXPECT_EQ(Shown(grid, 0, kName), "J1");
+}
+
+TEST_F(FieldControls, EnterLeavesAMemoAndCtrlEnterBreaksItsLine) {
+    TInSheet* s = OnScreen(1016);
+    auto* memo = ControlOf<QTextEdit>(s, 101601);
+    auto* result = ControlOf<QComboBox>(s, 101604);
+    ASSERT_TRUE(memo && result);
+    memo->setFocus();
+    QTest::keyClicks(memo, "ok");
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(memo, "then");
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), "ok\nthen");
+    EXPECT_EQ(QApplication::focusWidget(), result);
+    EXPECT_EQ(s->MainData()->DataSet.FieldByName("SHYJ")->AsString(), "ok\nthen");
+}
+
+}  // namespace
