@@ -272,16 +272,43 @@ void TCustomField::ColumnChange(TField* field) {
     RunAppendOperations();
 }
 
+namespace {
+
+// An empty text is no value, whatever the column's type.
+void WriteColumnText(TField* column, const QString& text) {
+    if (text.isEmpty())
+        column->Clear();
+    else
+        column->SetAsString(text);
+}
+
+}  // namespace
+
 void TCustomField::WriteText(const QString& text) {
     TField* f = OwnColumn();
     if (!f)
         throw EDatabaseError(QStringLiteral("字段“%1”没有对应的数据列。").arg(Caption));
     if (ReadOnly || f->ReadOnly)
         throw EDatabaseError(QStringLiteral("字段“%1”是只读的。").arg(Caption));
-    if (text.isEmpty())
-        f->Clear();
-    else
-        f->SetAsString(text);
+    WriteColumnText(f, text);
+}
+
+void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* control) {
+    if (DataTypeID == 2 || DataTypeID == 3) {
+        const QString number = text.trimmed();
+        bool ok = false;
+        number.toDouble(&ok);
+        if (!number.isEmpty() && !ok) {
+            ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
+            column->Clear();
+            // The control is still giving the focus away; it takes it back once that is done.
+            if (control)
+                QMetaObject::invokeMethod(
+                    control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    WriteColumnText(column, text);
 }
 
 void TCustomField::UpdateDependents(bool currentOnly) {
@@ -423,9 +450,21 @@ void TCustomField::BindControl(QWidget* control) {
         grid->ColumnsChanged();
         if (allReadOnly)
             grid->SetReadOnly(true);
+        // A cell takes what is typed as the field of its column would.
+        grid->Link().OnSetText = [this, grid](TField* column, const QString& text) {
+            TSheetData* data = Data();
+            if (TCustomField* f = data ? Sheet->FieldOfColumn(data, column->FieldName()) : nullptr)
+                f->TakeTypedText(column, text, grid);
+            else
+                WriteColumnText(column, text);
+        };
         // The keys of a cell editor are the grid's (Chinese numerals).
         connect(grid, &TDBGrid::CellEditorOpened, this,
                 [this](QWidget* editor) { editor->installEventFilter(this); });
+    } else if (auto* dc = dynamic_cast<TDataControl*>(control)) {
+        dc->Link().OnSetText = [this, control](TField* column, const QString& text) {
+            TakeTypedText(column, text, control);
+        };
     }
     // Typing marks the sheet modified at once.
     const auto modified = [this] {

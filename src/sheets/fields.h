@@ -104,6 +104,9 @@ class TCustomField : public QObject {
 
   private:
     void InsertText(QWidget* control, const QString& text);
+    // Text typed into a control for this field's column. A decimal field takes no text that is
+    // not a number: it says so, empties the column and takes the focus back to the control.
+    void TakeTypedText(TField* column, const QString& text, QWidget* control);
 };
 
 // The kinds of this system; the behaviour of the computed, dictionary and reference kinds

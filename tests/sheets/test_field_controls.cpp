@@ -1,4 +1,5 @@
-// What a clerk meets in the controls of a sheet: the keys of edits, memos and grid cells.
+// What a clerk meets in the controls of a sheet: the keys of edits, memos and grid cells, and a
+// decimal input that is not a number.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,6 +75,47 @@ class FieldControls : public SheetFixture {
 };
 
 constexpr int kName = 1, kX = 2;  // columns of the boundary-point grid
+
+TEST_F(FieldControls, ADecimalThatIsNoNumberIsRefusedEmptiedAndTypedAgain) {
+    TInSheet* s = OnScreen(1012);
+    const struct {
+        int FieldID;
+        const char* Column;
+    } cases[] = {{101208, "ZDMJ"}, {101218, "JZZDMJ"}};
+    for (const auto& c : cases) {
+        auto* edit = ControlOf<TDBEdit>(s, c.FieldID);
+        ASSERT_TRUE(edit);
+        TField* column = s->MainData()->DataSet.FieldByName(c.Column);
+        TypeInto(edit, "12");
+        Prompts->Records.clear();
+        TypeInto(edit, "12a");
+        ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
+        EXPECT_EQ(Prompts->Records[0].Kind, "error");
+        EXPECT_EQ(Prompts->Records[0].Text, "输入的浮点数不正确，请重新输入。");
+        EXPECT_TRUE(column->IsNull()) << c.Column;
+        EXPECT_EQ(edit->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), edit) << c.Column;
+        // The clerk types again.
+        TypeInto(edit, "7.5");
+        EXPECT_EQ(column->AsFloat(), 7.5);
+        EXPECT_EQ(Prompts->Records.size(), 1);
+    }
+}
+
+TEST_F(FieldControls, AGridCellRefusesADecimalThatIsNoNumber) {
+    TInSheet* s = OnScreen(1013);
+    AddPoints({{"J1", 1.5}, {"J2", 2.5}});
+    auto* grid = ControlOf<TDBGrid>(s, 101306);
+    QLineEdit* cell = OpenCell(grid, 1, kX);
+    ASSERT_TRUE(cell);
+    QTest::keyClicks(cell, "x1");
+    Commit(cell);
+    EXPECT_EQ(Prompts->Texts(), QStringList{"输入的浮点数不正确，请重新输入。"});
+    EXPECT_EQ(Shown(grid, 1, kX), "");
+    EXPECT_EQ(Shown(grid, 0, kX), "1.5");
+    EXPECT_TRUE(DataOf("toSheetJZDD101306")->DataSet.FieldByName("XZB")->IsNull());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
 
 TEST_F(FieldControls, GridCellsOfTextTakeChineseNumerals) {
     TInSheet* s = OnScreen(1013);

@@ -23,15 +23,19 @@ TFieldTextFormatter& Formatter() {
     return formatter;
 }
 
-// Writes a control's text into its field; a value the field cannot take is reported and the
-// text stays in the control.
-bool WriteText(TFieldDataLink& link, const QString& text) {
-    TField* f = link.Field();
+bool IsTextField(const TField& f) {
+    return f.DataType() == ftString || f.DataType() == ftWideString || f.DataType() == ftMemo;
+}
+
+// Writes a control's text into its field: through the link's handler when there is one. A
+// value the field cannot take is reported; the caller then shows the field's value again.
+bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
     if (!f)
         return false;
     try {
-        if (text.isEmpty() && f->DataType() != ftString && f->DataType() != ftWideString &&
-            f->DataType() != ftMemo)
+        if (link.OnSetText)
+            link.OnSetText(f, text);
+        else if (text.isEmpty() && !IsTextField(*f))
             f->Clear();
         else
             f->SetAsString(text);
@@ -151,8 +155,9 @@ TDataControl* AsDataControl(QWidget* widget) {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     Link_.OnDataChange = [this] { Show(); };
     Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, hasAcceptableInput() || Mask_.isEmpty() ? text() : QString()))
-            Link_.SetModified();
+        if (!WriteText(Link_, Link_.Field(),
+                       hasAcceptableInput() || Mask_.isEmpty() ? text() : QString()))
+            Link_.Reset();
     };
     // A change of state only changes whether the text can be edited: the text being typed
     // stays.
@@ -234,8 +239,8 @@ void BindTextEdit(TEdit* edit, TFieldDataLink& link, bool& loading) {
         loading = false;
     };
     link.OnUpdateData = [edit, &link] {
-        if (!WriteText(link, edit->toPlainText()))
-            link.SetModified();
+        if (!WriteText(link, link.Field(), edit->toPlainText()))
+            link.Reset();
     };
     QObject::connect(edit, &TEdit::textChanged, edit, [&link, &loading] {
         if (loading)
@@ -313,8 +318,8 @@ TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
         Loading_ = false;
     };
     Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, currentText()))
-            Link_.SetModified();
+        if (!WriteText(Link_, Link_.Field(), currentText()))
+            Link_.Reset();
     };
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (Loading_)
@@ -727,23 +732,24 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     TField* f = FieldOf(index.column());
     if (!f || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    const QString text = value.toString();
     try {
         if (index.row() != InsertRow())
             MoveTo(index.row());
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
-        const QString text = value.toString();
-        if (text.isEmpty())
+        // An emptied cell holds no value, whatever its type.
+        if (text.isEmpty() && !Link_->OnSetText) {
             f->Clear();
-        else
-            f->SetAsString(text);
-        return true;
+            return true;
+        }
     } catch (const EAbort&) {
         return false;
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
         return false;
     }
+    return WriteText(*Link_, f, text);
 }
 
 namespace {
@@ -815,6 +821,22 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel
                 }
                 FollowCursor();
             });
+}
+
+// A value a cell refuses is reported in a message box while the cell is being committed. The
+// box takes the focus from the cell editor, whose focus-out would commit and close it again
+// inside the first commit; the editor is closed once, after the first commit is done.
+void TDBGrid::commitData(QWidget* editor) {
+    if (Committing_)
+        return;
+    Committing_ = true;
+    QTableView::commitData(editor);
+    Committing_ = false;
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!Committing_)
+        QTableView::closeEditor(editor, hint);
 }
 
 void TDBGrid::SetDataSource(TDataSource* source) {

@@ -26,6 +26,9 @@ class TFieldDataLink : public TDataLink {
     std::function<void()> OnDataChange;  // show the field's value
     std::function<void()> OnUpdateData;  // write the control's value into the field
     std::function<void()> OnStateChange;
+    // Writes text typed into the control into a field in place of the field's own conversion;
+    // throws EDatabaseError to refuse it. The grid passes the field of the cell.
+    std::function<void(TField* field, const QString& text)> OnSetText;
 
     TField* Field() const;
     // Whether the field can take input now (active, writable field, not read-only).
@@ -272,6 +275,10 @@ class TDBGrid : public QTableView, public TDataControl {
     // A cell editor was made; the sheets watch its keys.
     void CellEditorOpened(QWidget* editor);
 
+  protected:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
   private:
     void Refresh();
     // Makes the cursor's row current, in that column (-1: the current one).
@@ -280,6 +287,7 @@ class TDBGrid : public QTableView, public TDataControl {
     QList<TGridColumn> Shown_;
     TDataSetModel* Model_;
     bool Syncing_ = false;
+    bool Committing_ = false;
 };
 
 // A panel whose controls show the current record, with a scroll bar that moves through

@@ -309,7 +309,8 @@ class DataControlTest : public ::testing::Test {
                           {"Area", {adDouble, 8, 15, 0}},
                           {"Flag", {adVarWChar, 2, 0, 0}},
                           {"Code", {adVarWChar, 6, 0, 0}},
-                          {"Born", {adDate, 8, 0, 0}}});
+                          {"Born", {adDate, 8, 0, 0}},
+                          {"Count", {adInteger, 4, 10, 0}}});
         for (int i = 1; i <= 3; ++i) {
             Ds.Append();
             Ds.FieldByName("Name")->SetValue(QString("宗地%1").arg(i));
@@ -371,20 +372,39 @@ TEST_F(DataControlTest, ReadOnlyFieldsTakeNoTyping) {
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(DataControlTest, BadValuesAreReportedAndKept) {
-    TScopedPrompts& prompts = Prompts;
+TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
     auto* edit = Shown(new TDBEdit(&Window));
     auto* other = Shown(new QLineEdit(&Window));
     edit->SetDataSource(&Source);
-    edit->SetDataField("Area");
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "abc");
-    other->setFocus();
-    ASSERT_EQ(prompts->Records.size(), 1);
-    EXPECT_EQ(prompts->Records[0].Kind, "error");
-    EXPECT_EQ(edit->text(), "abc");
-    EXPECT_EQ(Ds.FieldByName("Area")->AsFloat(), 1.5);
+    Ds.Next();
+    const struct {
+        const char *Column, *Typed, *Message, *Good;
+    } cases[] = {
+        {"Area", "abc", "“abc”不是字段“Area”的有效数值", "2.25"},
+        {"Count", "7x", "“7x”不是字段“Count”的有效整数值", "7"},
+        {"Born", "someday", "“someday”不是字段“Born”的有效日期值", "2024-03-01"},
+    };
+    for (const auto& c : cases) {
+        Prompts->Records.clear();
+        edit->SetDataField(c.Column);
+        const QVariant before = Ds.FieldByName(c.Column)->Value();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.Typed);
+        other->setFocus();
+        ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
+        EXPECT_EQ(Prompts->Records[0].Kind, "error");
+        EXPECT_EQ(Prompts->Records[0].Text, QString::fromUtf8(c.Message));
+        EXPECT_EQ(Ds.FieldByName(c.Column)->Value(), before) << c.Column;
+        EXPECT_EQ(edit->text(), Ds.FieldByName(c.Column)->AsString()) << c.Column;
+        // What is typed next is taken.
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.Good);
+        other->setFocus();
+        EXPECT_EQ(Ds.FieldByName(c.Column)->AsString(), c.Good);
+        EXPECT_EQ(Prompts->Records.size(), 1) << c.Column;
+    }
 }
 
 TEST_F(DataControlTest, MaskedDateEdit) {
