@@ -311,6 +311,16 @@ void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* c
     WriteColumnText(column, text);
 }
 
+void TCustomField::ApplyDisplayFormat() {
+    TField* f = OwnColumn();
+    if (DataTypeID != 3 || !f || !f->DisplayFormat.isEmpty())
+        return;
+    const TFieldType type = f->DataType();
+    const int scale = f->Scale();
+    if ((type == ftBCD || type == ftFloat || type == ftCurrency) && scale > 0 && scale != 255)
+        f->DisplayFormat = QStringLiteral("0.") + QString(scale, u'0');
+}
+
 void TCustomField::UpdateDependents(bool currentOnly) {
     if (!UpdateField.isEmpty() && Sheet)
         Sheet->UpdateFields(currentOnly, UpdateField);
@@ -421,11 +431,15 @@ void TCustomField::BindControl(QWidget* control) {
         pal.setColor(QPalette::Base, back);
         control->setPalette(pal);
     }
+    ApplyDisplayFormat();
     if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == 6) {
         const bool withTime = CharInfo.size() > 10;
-        if (TField* f = OwnColumn())
+        if (TField* f = OwnColumn()) {
             f->DisplayFormat =
                 withTime ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd");
+            f->EditMask =
+                withTime ? QStringLiteral("9999-99-99 99:99") : QStringLiteral("9999-99-99");
+        }
         if (!ReadOnly)
             edit->SetEditMask(withTime ? QStringLiteral("9999-99-99 99:99;1;_")
                                        : QStringLiteral("9999-99-99;1;_"));
@@ -443,6 +457,7 @@ void TCustomField::BindControl(QWidget* control) {
             if (TCustomField* f = d ? Sheet->FieldOfColumn(d, c.FieldName) : nullptr) {
                 if (!f->ListTypeContent.isEmpty())
                     c.PickList = SplitListText(f->ListTypeContent, u',');
+                f->ApplyDisplayFormat();
             }
             TField* col = d ? d->DataSet.FindField(c.FieldName) : nullptr;
             allReadOnly = allReadOnly && col && col->ReadOnly;

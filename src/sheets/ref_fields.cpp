@@ -7,6 +7,7 @@
 #include "calc_fields.h"
 #include "db_controls.h"
 #include "dic_field.h"
+#include "display_format.h"
 #include "image_edit_form.h"
 #include "sheet.h"
 #include "sheet_ctrl.h"
@@ -443,4 +444,7 @@ void RegisterFieldKinds() {
     RegisterCalcFieldKinds();
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
+    // The controls the fields bind show a column through its display format in the engine's
+    // format language.
+    SetDisplayFormatter(&TqxDisplayFormat::Format);
 }

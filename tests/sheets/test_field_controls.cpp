@@ -1,7 +1,8 @@
-// What a clerk meets in the controls of a sheet: the keys of edits, memos and grid cells, and a
-// decimal input that is not a number.
+// What a clerk meets in the controls of a sheet: values shown in their display formats, the keys
+// of edits, memos and grid cells, and a decimal input that is not a number.
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -74,7 +75,59 @@ class FieldControls : public SheetFixture {
     TInsheetGroup* Parcels = nullptr;
 };
 
-constexpr int kName = 1, kX = 2;  // columns of the boundary-point grid
+constexpr int kName = 1, kX = 2, kY = 3;  // columns of the boundary-point grid
+
+TEST_F(FieldControls, NumbersShowTheirDecimalsAndTheRawValueWhileTyped) {
+    TInSheet* s = OnScreen(1012);
+    auto* area = ControlOf<TDBEdit>(s, 101208);     // decimal(12,2), fixed-point field
+    auto* built = ControlOf<TDBEdit>(s, 101218);    // double, floating-point field
+    auto* density = ControlOf<TDBEdit>(s, 101219);  // single, computed from the two
+    ASSERT_TRUE(area && built && density);
+    TypeInto(area, "2001");
+    TypeInto(built, "800");
+    EXPECT_EQ(area->text(), "2001.00");
+    EXPECT_EQ(built->text(), "800");
+    EXPECT_EQ(density->text(), "39.98001");  // not 39.9800099950025
+    area->setFocus();
+    EXPECT_EQ(area->text(), "2001");
+    // A second value is rounded to the column and shown the same way.
+    TypeInto(area, "1999.456");
+    EXPECT_EQ(s->MainData()->DataSet.FieldByName("ZDMJ")->AsFloat(), 1999.46);
+    EXPECT_EQ(area->text(), "1999.46");
+    EXPECT_EQ(density->text(), "40.0108");
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
+}
+
+TEST_F(FieldControls, CoordinatesShowThreeDecimalsOnEveryRow) {
+    TInSheet* s = OnScreen(1013);
+    AddPoints({{"J1", 3456789.1}, {"J2", 3456790.25}, {"J3", 3456791}});
+    auto* grid = ControlOf<TDBGrid>(s, 101306);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    const char* const xs[] = {"3456789.100", "3456790.250", "3456791.000"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Shown(grid, row, kX), xs[row]) << row;
+    EXPECT_EQ(Shown(grid, 1, kY), "345679.025");
+    EXPECT_EQ(Shown(grid, 1, kX, Qt::EditRole), "3456790.25");
+    // The computed maximum beside the grid shows them the same way.
+    EXPECT_EQ(ControlOf<TDBEdit>(s, 101318)->text(), "3456791.000");
+    // A coordinate typed into a cell.
+    QLineEdit* cell = OpenCell(grid, 0, kX);
+    ASSERT_TRUE(cell);
+    QTest::keyClicks(cell, "3456788.4");
+    Commit(cell);
+    EXPECT_EQ(Shown(grid, 0, kX), "3456788.400");
+    EXPECT_EQ(Shown(grid, 1, kX), "3456790.250");
+}
+
+TEST_F(FieldControls, ADateShowsItsFormatFromItsBeginning) {
+    TInSheet* s = OnScreen(1016);
+    auto* date = ControlOf<TDBEdit>(s, 101603);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(date->cursorPosition(), 0);
+    EXPECT_LT(date->fontMetrics().horizontalAdvance(date->text()), date->width());
+}
 
 TEST_F(FieldControls, ADecimalThatIsNoNumberIsRefusedEmptiedAndTypedAgain) {
     TInSheet* s = OnScreen(1012);
@@ -112,7 +165,7 @@ TEST_F(FieldControls, AGridCellRefusesADecimalThatIsNoNumber) {
     Commit(cell);
     EXPECT_EQ(Prompts->Texts(), QStringList{"输入的浮点数不正确，请重新输入。"});
     EXPECT_EQ(Shown(grid, 1, kX), "");
-    EXPECT_EQ(Shown(grid, 0, kX), "1.5");
+    EXPECT_EQ(Shown(grid, 0, kX), "1.500");
     EXPECT_TRUE(DataOf("toSheetJZDD101306")->DataSet.FieldByName("XZB")->IsNull());
     EXPECT_EQ(QApplication::focusWidget(), grid);
 }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 #include "db_error.h"
 #include "prompts.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-TFieldTextFormatter& Formatter() {
-    static TFieldTextFormatter formatter;
+TDisplayFormatter& Formatter() {
+    static TDisplayFormatter formatter;
     return formatter;
 }
 
@@ -46,16 +47,41 @@ bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
     }
 }
 
+// The text of an edit with an input mask: none while the mask is not filled in, or when
+// nothing but the mask's literals stand in it.
+QString MaskedText(const QLineEdit& edit) {
+    if (edit.inputMask().isEmpty())
+        return edit.text();
+    const QString text = edit.text();
+    const bool typed =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return edit.hasAcceptableInput() && typed ? text : QString();
+}
+
 }  // namespace
 
-void SetFieldTextFormatter(TFieldTextFormatter formatter) {
+void SetDisplayFormatter(TDisplayFormatter formatter) {
     Formatter() = std::move(formatter);
 }
 
-QString FieldText(const TField& field, bool editing) {
-    if (Formatter())
-        return Formatter()(field, editing);
-    return field.AsString();
+QString FieldText(const TField& field, const QVariant& value, bool editing) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (!editing && !field.DisplayFormat.isEmpty() && Formatter()) {
+        try {
+            return Formatter()(field.DisplayFormat, field.DataType(), value);
+        } catch (const std::exception&) {
+            // A format the value does not fit: the value is shown as it is.
+        }
+    }
+    // A single-precision column keeps seven significant digits; more would show the noise of
+    // the double it is read into.
+    if (field.ColumnType().AdoType == adSingle && value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d != std::trunc(d))
+            return QString::number(d, 'g', 7);
+    }
+    return FieldValueText(value, field.DataType());
 }
 
 // ---- TFieldDataLink
@@ -155,8 +181,7 @@ TDataControl* AsDataControl(QWidget* widget) {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     Link_.OnDataChange = [this] { Show(); };
     Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, Link_.Field(),
-                       hasAcceptableInput() || Mask_.isEmpty() ? text() : QString()))
+        if (!WriteText(Link_, Link_.Field(), MaskedText(*this)))
             Link_.Reset();
     };
     // A change of state only changes whether the text can be edited: the text being typed
@@ -176,23 +201,35 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
 void TDBEdit::SetEditMask(const QString& vclMask) {
     Mask_ = vclMask;
     setInputMask(QtInputMask(vclMask));
+    Show();
 }
 
 void TDBEdit::SetReadOnly(bool readOnly) {
     TDataControl::SetReadOnly(readOnly);
     QLineEdit::setReadOnly(readOnly);
+    Show();
 }
 
 void TDBEdit::Show() {
     if (Link_.IsModified())
         return;
     const TField* f = Link_.Field();
+    const bool canModify = Link_.CanModify();
+    // The field's own mask shapes what is typed into it; a field that takes no input shows its
+    // display text unmasked.
+    const QString mask =
+        QtInputMask(!Mask_.isEmpty() ? Mask_ : (canModify ? f->EditMask : QString()));
     const QSignalBlocker block(this);
-    const QString shown = f ? FieldText(*f, hasFocus()) : QString();
+    if (mask != inputMask())
+        setInputMask(mask);
+    const QString shown = f ? FieldText(*f, hasFocus() && canModify) : QString();
     // Setting the same text again would lose the selection and the cursor.
     if (shown != text() ||
         (shown.isEmpty() && !inputMask().isEmpty() && f && f->IsNull() && !hasFocus()))
         setText(shown);
+    // Like the edits of the forms, one not being typed in shows the beginning of a long text.
+    if (!hasFocus())
+        setCursorPosition(0);
     QLineEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
 }
 
@@ -215,10 +252,9 @@ void TDBEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void TDBEdit::focusInEvent(QFocusEvent* e) {
+    // The text to edit replaces the display text first, so that entering by Tab selects it.
+    Show();
     QLineEdit::focusInEvent(e);
-    // A display format differs from the text being edited; the plain text is the same.
-    if (Formatter() && inputMask().isEmpty())
-        Show();
 }
 
 // ---- memo and rich edit
@@ -696,7 +732,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         return FieldText(*f, editing);
     // Other rows are shown from the store without moving the cursor.
     const TRow* row = RowAt(index.row());
-    return row ? FieldValueText(row->Values[f->Index()], f->DataType()) : QString();
+    return row ? FieldText(*f, row->Values[f->Index()], editing) : QString();
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -754,7 +790,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
 
 namespace {
 
-// Pick lists edit in a drop-down; other cells in a line edit.
+// Pick lists edit in a drop-down; other cells in a line edit with the field's edit mask.
 class TCellDelegate : public QStyledItemDelegate {
   public:
     TCellDelegate(const QList<TGridColumn>* columns, TDBGrid* grid)
@@ -769,6 +805,9 @@ class TCellDelegate : public QStyledItemDelegate {
             editor = box;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
+            const TField* f = Grid_->Model()->FieldOf(index.column());
+            if (auto* line = qobject_cast<QLineEdit*>(editor); line && f && !f->EditMask.isEmpty())
+                line->setInputMask(QtInputMask(f->EditMask));
         }
         emit Grid_->CellEditorOpened(editor);
         return editor;
@@ -784,6 +823,10 @@ class TCellDelegate : public QStyledItemDelegate {
                       const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+            model->setData(index, MaskedText(*line), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -13,10 +13,18 @@
 
 #include "client_data_set.h"
 
-// Text of a field as a control shows it; the display formats replace the default.
-using TFieldTextFormatter = std::function<QString(const TField& field, bool editing)>;
-void SetFieldTextFormatter(TFieldTextFormatter formatter);
-QString FieldText(const TField& field, bool editing);
+// Turns a value into text under a display format (format, TFieldType, value); may throw. The
+// sheet engine brings its format language; without one a control shows the plain text.
+using TDisplayFormatter =
+    std::function<QString(const QString& format, int dataType, const QVariant& value)>;
+void SetDisplayFormatter(TDisplayFormatter formatter);
+
+// The text a control shows of a value of a field: under the field's display format while it is
+// not being edited, else the plain text that the field takes back.
+QString FieldText(const TField& field, const QVariant& value, bool editing);
+inline QString FieldText(const TField& field, bool editing) {
+    return FieldText(field, field.Value(), editing);
+}
 
 // The link of a control that shows one field of a data source.
 class TFieldDataLink : public TDataLink {
@@ -90,7 +98,7 @@ class TDBEdit : public QLineEdit, public TDataControl {
 
   private:
     void Show();
-    QString Mask_;
+    QString Mask_;  // set by SetEditMask; else the field's own mask while it can be edited
 };
 
 class TDBMemo : public QPlainTextEdit, public TDataControl {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <stdexcept>
+#include <tuple>
 
 #include "client_data_set.h"
 #include "db_controls.h"
@@ -310,7 +313,8 @@ class DataControlTest : public ::testing::Test {
                           {"Flag", {adVarWChar, 2, 0, 0}},
                           {"Code", {adVarWChar, 6, 0, 0}},
                           {"Born", {adDate, 8, 0, 0}},
-                          {"Count", {adInteger, 4, 10, 0}}});
+                          {"Count", {adInteger, 4, 10, 0}},
+                          {"Ratio", {adSingle, 4, 7, 0}}});
         for (int i = 1; i <= 3; ++i) {
             Ds.Append();
             Ds.FieldByName("Name")->SetValue(QString("宗地%1").arg(i));
@@ -487,6 +491,120 @@ TEST_F(DataControlTest, GridShowsRowsAndEditsCells) {
     EXPECT_EQ(Ds.RecNo(), 1);
     grid->SetReadOnly(true);
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// A display format in a language of its own: "n" and the decimals wanted.
+class DisplayFormatTest : public DataControlTest {
+  protected:
+    void SetUp() override {
+        DataControlTest::SetUp();
+        SetDisplayFormatter([](const QString& format, int, const QVariant& value) {
+            if (!format.startsWith(u'n'))
+                throw std::runtime_error("not a format");
+            return QString::number(value.toDouble(), 'f', format.mid(1).toInt());
+        });
+        Ds.FieldByName("Area")->DisplayFormat = "n3";
+    }
+    void TearDown() override { SetDisplayFormatter(nullptr); }
+};
+
+TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* other = Shown(new QLineEdit(&Window));
+    auto* label = Shown(new TDBText(&Window));
+    auto* grid = Shown(new TDBGrid(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Area");
+    label->SetDataSource(&Source);
+    label->SetDataField("Area");
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Area", "面积", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    const auto cell = [m](int row, int role = Qt::DisplayRole) {
+        return m->data(m->index(row, 1), role).toString();
+    };
+    EXPECT_EQ(edit->text(), "1.500");
+    EXPECT_EQ(label->text(), "1.500");
+    EXPECT_EQ(cell(0), "1.500");
+    EXPECT_EQ(cell(2), "4.500");
+    EXPECT_EQ(cell(2, Qt::EditRole), "4.5");
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1.5");
+    edit->selectAll();
+    QTest::keyClicks(edit, "2.25");
+    other->setFocus();
+    EXPECT_EQ(edit->text(), "2.250");
+    EXPECT_EQ(cell(0), "2.250");  // the row being edited
+    Ds.Next();
+    EXPECT_EQ(edit->text(), "3.000");
+    EXPECT_EQ(cell(0), "2.250");
+    // A format the value does not fit shows the value as it is.
+    Ds.FieldByName("Area")->DisplayFormat = "#,0.00";
+    Ds.Last();
+    EXPECT_EQ(edit->text(), "4.5");
+}
+
+TEST_F(DisplayFormatTest, ASingleColumnShowsSevenDigits) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* grid = Shown(new TDBGrid(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Ratio");
+    grid->SetColumns({{"Ratio", "比例", 80, {}, false, true}});
+    grid->SetDataSource(&Source);
+    for (const double v : {39.9800099950025, 0.5}) {
+        Ds.FieldByName("Ratio")->SetValue(v);
+        Ds.Post();
+        Ds.Next();
+    }
+    Ds.First();
+    EXPECT_EQ(edit->text(), "39.98001");
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, 0), Qt::DisplayRole), "39.98001");
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(1, 0), Qt::DisplayRole), "0.5");
+}
+
+TEST_F(DataControlTest, ALongTextShowsItsBeginningUntilTypedIn) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    edit->resize(60, 20);
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Name");
+    Ds.FieldByName("Name")->SetValue("2026-12-13 11:17:29");
+    Ds.Post();
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    Ds.Next();
+    Ds.Prior();
+    EXPECT_EQ(edit->text(), "2026-12-13 11:17:29");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+TEST_F(DataControlTest, GridCellsTakeTheFieldsEditMask) {
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Born", "日期", 100, {}, false, true}});
+    grid->SetDataSource(&Source);
+    Ds.FieldByName("Born")->EditMask = "9999-99-99";
+    // A date typed into the mask, then the cell emptied: its literals alone are no date.
+    for (const auto& [row, typed, stored] :
+         {std::tuple{1, "20240301", QDate(2024, 3, 1)},
+          std::tuple{2, "20231231", QDate(2023, 12, 31)}, std::tuple{1, "", QDate()}}) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->Model()->index(row, 1));
+        grid->edit(grid->currentIndex());
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->inputMask().isEmpty());
+        cell->selectAll();
+        QTest::keyClick(cell, Qt::Key_Delete);
+        cell->home(false);
+        QTest::keyClicks(cell, typed);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        Ds.Post();
+        EXPECT_EQ(Ds.RecNo(), row + 1);
+        EXPECT_EQ(Ds.FieldByName("Born")->AsDateTime().date(), stored) << typed;
+    }
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(2, 1), Qt::DisplayRole), "2023-12-31");
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
 }
 
 // While a record is inserted into the rows of a grid, each row shows its own record, the new
