@@ -275,16 +275,53 @@ void TCustomField::ColumnChange(TField* field) {
     RunAppendOperations();
 }
 
+namespace {
+
+// An empty text is no value, whatever the column's type.
+void WriteColumnText(TField* column, const QString& text) {
+    if (text.isEmpty())
+        column->Clear();
+    else
+        column->SetAsString(text);
+}
+
+}  // namespace
+
 void TCustomField::WriteText(const QString& text) {
     TField* f = OwnColumn();
     if (!f)
         throw EDatabaseError(QStringLiteral("字段“%1”没有对应的数据列。").arg(Caption));
     if (ReadOnly || f->ReadOnly)
         throw EDatabaseError(QStringLiteral("字段“%1”是只读的。").arg(Caption));
-    if (text.isEmpty())
-        f->Clear();
-    else
-        f->SetAsString(text);
+    WriteColumnText(f, text);
+}
+
+void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* control) {
+    if (DataTypeID == 2 || DataTypeID == 3) {
+        const QString number = text.trimmed();
+        bool ok = false;
+        number.toDouble(&ok);
+        if (!number.isEmpty() && !ok) {
+            ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
+            column->Clear();
+            // The control is still giving the focus away; it takes it back once that is done.
+            if (control)
+                QMetaObject::invokeMethod(
+                    control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    WriteColumnText(column, text);
+}
+
+void TCustomField::ApplyDisplayFormat() {
+    TField* f = OwnColumn();
+    if (DataTypeID != 3 || !f || !f->DisplayFormat.isEmpty())
+        return;
+    const TFieldType type = f->DataType();
+    const int scale = f->Scale();
+    if ((type == ftBCD || type == ftFloat || type == ftCurrency) && scale > 0 && scale != 255)
+        f->DisplayFormat = QStringLiteral("0.") + QString(scale, u'0');
 }
 
 void TCustomField::UpdateDependents(bool currentOnly) {
@@ -397,11 +434,15 @@ void TCustomField::BindControl(QWidget* control) {
         pal.setColor(QPalette::Base, back);
         control->setPalette(pal);
     }
+    ApplyDisplayFormat();
     if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == 6) {
         const bool withTime = CharInfo.size() > 10;
-        if (TField* f = OwnColumn())
+        if (TField* f = OwnColumn()) {
             f->DisplayFormat =
                 withTime ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd");
+            f->EditMask =
+                withTime ? QStringLiteral("9999-99-99 99:99") : QStringLiteral("9999-99-99");
+        }
         if (!ReadOnly)
             edit->SetEditMask(withTime ? QStringLiteral("9999-99-99 99:99;1;_")
                                        : QStringLiteral("9999-99-99;1;_"));
@@ -419,6 +460,7 @@ void TCustomField::BindControl(QWidget* control) {
             if (TCustomField* f = d ? Sheet->FieldOfColumn(d, c.FieldName) : nullptr) {
                 if (!f->ListTypeContent.isEmpty())
                     c.PickList = SplitListText(f->ListTypeContent, u',');
+                f->ApplyDisplayFormat();
             }
             TField* col = d ? d->DataSet.FindField(c.FieldName) : nullptr;
             allReadOnly = allReadOnly && col && col->ReadOnly;
@@ -426,6 +468,21 @@ void TCustomField::BindControl(QWidget* control) {
         grid->ColumnsChanged();
         if (allReadOnly)
             grid->SetReadOnly(true);
+        // A cell takes what is typed as the field of its column would.
+        grid->Link().OnSetText = [this, grid](TField* column, const QString& text) {
+            TSheetData* data = Data();
+            if (TCustomField* f = data ? Sheet->FieldOfColumn(data, column->FieldName()) : nullptr)
+                f->TakeTypedText(column, text, grid);
+            else
+                WriteColumnText(column, text);
+        };
+        // The keys of a cell editor are the grid's (Chinese numerals).
+        connect(grid, &TDBGrid::CellEditorOpened, this,
+                [this](QWidget* editor) { editor->installEventFilter(this); });
+    } else if (auto* dc = dynamic_cast<TDataControl*>(control)) {
+        dc->Link().OnSetText = [this, control](TField* column, const QString& text) {
+            TakeTypedText(column, text, control);
+        };
     }
     // Typing marks the sheet modified at once.
     const auto modified = [this] {
@@ -454,8 +511,49 @@ void TCustomField::BindControl(QWidget* control) {
     }
 }
 
+namespace {
+
+// Moves the focus on as Tab would. A memo takes Tab as a character of its text, so for the
+// while it lets Tab move the focus.
+void FocusNextControl(QWidget* w) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    const auto send = [&](auto* memo) {
+        const bool was = memo->tabChangesFocus();
+        memo->setTabChangesFocus(true);
+        QApplication::sendEvent(memo, &tab);
+        memo->setTabChangesFocus(was);
+    };
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        send(p);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        send(t);
+    else
+        QApplication::sendEvent(w, &tab);
+}
+
+// A cell edits the grid's current record: the record enters edit state before text goes in.
+bool EditGridRecord(TDBGrid* grid) {
+    TClientDataSet* ds = grid->Link().DataSet();
+    if (!ds || !ds->Active())
+        return false;
+    try {
+        if (ds->State() == TDataSetState::Browse)
+            ds->Edit();
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+}  // namespace
+
 void TCustomField::InsertText(QWidget* control, const QString& text) {
     QApplication::clipboard()->setText(text);
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        control = box->lineEdit();
     if (auto* e = qobject_cast<QLineEdit*>(control))
         e->paste();
     else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
@@ -473,9 +571,15 @@ bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
             ControlDblClick(Control);
         return false;
     }
+    // The keys of a grid reach it, its viewport (those its cell editor leaves) and its cell
+    // editor; an open cell editor follows the rules of the grid.
+    auto* view = qobject_cast<QAbstractItemView*>(Control.data());
+    const bool inGrid = view && (w == view || view->isAncestorOf(w));
+    const bool cellEditor = inGrid && w != view && w != view->viewport();
+    auto* grid = dynamic_cast<TDBGrid*>(view);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
-        if (text && Sheet && Sheet->Controller) {
+        if (text && !cellEditor && Sheet && Sheet->Controller) {
             const bool enter = event->type() == QEvent::FocusIn && !ReadOnly && Sheet->Editable &&
                                !Sheet->ReadOnly;
             Sheet->Controller->SetCommand(
@@ -489,16 +593,18 @@ bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool isGrid = qobject_cast<QAbstractItemView*>(w) != nullptr;
-    // Enter moves on, as Tab does.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !isGrid &&
-        !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(w, &tab);
+    const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+    // Enter moves on, as Tab does; in a memo Ctrl+Enter is the line break.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !inGrid) {
+        if (memo && (key->modifiers() & Qt::ControlModifier)) {
+            key->setModifiers(key->modifiers() & ~Qt::ControlModifier);
+            return false;
+        }
+        FocusNextControl(w);
         return true;
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
-    if (edit && (DataTypeID == 1 || DataTypeID == 2 || DataTypeID == 3)) {
+    if (edit && !cellEditor && (DataTypeID == 1 || DataTypeID == 2 || DataTypeID == 3)) {
         if (key->text() == u"+" || (DataTypeID == 1 && key->text() == u"."))
             return true;
         if (key->matches(QKeySequence::Paste)) {
@@ -512,28 +618,32 @@ bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    // Ctrl with a digit writes a Chinese numeral into wide text.
-    TField* f = OwnColumn();
+    // Ctrl with a digit writes a Chinese numeral into wide text; in a grid into the cell being
+    // edited, by the type of its column.
+    const TField* f = !inGrid              ? OwnColumn()
+                      : cellEditor && grid ? grid->Model()->FieldOf(grid->currentIndex().column())
+                                           : nullptr;
     const bool wide = f && (f->DataType() == ftWideString || f->DataType() == ftMemo);
-    if (wide && !isGrid && (key->modifiers() & Qt::ControlModifier)) {
+    if (wide && (key->modifiers() & Qt::ControlModifier)) {
         static const char* const kDigits[] = {"零", "一", "二", "三", "四",
                                               "五", "六", "七", "八", "九"};
         static const char* const kRoman[] = {"", "Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
         const int k = key->key();
+        QString text;
         if (k >= Qt::Key_0 && k <= Qt::Key_9) {
             const int d = k - Qt::Key_0;
-            if (key->modifiers() & Qt::AltModifier) {
-                if (d >= 1)
-                    InsertText(w, QString::fromUtf8(kRoman[d]));
-            } else {
-                InsertText(w, QString::fromUtf8(kDigits[d]));
-            }
-            return true;
+            if (!(key->modifiers() & Qt::AltModifier))
+                text = QString::fromUtf8(kDigits[d]);
+            else if (d >= 1)
+                text = QString::fromUtf8(kRoman[d]);
+        } else if (k == Qt::Key_Period) {
+            text = QStringLiteral("点");
+        } else {
+            return false;
         }
-        if (k == Qt::Key_Period) {
-            InsertText(w, QStringLiteral("点"));
-            return true;
-        }
+        if (!text.isEmpty() && (!inGrid || EditGridRecord(grid)))
+            InsertText(w, text);
+        return true;
     }
     return false;
 }

@@ -98,12 +98,17 @@ class TCustomField : public QObject {
     void ColumnChange(TField* field);
     // Writes a value as typed: through the column and its change handling.
     void WriteText(const QString& text);
+    // A fixed-point field shows as many decimals as its column keeps ("0.000" for three).
+    void ApplyDisplayFormat();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void InsertText(QWidget* control, const QString& text);
+    // Text typed into a control for this field's column. A decimal field takes no text that is
+    // not a number: it says so, empties the column and takes the focus back to the control.
+    void TakeTypedText(TField* column, const QString& text, QWidget* control);
 };
 
 // The kinds of this system; the behaviour of the computed, dictionary and reference kinds
@@ -124,7 +129,8 @@ FILORA_FIELD_CLASS(TImpDocPropertyField, true)
 using TFieldMaker = std::function<std::unique_ptr<TCustomField>()>;
 void RegisterFieldClass(const QString& className, TFieldMaker maker);
 std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className);
-// Registers the classes of the computed, dictionary, reference and picture kinds.
+// Registers the classes of the computed, dictionary, reference and picture kinds, and the
+// display formats of the controls they bind.
 void RegisterFieldKinds();
 // The class name for a kind (mode 2 turns some kinds into plain fields).
 QString FieldClassNameOfKind(int inFieldTypeID, int dataTypeID, int controllerMode);

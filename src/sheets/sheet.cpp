@@ -122,11 +122,8 @@ void TInSheet::BuildControls() {
                 }
             }
             QWidget* w = builder.Build(root, TWidgetBuilder::ChildHost(parent));
-            if (w) {
-                w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::StrongFocus
-                                                                  : w->focusPolicy());
+            if (w)
                 previous = w;
-            }
         }
     }
     if (FormColor.isValid()) {

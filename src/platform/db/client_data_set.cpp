@@ -134,13 +134,14 @@ bool LikeMatch(QStringView text, QStringView pattern) {
     return p == pattern.size();
 }
 
-QString TypeName(TFieldType t) {
+// What a value of the type is called in a message ("不是字段“面积”的有效数值").
+QString ValueKindName(TFieldType t) {
     switch (t) {
         case ftSmallint:
         case ftInteger:
         case ftWord:
         case ftLargeint:
-            return QStringLiteral("整数");
+            return QStringLiteral("整数值");
         case ftFloat:
         case ftCurrency:
         case ftBCD:
@@ -150,9 +151,9 @@ QString TypeName(TFieldType t) {
         case ftDate:
         case ftTime:
         case ftDateTime:
-            return QStringLiteral("日期");
+            return QStringLiteral("日期值");
         default:
-            return QStringLiteral("文本");
+            return QStringLiteral("文本值");
     }
 }
 
@@ -252,8 +253,8 @@ QVariant TField::Converted(const QVariant& value) const {
     if (IsNullValue(value))
         return QVariant();
     const auto fail = [&]() -> QVariant {
-        throw EDatabaseError(QStringLiteral("“%1”不是字段“%2”的有效%3值")
-                                 .arg(value.toString(), DisplayName(), TypeName(DataType_)));
+        throw EDatabaseError(QStringLiteral("“%1”不是字段“%2”的有效%3")
+                                 .arg(value.toString(), DisplayName(), ValueKindName(DataType_)));
     };
     const bool isText = value.typeId() == QMetaType::QString;
     switch (DataType_) {
@@ -1139,6 +1140,12 @@ void TClientDataSet::StartInsert(bool append) {
     }
     Fire(AfterInsert);
     Fire(AfterScroll);
+}
+
+int TClientDataSet::InsertRow() const {
+    if (State_ != TDataSetState::Insert)
+        return -1;
+    return InsertAppend_ || Cur_ < 0 ? static_cast<int>(View_.size()) : Cur_;
 }
 
 void TClientDataSet::Append() {

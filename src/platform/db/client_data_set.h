@@ -260,6 +260,9 @@ class TClientDataSet {
     // Has the bound controls write the text they hold into the record being edited, without
     // posting it, so that checks see what is typed.
     void UpdateRecord();
+    // The view index at which the record being inserted stands while it is edited: that of
+    // the current row for an insert, after the last row for an append; -1 outside insert state.
+    int InsertRow() const;
     bool Modified() const { return Modified_; }
 
     TUpdateStatus UpdateStatus() const;  // of the current row

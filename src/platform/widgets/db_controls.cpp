@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -17,20 +19,24 @@
 
 namespace {
 
-TFieldTextFormatter& Formatter() {
-    static TFieldTextFormatter formatter;
+TDisplayFormatter& Formatter() {
+    static TDisplayFormatter formatter;
     return formatter;
 }
 
-// Writes a control's text into its field; a value the field cannot take is reported and the
-// text stays in the control.
-bool WriteText(TFieldDataLink& link, const QString& text) {
-    TField* f = link.Field();
+bool IsTextField(const TField& f) {
+    return f.DataType() == ftString || f.DataType() == ftWideString || f.DataType() == ftMemo;
+}
+
+// Writes a control's text into its field: through the link's handler when there is one. A
+// value the field cannot take is reported; the caller then shows the field's value again.
+bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
     if (!f)
         return false;
     try {
-        if (text.isEmpty() && f->DataType() != ftString && f->DataType() != ftWideString &&
-            f->DataType() != ftMemo)
+        if (link.OnSetText)
+            link.OnSetText(f, text);
+        else if (text.isEmpty() && !IsTextField(*f))
             f->Clear();
         else
             f->SetAsString(text);
@@ -41,16 +47,41 @@ bool WriteText(TFieldDataLink& link, const QString& text) {
     }
 }
 
+// The text of an edit with an input mask: none while the mask is not filled in, or when
+// nothing but the mask's literals stand in it.
+QString MaskedText(const QLineEdit& edit) {
+    if (edit.inputMask().isEmpty())
+        return edit.text();
+    const QString text = edit.text();
+    const bool typed =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return edit.hasAcceptableInput() && typed ? text : QString();
+}
+
 }  // namespace
 
-void SetFieldTextFormatter(TFieldTextFormatter formatter) {
+void SetDisplayFormatter(TDisplayFormatter formatter) {
     Formatter() = std::move(formatter);
 }
 
-QString FieldText(const TField& field, bool editing) {
-    if (Formatter())
-        return Formatter()(field, editing);
-    return field.AsString();
+QString FieldText(const TField& field, const QVariant& value, bool editing) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (!editing && !field.DisplayFormat.isEmpty() && Formatter()) {
+        try {
+            return Formatter()(field.DisplayFormat, field.DataType(), value);
+        } catch (const std::exception&) {
+            // A format the value does not fit: the value is shown as it is.
+        }
+    }
+    // A single-precision column keeps seven significant digits; more would show the noise of
+    // the double it is read into.
+    if (field.ColumnType().AdoType == adSingle && value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d != std::trunc(d))
+            return QString::number(d, 'g', 7);
+    }
+    return FieldValueText(value, field.DataType());
 }
 
 // ---- TFieldDataLink
@@ -150,8 +181,8 @@ TDataControl* AsDataControl(QWidget* widget) {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     Link_.OnDataChange = [this] { Show(); };
     Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, hasAcceptableInput() || Mask_.isEmpty() ? text() : QString()))
-            Link_.SetModified();
+        if (!WriteText(Link_, Link_.Field(), MaskedText(*this)))
+            Link_.Reset();
     };
     // A change of state only changes whether the text can be edited: the text being typed
     // stays.
@@ -170,23 +201,35 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
 void TDBEdit::SetEditMask(const QString& vclMask) {
     Mask_ = vclMask;
     setInputMask(QtInputMask(vclMask));
+    Show();
 }
 
 void TDBEdit::SetReadOnly(bool readOnly) {
     TDataControl::SetReadOnly(readOnly);
     QLineEdit::setReadOnly(readOnly);
+    Show();
 }
 
 void TDBEdit::Show() {
     if (Link_.IsModified())
         return;
     const TField* f = Link_.Field();
+    const bool canModify = Link_.CanModify();
+    // The field's own mask shapes what is typed into it; a field that takes no input shows its
+    // display text unmasked.
+    const QString mask =
+        QtInputMask(!Mask_.isEmpty() ? Mask_ : (canModify ? f->EditMask : QString()));
     const QSignalBlocker block(this);
-    const QString shown = f ? FieldText(*f, hasFocus()) : QString();
+    if (mask != inputMask())
+        setInputMask(mask);
+    const QString shown = f ? FieldText(*f, hasFocus() && canModify) : QString();
     // Setting the same text again would lose the selection and the cursor.
     if (shown != text() ||
         (shown.isEmpty() && !inputMask().isEmpty() && f && f->IsNull() && !hasFocus()))
         setText(shown);
+    // Like the edits of the forms, one not being typed in shows the beginning of a long text.
+    if (!hasFocus())
+        setCursorPosition(0);
     QLineEdit::setReadOnly(Link_.ControlReadOnly || !f || f->ReadOnly);
 }
 
@@ -209,10 +252,9 @@ void TDBEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void TDBEdit::focusInEvent(QFocusEvent* e) {
+    // The text to edit replaces the display text first, so that entering by Tab selects it.
+    Show();
     QLineEdit::focusInEvent(e);
-    // A display format differs from the text being edited; the plain text is the same.
-    if (Formatter() && inputMask().isEmpty())
-        Show();
 }
 
 // ---- memo and rich edit
@@ -233,8 +275,8 @@ void BindTextEdit(TEdit* edit, TFieldDataLink& link, bool& loading) {
         loading = false;
     };
     link.OnUpdateData = [edit, &link] {
-        if (!WriteText(link, edit->toPlainText()))
-            link.SetModified();
+        if (!WriteText(link, link.Field(), edit->toPlainText()))
+            link.Reset();
     };
     QObject::connect(edit, &TEdit::textChanged, edit, [&link, &loading] {
         if (loading)
@@ -312,8 +354,8 @@ TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
         Loading_ = false;
     };
     Link_.OnUpdateData = [this] {
-        if (!WriteText(Link_, currentText()))
-            Link_.SetModified();
+        if (!WriteText(Link_, Link_.Field(), currentText()))
+            Link_.Reset();
     };
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (Loading_)
@@ -642,11 +684,38 @@ int TDataSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !ds || !ds->Active())
         return 0;
     // A record being inserted shows as a row of its own.
-    return ds->RecordCount() + (ds->State() == TDataSetState::Insert ? 1 : 0);
+    return ds->RecordCount() + (InsertRow() >= 0 ? 1 : 0);
 }
 
 int TDataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() || !Columns_ ? 0 : static_cast<int>(Columns_->size());
+}
+
+int TDataSetModel::InsertRow() const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    return ds && ds->Active() ? ds->InsertRow() : -1;
+}
+
+TRow* TDataSetModel::RowAt(int row) const {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    const int insert = InsertRow();
+    if (!ds || row < 0 || row == insert)
+        return nullptr;
+    const int at = insert >= 0 && row > insert ? row - 1 : row;
+    return at < static_cast<int>(ds->View().size()) ? ds->View()[at] : nullptr;
+}
+
+void TDataSetModel::MoveTo(int row) {
+    TClientDataSet* ds = Link_ ? Link_->DataSet() : nullptr;
+    TRow* target = RowAt(row);
+    if (!ds || !target)
+        return;
+    // Posting an insert moves the rows after it: the row is found again by what it is.
+    ds->CheckBrowseMode();
+    const auto& view = ds->View();
+    const auto it = std::find(view.begin(), view.end(), target);
+    if (it != view.end() && it - view.begin() != ds->RecNo() - 1)
+        ds->SetRecNo(static_cast<int>(it - view.begin()) + 1);
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
@@ -656,30 +725,14 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     TField* f = FieldOf(index.column());
     if (!f)
         return QVariant();
-    const bool current = ds->State() != TDataSetState::Browse && index.row() == ds->RecNo() - 1;
-    const bool insertRow = ds->State() == TDataSetState::Insert && index.row() == ds->RecordCount();
-    if (current || insertRow)
-        return FieldText(*f, role == Qt::EditRole);
-    if (index.row() >= static_cast<int>(ds->View().size()))
-        return QVariant();
+    const bool editing = role == Qt::EditRole;
+    // The record being edited or inserted shows what is being typed into it.
+    if (index.row() == InsertRow() ||
+        (ds->State() == TDataSetState::Edit && index.row() == ds->RecNo() - 1))
+        return FieldText(*f, editing);
     // Other rows are shown from the store without moving the cursor.
-    const QVariant& v = ds->View()[index.row()]->Values[f->Index()];
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QDateTime ||
-        v.typeId() == QMetaType::Bool) {
-        if (v.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        const double d = v.toDouble();
-        return d == static_cast<qint64>(d) ? QString::number(static_cast<qint64>(d))
-                                           : QString::number(d, 'g', 15);
-    }
-    return v.toString();
+    const TRow* row = RowAt(index.row());
+    return row ? FieldText(*f, row->Values[f->Index()], editing) : QString();
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -715,41 +768,49 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     TField* f = FieldOf(index.column());
     if (!f || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    const QString text = value.toString();
     try {
-        if (index.row() < ds->RecordCount() && index.row() != ds->RecNo() - 1)
-            ds->SetRecNo(index.row() + 1);
+        if (index.row() != InsertRow())
+            MoveTo(index.row());
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
-        const QString text = value.toString();
-        if (text.isEmpty())
+        // An emptied cell holds no value, whatever its type.
+        if (text.isEmpty() && !Link_->OnSetText) {
             f->Clear();
-        else
-            f->SetAsString(text);
-        return true;
+            return true;
+        }
     } catch (const EAbort&) {
         return false;
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
         return false;
     }
+    return WriteText(*Link_, f, text);
 }
 
 namespace {
 
-// Pick lists edit in a drop-down; other cells in a line edit.
-class TPickListDelegate : public QStyledItemDelegate {
+// Pick lists edit in a drop-down; other cells in a line edit with the field's edit mask.
+class TCellDelegate : public QStyledItemDelegate {
   public:
-    TPickListDelegate(const QList<TGridColumn>* columns, QObject* parent)
-        : QStyledItemDelegate(parent), Columns_(columns) {}
+    TCellDelegate(const QList<TGridColumn>* columns, TDBGrid* grid)
+        : QStyledItemDelegate(grid), Columns_(columns), Grid_(grid) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        QWidget* editor = nullptr;
         if (index.column() < Columns_->size() && !(*Columns_)[index.column()].PickList.isEmpty()) {
             auto* box = new QComboBox(parent);
             box->setEditable(true);
             box->addItems((*Columns_)[index.column()].PickList);
-            return box;
+            editor = box;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+            const TField* f = Grid_->Model()->FieldOf(index.column());
+            if (auto* line = qobject_cast<QLineEdit*>(editor); line && f && !f->EditMask.isEmpty())
+                line->setInputMask(QtInputMask(f->EditMask));
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        emit Grid_->CellEditorOpened(editor);
+        return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -764,18 +825,23 @@ class TPickListDelegate : public QStyledItemDelegate {
             model->setData(index, box->currentText(), Qt::EditRole);
             return;
         }
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+            model->setData(index, MaskedText(*line), Qt::EditRole);
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
   private:
     const QList<TGridColumn>* Columns_;
+    TDBGrid* Grid_;
 };
 
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel(this)) {
     setModel(Model_);
-    setItemDelegate(new TPickListDelegate(&Shown_, this));
+    setItemDelegate(new TCellDelegate(&Shown_, this));
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -788,17 +854,32 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel
                 if (Syncing_ || !now.isValid())
                     return;
                 TClientDataSet* ds = Link_.DataSet();
-                if (!ds || !ds->Active() || now.row() == ds->RecNo() - 1 ||
-                    now.row() >= ds->RecordCount())
+                if (!ds || !ds->Active() || now.row() == Model_->InsertRow())
                     return;
                 try {
-                    ds->SetRecNo(now.row() + 1);
+                    Model_->MoveTo(now.row());
                 } catch (const EAbort&) {
                 } catch (const EDatabaseError& e) {
                     ShowError(e.Message());
                 }
                 FollowCursor();
             });
+}
+
+// A value a cell refuses is reported in a message box while the cell is being committed. The
+// box takes the focus from the cell editor, whose focus-out would commit and close it again
+// inside the first commit; the editor is closed once, after the first commit is done.
+void TDBGrid::commitData(QWidget* editor) {
+    if (Committing_)
+        return;
+    Committing_ = true;
+    QTableView::commitData(editor);
+    Committing_ = false;
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!Committing_)
+        QTableView::closeEditor(editor, hint);
 }
 
 void TDBGrid::SetDataSource(TDataSource* source) {
@@ -850,22 +931,25 @@ void TDBGrid::Refresh() {
         ColumnsChanged();
         return;
     }
+    // A reset forgets the current cell; the cursor's new row keeps the column the clerk is in.
+    const int column = currentIndex().column();
     Model_->Reset();
     for (int i = 0; i < Shown_.size(); ++i)
         setColumnWidth(i, Shown_[i].Width);
-    FollowCursor();
+    FollowCursor(column);
 }
 
-void TDBGrid::FollowCursor() {
+void TDBGrid::FollowCursor(int column) {
     TClientDataSet* ds = Link_.DataSet();
     if (!ds || !ds->Active())
         return;
-    const int row = ds->State() == TDataSetState::Insert ? ds->RecordCount() : ds->RecNo() - 1;
+    const int insert = Model_->InsertRow();
+    const int row = insert >= 0 ? insert : ds->RecNo() - 1;
     if (row < 0)
         return;
     Syncing_ = true;
-    const int col = std::max(0, currentIndex().column());
-    setCurrentIndex(Model_->index(row, col));
+    setCurrentIndex(
+        Model_->index(row, std::max(0, column >= 0 ? column : currentIndex().column())));
     Syncing_ = false;
 }
 

@@ -13,10 +13,18 @@
 
 #include "platform/db/client_data_set.h"
 
-// Text of a field as a control shows it; the display formats replace the default.
-using TFieldTextFormatter = std::function<QString(const TField& field, bool editing)>;
-void SetFieldTextFormatter(TFieldTextFormatter formatter);
-QString FieldText(const TField& field, bool editing);
+// Turns a value into text under a display format (format, TFieldType, value); may throw. The
+// sheet engine brings its format language; without one a control shows the plain text.
+using TDisplayFormatter =
+    std::function<QString(const QString& format, int dataType, const QVariant& value)>;
+void SetDisplayFormatter(TDisplayFormatter formatter);
+
+// The text a control shows of a value of a field: under the field's display format while it is
+// not being edited, else the plain text that the field takes back.
+QString FieldText(const TField& field, const QVariant& value, bool editing);
+inline QString FieldText(const TField& field, bool editing) {
+    return FieldText(field, field.Value(), editing);
+}
 
 // The link of a control that shows one field of a data source.
 class TFieldDataLink : public TDataLink {
@@ -26,6 +34,9 @@ class TFieldDataLink : public TDataLink {
     std::function<void()> OnDataChange;  // show the field's value
     std::function<void()> OnUpdateData;  // write the control's value into the field
     std::function<void()> OnStateChange;
+    // Writes text typed into the control into a field in place of the field's own conversion;
+    // throws EDatabaseError to refuse it. The grid passes the field of the cell.
+    std::function<void(TField* field, const QString& text)> OnSetText;
 
     TField* Field() const;
     // Whether the field can take input now (active, writable field, not read-only).
@@ -87,7 +98,7 @@ class TDBEdit : public QLineEdit, public TDataControl {
 
   private:
     void Show();
-    QString Mask_;
+    QString Mask_;  // set by SetEditMask; else the field's own mask while it can be edited
 };
 
 class TDBMemo : public QPlainTextEdit, public TDataControl {
@@ -240,9 +251,16 @@ class TDataSetModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void Reset();
     bool GridReadOnly = false;
+    // The field shown in a column of the model.
+    TField* FieldOf(int column) const;
+    // The row of the model that holds the record being inserted; -1 outside insert state.
+    int InsertRow() const;
+    // The stored row a row of the model shows; null for the record being inserted.
+    TRow* RowAt(int row) const;
+    // Makes the record a row of the model shows the current one, posting a pending insert.
+    void MoveTo(int row);
 
   private:
-    TField* FieldOf(int column) const;
     const QList<TGridColumn>* Columns_ = nullptr;
     TFieldDataLink* Link_ = nullptr;
 };
@@ -261,13 +279,23 @@ class TDBGrid : public QTableView, public TDataControl {
     void SetDataSource(TDataSource* source) override;
     TDataSetModel* Model() const { return Model_; }
 
+  signals:
+    // A cell editor was made; the sheets watch its keys.
+    void CellEditorOpened(QWidget* editor);
+
+  protected:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
   private:
     void Refresh();
-    void FollowCursor();
+    // Makes the cursor's row current, in that column (-1: the current one).
+    void FollowCursor(int column = -1);
     QList<TGridColumn> Columns_;
     QList<TGridColumn> Shown_;
     TDataSetModel* Model_;
     bool Syncing_ = false;
+    bool Committing_ = false;
 };
 
 // A panel whose controls show the current record, with a scroll bar that moves through

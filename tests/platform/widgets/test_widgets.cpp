@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <stdexcept>
+#include <tuple>
 
 #include "platform/db/client_data_set.h"
 #include "platform/ui/prompts.h"
@@ -309,7 +312,9 @@ class DataControlTest : public ::testing::Test {
                           {"Area", {adDouble, 8, 15, 0}},
                           {"Flag", {adVarWChar, 2, 0, 0}},
                           {"Code", {adVarWChar, 6, 0, 0}},
-                          {"Born", {adDate, 8, 0, 0}}});
+                          {"Born", {adDate, 8, 0, 0}},
+                          {"Count", {adInteger, 4, 10, 0}},
+                          {"Ratio", {adSingle, 4, 7, 0}}});
         for (int i = 1; i <= 3; ++i) {
             Ds.Append();
             Ds.FieldByName("Name")->SetValue(QString("宗地%1").arg(i));
@@ -371,20 +376,39 @@ TEST_F(DataControlTest, ReadOnlyFieldsTakeNoTyping) {
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(DataControlTest, BadValuesAreReportedAndKept) {
-    TScopedPrompts& prompts = Prompts;
+TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
     auto* edit = Shown(new TDBEdit(&Window));
     auto* other = Shown(new QLineEdit(&Window));
     edit->SetDataSource(&Source);
-    edit->SetDataField("Area");
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "abc");
-    other->setFocus();
-    ASSERT_EQ(prompts->Records.size(), 1);
-    EXPECT_EQ(prompts->Records[0].Kind, "error");
-    EXPECT_EQ(edit->text(), "abc");
-    EXPECT_EQ(Ds.FieldByName("Area")->AsFloat(), 1.5);
+    Ds.Next();
+    const struct {
+        const char *Column, *Typed, *Message, *Good;
+    } cases[] = {
+        {"Area", "abc", "“abc”不是字段“Area”的有效数值", "2.25"},
+        {"Count", "7x", "“7x”不是字段“Count”的有效整数值", "7"},
+        {"Born", "someday", "“someday”不是字段“Born”的有效日期值", "2024-03-01"},
+    };
+    for (const auto& c : cases) {
+        Prompts->Records.clear();
+        edit->SetDataField(c.Column);
+        const QVariant before = Ds.FieldByName(c.Column)->Value();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.Typed);
+        other->setFocus();
+        ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
+        EXPECT_EQ(Prompts->Records[0].Kind, "error");
+        EXPECT_EQ(Prompts->Records[0].Text, QString::fromUtf8(c.Message));
+        EXPECT_EQ(Ds.FieldByName(c.Column)->Value(), before) << c.Column;
+        EXPECT_EQ(edit->text(), Ds.FieldByName(c.Column)->AsString()) << c.Column;
+        // What is typed next is taken.
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.Good);
+        other->setFocus();
+        EXPECT_EQ(Ds.FieldByName(c.Column)->AsString(), c.Good);
+        EXPECT_EQ(Prompts->Records.size(), 1) << c.Column;
+    }
 }
 
 TEST_F(DataControlTest, MaskedDateEdit) {
@@ -467,6 +491,161 @@ TEST_F(DataControlTest, GridShowsRowsAndEditsCells) {
     EXPECT_EQ(Ds.RecNo(), 1);
     grid->SetReadOnly(true);
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// A display format in a language of its own: "n" and the decimals wanted.
+class DisplayFormatTest : public DataControlTest {
+  protected:
+    void SetUp() override {
+        DataControlTest::SetUp();
+        SetDisplayFormatter([](const QString& format, int, const QVariant& value) {
+            if (!format.startsWith(u'n'))
+                throw std::runtime_error("not a format");
+            return QString::number(value.toDouble(), 'f', format.mid(1).toInt());
+        });
+        Ds.FieldByName("Area")->DisplayFormat = "n3";
+    }
+    void TearDown() override { SetDisplayFormatter(nullptr); }
+};
+
+TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* other = Shown(new QLineEdit(&Window));
+    auto* label = Shown(new TDBText(&Window));
+    auto* grid = Shown(new TDBGrid(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Area");
+    label->SetDataSource(&Source);
+    label->SetDataField("Area");
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Area", "面积", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    const auto cell = [m](int row, int role = Qt::DisplayRole) {
+        return m->data(m->index(row, 1), role).toString();
+    };
+    EXPECT_EQ(edit->text(), "1.500");
+    EXPECT_EQ(label->text(), "1.500");
+    EXPECT_EQ(cell(0), "1.500");
+    EXPECT_EQ(cell(2), "4.500");
+    EXPECT_EQ(cell(2, Qt::EditRole), "4.5");
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1.5");
+    edit->selectAll();
+    QTest::keyClicks(edit, "2.25");
+    other->setFocus();
+    EXPECT_EQ(edit->text(), "2.250");
+    EXPECT_EQ(cell(0), "2.250");  // the row being edited
+    Ds.Next();
+    EXPECT_EQ(edit->text(), "3.000");
+    EXPECT_EQ(cell(0), "2.250");
+    // A format the value does not fit shows the value as it is.
+    Ds.FieldByName("Area")->DisplayFormat = "#,0.00";
+    Ds.Last();
+    EXPECT_EQ(edit->text(), "4.5");
+}
+
+TEST_F(DisplayFormatTest, ASingleColumnShowsSevenDigits) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* grid = Shown(new TDBGrid(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Ratio");
+    grid->SetColumns({{"Ratio", "比例", 80, {}, false, true}});
+    grid->SetDataSource(&Source);
+    for (const double v : {39.9800099950025, 0.5}) {
+        Ds.FieldByName("Ratio")->SetValue(v);
+        Ds.Post();
+        Ds.Next();
+    }
+    Ds.First();
+    EXPECT_EQ(edit->text(), "39.98001");
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, 0), Qt::DisplayRole), "39.98001");
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(1, 0), Qt::DisplayRole), "0.5");
+}
+
+TEST_F(DataControlTest, ALongTextShowsItsBeginningUntilTypedIn) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    edit->resize(60, 20);
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Name");
+    Ds.FieldByName("Name")->SetValue("2026-12-13 11:17:29");
+    Ds.Post();
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    Ds.Next();
+    Ds.Prior();
+    EXPECT_EQ(edit->text(), "2026-12-13 11:17:29");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+TEST_F(DataControlTest, GridCellsTakeTheFieldsEditMask) {
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Born", "日期", 100, {}, false, true}});
+    grid->SetDataSource(&Source);
+    Ds.FieldByName("Born")->EditMask = "9999-99-99";
+    // A date typed into the mask, then the cell emptied: its literals alone are no date.
+    for (const auto& [row, typed, stored] :
+         {std::tuple{1, "20240301", QDate(2024, 3, 1)},
+          std::tuple{2, "20231231", QDate(2023, 12, 31)}, std::tuple{1, "", QDate()}}) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->Model()->index(row, 1));
+        grid->edit(grid->currentIndex());
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->inputMask().isEmpty());
+        cell->selectAll();
+        QTest::keyClick(cell, Qt::Key_Delete);
+        cell->home(false);
+        QTest::keyClicks(cell, typed);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        Ds.Post();
+        EXPECT_EQ(Ds.RecNo(), row + 1);
+        EXPECT_EQ(Ds.FieldByName("Born")->AsDateTime().date(), stored) << typed;
+    }
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(2, 1), Qt::DisplayRole), "2023-12-31");
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
+}
+
+// While a record is inserted into the rows of a grid, each row shows its own record, the new
+// one standing where it will be, and a click on another row keeps the column.
+TEST_F(DataControlTest, ANewRowStandsApartFromTheRowsAroundIt) {
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Code", "代码", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    const auto names = [m] {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, 0), Qt::DisplayRole).toString();
+        return out;
+    };
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        Ds.SetRecNo(2);
+        append ? Ds.Append() : Ds.Insert();
+        const int at = append ? 3 : 1;
+        EXPECT_EQ(grid->currentIndex().row(), at);
+        // The clerk types the code first: the name stays empty.
+        EXPECT_TRUE(m->setData(m->index(at, 1), "C1", Qt::EditRole));
+        EXPECT_EQ(Ds.State(), TDataSetState::Insert);
+        QStringList expected = {"宗地1", "宗地2", "宗地3"};
+        expected.insert(at, "");
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(m->data(m->index(at, 1), Qt::DisplayRole), "C1");
+        EXPECT_EQ(m->data(m->index(at + 1 < 4 ? at + 1 : at - 1, 1), Qt::DisplayRole), "");
+        EXPECT_TRUE(m->setData(m->index(at, 0), "新", Qt::EditRole));
+        // Another row: the new record is posted and that row becomes current.
+        grid->setCurrentIndex(m->index(0, 1));
+        EXPECT_EQ(Ds.State(), TDataSetState::Browse);
+        EXPECT_EQ(Ds.FieldByName("Name")->AsString(), "宗地1");
+        EXPECT_EQ(grid->currentIndex().column(), 1);
+        expected[at] = "新";
+        EXPECT_EQ(names(), expected);
+        Ds.SetRecNo(at + 1);
+        Ds.Delete();
+    }
 }
 
 TEST_F(DataControlTest, NavigatorButtonsOnAnEmptySet) {
