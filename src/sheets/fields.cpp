@@ -1,4 +1,5 @@
 #include "sheets/fields.h"
+#include "sheets/kinds.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -106,31 +107,32 @@ QString FieldClassNameOfKind(int kind, int dataType, int mode) {
     if (mode == 2 && kPlainInMode2.contains(kind))
         return QStringLiteral("TCustomField");
     switch (kind) {
-        case 101:
-            return dataType == 8 ? QStringLiteral("TImageField") : QStringLiteral("TCustomField");
-        case 104:
+        case kFieldPlain:
+            return dataType == kDataPicture ? QStringLiteral("TImageField")
+                                            : QStringLiteral("TCustomField");
+        case kFieldNumCalc:
             return QStringLiteral("TNumCalField");
-        case 105:
+        case kFieldFunCalc:
             return QStringLiteral("TFunCalField");
-        case 106:
+        case kFieldStrCalc:
             return QStringLiteral("TStrCalField");
-        case 108:
+        case kFieldBrowse:
             return QStringLiteral("TBrowseField");
-        case 109:
+        case kFieldCopy:
             return QStringLiteral("TCopyField");
-        case 113:
+        case kFieldSysDate:
             return QStringLiteral("TSysDateField");
-        case 115:
+        case kFieldBrowseDetail:
             return QStringLiteral("TBrowseDetailField");
-        case 118:
+        case kFieldFile:
             return QStringLiteral("TFileField");
-        case 123:
+        case kFieldCheck:
             return QStringLiteral("TCheckField");
-        case 124:
+        case kFieldDictionary:
             return QStringLiteral("TDicTableField");
-        case 160:
+        case kFieldImpDocCheck:
             return QStringLiteral("TImpDocCheckField");
-        case 161:
+        case kFieldImpDocProperty:
             return QStringLiteral("TImpDocPropertyField");
         default:
             return QStringLiteral("TCustomField");
@@ -249,7 +251,7 @@ void TCustomField::ColumnChange(TField* field) {
         }
         field->OnChange = std::move(handler);
     };
-    if (DataTypeID == 3 && !field->IsNull()) {
+    if (DataTypeID == kDataFixed && !field->IsNull()) {
         const int scale = field->Scale();
         if (scale != 0 && scale != 255) {
             bool ok = false;
@@ -297,7 +299,7 @@ void TCustomField::WriteText(const QString& text) {
 }
 
 void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* control) {
-    if (DataTypeID == 2 || DataTypeID == 3) {
+    if (DataTypeID == kDataFloat || DataTypeID == kDataFixed) {
         const QString number = text.trimmed();
         bool ok = false;
         number.toDouble(&ok);
@@ -316,7 +318,7 @@ void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* c
 
 void TCustomField::ApplyDisplayFormat() {
     TField* f = OwnColumn();
-    if (DataTypeID != 3 || !f || !f->DisplayFormat.isEmpty())
+    if (DataTypeID != kDataFixed || !f || !f->DisplayFormat.isEmpty())
         return;
     const TFieldType type = f->DataType();
     const int scale = f->Scale();
@@ -435,7 +437,7 @@ void TCustomField::BindControl(QWidget* control) {
         control->setPalette(pal);
     }
     ApplyDisplayFormat();
-    if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == 6) {
+    if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == kDataDateTime) {
         const bool withTime = CharInfo.size() > 10;
         if (TField* f = OwnColumn()) {
             f->DisplayFormat =
@@ -604,13 +606,14 @@ bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
-    if (edit && !cellEditor && (DataTypeID == 1 || DataTypeID == 2 || DataTypeID == 3)) {
-        if (key->text() == u"+" || (DataTypeID == 1 && key->text() == u"."))
+    if (edit && !cellEditor &&
+        (DataTypeID == kDataInteger || DataTypeID == kDataFloat || DataTypeID == kDataFixed)) {
+        if (key->text() == u"+" || (DataTypeID == kDataInteger && key->text() == u"."))
             return true;
         if (key->matches(QKeySequence::Paste)) {
             const QString clip = QApplication::clipboard()->text().trimmed();
             bool ok = false;
-            if (DataTypeID == 1)
+            if (DataTypeID == kDataInteger)
                 clip.toLongLong(&ok);
             else
                 clip.toDouble(&ok);

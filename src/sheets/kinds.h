@@ -43,6 +43,18 @@ inline bool IsImpDocKind(int kind) {
     return kind == kFieldImpDocCheck || kind == kFieldImpDocProperty;
 }
 
+// Value types of fields (tcDataType.DataTypeID).
+enum TDataKind : int {
+    kDataInteger = 1,
+    kDataFloat = 2,
+    kDataFixed = 3,  // rounded to the column's scale
+    kDataText = 4,
+    kDataLongText = 5,
+    kDataDateTime = 6,
+    kDataBoolean = 7,
+    kDataPicture = 8,
+};
+
 // Group kinds (tcInSheetGroup.GroupTypeID).
 enum TGroupKind : int { kGroupTree = 0, kGroupTabs = 1 };
 

@@ -1,4 +1,5 @@
 #include "sheets/ref_fields.h"
+#include "sheets/kinds.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -95,7 +96,7 @@ void TBrowseField::BindControl(QWidget* control) {
             edit->clear();
         return;
     }
-    if (DataTypeID == 6) {
+    if (DataTypeID == kDataDateTime) {
         if (TField* f = source->DataSet.FindField(SourceFieldName); f && f->DisplayFormat.isEmpty())
             f->DisplayFormat = QStringLiteral("yyyy-MM-dd");
     }
@@ -121,7 +122,7 @@ QString TBrowseField::GetText() const {
 void TBrowseField::FollowMasterRecord(int detailNum) {
     if (SeniorInFieldID != 0 && Sheet) {
         const TCustomField* senior = Sheet->FieldByID(SeniorInFieldID);
-        if (senior && senior->InFieldTypeID == 115)
+        if (senior && senior->InFieldTypeID == kFieldBrowseDetail)
             return;
     }
     TSheetData* source = SourceData();
@@ -310,7 +311,7 @@ void TCopyField::Calculate(bool currentOnly) {
         SeniorInFieldID != 0 && Sheet ? Sheet->FieldByID(SeniorInFieldID) : nullptr;
     bool quiet = true;
     try {
-        if (!currentOnly && senior && senior->InFieldTypeID != 102) {
+        if (!currentOnly && senior && senior->InFieldTypeID != kFieldDetail) {
             CopyRows(own, source, sourceColumn);
         } else if (source->IsMultiRecord() && own->IsMultiRecord()) {
             CopyByRecordNumber(own, source, sourceColumn);
