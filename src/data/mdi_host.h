@@ -23,6 +23,8 @@ class TMDIHost {
     virtual void UnregisterWindow(const QString& listName, QObject* window) = 0;
     // Closes the case windows; false when one refused.
     virtual bool CloseAllWindows() = 0;
+    // Closes one case window (its frame with it).
+    virtual void CloseMDIChild(QObject* window) = 0;
 };
 
 void SetMDIHost(TMDIHost* host);

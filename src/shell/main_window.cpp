@@ -77,6 +77,7 @@ TFiloraMainForm* TFiloraMainForm::Instance() {
 TFiloraMainForm::TFiloraMainForm(QWidget* parent) : QMainWindow(parent) {
     gMainForm = this;
     SetMDIHost(this);
+    SetReportCommandHost(this);
     RegisterCaseActions();
     RegisterInSheetEditForm();
     setWindowTitle(QStringLiteral("电子报件平台"));
@@ -109,6 +110,8 @@ TFiloraMainForm::~TFiloraMainForm() {
     }
     if (MDIHost() == this)
         SetMDIHost(nullptr);
+    if (ReportCommandHost() == this)
+        SetReportCommandHost(nullptr);
     if (gMainForm == this)
         gMainForm = nullptr;
 }
@@ -521,6 +524,12 @@ void TFiloraMainForm::ShowMDIChild(QObject* window) {
     sub->show();
     MdiArea_->setActiveSubWindow(sub);
     sub->raise();
+}
+
+void TFiloraMainForm::CloseMDIChild(QObject* window) {
+    for (QMdiSubWindow* sub : MdiArea_->subWindowList())
+        if (sub->widget() == window)
+            sub->close();
 }
 
 void TFiloraMainForm::AddMDIChild(QObject* window) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "data/mdi_host.h"
+#include "shell/report_commands.h"
 #include "workspace/rec_biz_sel_form.h"
 
 class QAction;
@@ -23,7 +24,7 @@ class TMDIWallPaper;
 // the report-file commands, the window list, the status strip with its progress bar, the
 // wallpaper and the help picture. Constructing it runs the start-up checks (StartupOk tells
 // whether they passed); destroying it writes the settings.
-class TFiloraMainForm : public QMainWindow, public TMDIHost {
+class TFiloraMainForm : public QMainWindow, public TMDIHost, public TReportCommandHost {
     Q_OBJECT
   public:
     explicit TFiloraMainForm(QWidget* parent = nullptr);
@@ -80,6 +81,12 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost {
     void RegisterWindow(const QString& listName, QObject* window) override;
     void UnregisterWindow(const QString& listName, QObject* window) override;
     bool CloseAllWindows() override;
+    void CloseMDIChild(QObject* window) override;
+
+    // ---- TReportCommandHost ----------------------------------------------------------------
+    QList<TBizListItem> Businesses() const override { return BizList_; }
+    TTaskPaneContents* TaskPaneContents() const override { return PaneContents_.get(); }
+    QWidget* DialogParent() override { return this; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;

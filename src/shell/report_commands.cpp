@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include "data/app_path.h"
 #include "data/app_state.h"
@@ -18,7 +16,6 @@
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
 #include "shell/case_placeholder_form.h"
-#include "shell/main_window.h"
 #include "workspace/act_items.h"
 #include "workspace/report_file.h"
 
@@ -33,15 +30,24 @@ class TWaitCursor {
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+TReportCommandHost* gHost = nullptr;
+
 }  // namespace
+
+void SetReportCommandHost(TReportCommandHost* host) {
+    gHost = host;
+}
+
+TReportCommandHost* ReportCommandHost() {
+    return gHost;
+}
 
 void NewReport() {
     if (!CloseAllWindows())
         return;
-    TFiloraMainForm* form = TFiloraMainForm::Instance();
-    const QList<TBizListItem> bizs = form ? form->BizList() : QList<TBizListItem>();
+    const QList<TBizListItem> bizs = gHost ? gHost->Businesses() : QList<TBizListItem>();
     // The external programs are the task pane's list, read once from OutReportProgram.Ini.
-    TTaskPaneContents* pane = form ? form->PaneContents() : nullptr;
+    TTaskPaneContents* pane = gHost ? gHost->TaskPaneContents() : nullptr;
     QList<TOutReportProgram> programs;
     if (pane)
         for (int i = 0; i < pane->Programs.Count(); ++i)
@@ -49,7 +55,8 @@ void NewReport() {
                              pane->Programs.IDs[i]});
     int chosenId = -1;
     QString chosenName;
-    if (SelectBusiness(bizs, kBizTitleWord, programs, chosenId, chosenName, form) != 0)
+    if (SelectBusiness(bizs, kBizTitleWord, programs, chosenId, chosenName,
+                       gHost ? gHost->DialogParent() : nullptr) != 0)
         return;
     if (chosenId >= kOutProgramThreshold) {
         if (pane)
@@ -149,16 +156,15 @@ TCaseWindow* OpenCaseWindow(int bizId, const QString& path, bool isNew) {
 }
 
 void CaseWindowClose(TCaseWindow* window) {
-    TFiloraMainForm* form = TFiloraMainForm::Instance();
-    if (!form)
+    TMDIHost* host = MDIHost();
+    if (!host)
         return;
     QObject* closing = window ? window->WindowObject() : nullptr;
-    for (QMdiSubWindow* sub : form->MdiArea()->subWindowList()) {
-        QWidget* w = sub->widget();
+    for (QObject* w : host->MDIChildren()) {
         if (w == closing)
             continue;
         TCaseWindow* c = AsCaseWindow(w);
         if (!c || c->Kind() != TCaseWindowKind::InSheet)
-            sub->close();
+            host->CloseMDIChild(w);
     }
 }

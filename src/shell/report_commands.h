@@ -6,6 +6,21 @@
 #include "workspace/rec_biz_sel_form.h"
 
 class TCaseWindow;
+class TTaskPaneContents;
+class QWidget;
+
+// What the report-file commands need of the window that runs them: the businesses and the task
+// pane's contents it read at start-up, and a parent for dialogs. The main window installs
+// itself; without a host the commands work with no businesses and no external programs.
+class TReportCommandHost {
+  public:
+    virtual ~TReportCommandHost() = default;
+    virtual QList<TBizListItem> Businesses() const = 0;
+    virtual TTaskPaneContents* TaskPaneContents() const = 0;
+    virtual QWidget* DialogParent() = 0;
+};
+void SetReportCommandHost(TReportCommandHost* host);
+TReportCommandHost* ReportCommandHost();
 
 // The report-file commands of the main window, the task pane and packaging. Each one that
 // changes the open report file first closes the case windows and stops when one refuses.

@@ -61,6 +61,11 @@ class TFakeHost : public TMDIHost {
     void UnregisterWindow(const QString&, QObject* window) override {
         Registered.removeAll(window);
     }
+    void CloseMDIChild(QObject* window) override {
+        for (QMdiSubWindow* s : Area.subWindowList())
+            if (s->widget() == window)
+                s->close();
+    }
     bool CloseAllWindows() override {
         Area.closeAllSubWindows();
         return Area.subWindowList().isEmpty();
