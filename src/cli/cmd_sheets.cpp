@@ -108,24 +108,8 @@ TInsheetGroup* GroupOf(TInSheetCtrl& ctrl, const QString& text) {
     return g;
 }
 
-// The records of a group (DetailNum1, GroupSeniorID), in number order.
-QList<std::pair<int, int>> GroupRecords(TInSheetCtrl& ctrl, const TInsheetGroup* group) {
-    QList<std::pair<int, int>> out;
-    TClientDataSet& info = ctrl.GroupInfo;
-    if (!info.Active())
-        return out;
-    const int gid = info.FieldByName(QStringLiteral("GroupID"))->Index();
-    const int num = info.FieldByName(kDetailNum)->Index();
-    const int senior = info.FieldByName(kGroupSeniorID)->Index();
-    for (const auto& row : info.Store().Rows)
-        if (row->Status != TUpdateStatus::Deleted && row->Values[gid].toInt() == group->GroupID)
-            out.append({row->Values[num].toInt(), row->Values[senior].toInt()});
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 int SeniorOfRecord(TInSheetCtrl& ctrl, TInsheetGroup* group, int detailNum) {
-    for (const auto& [num, senior] : GroupRecords(ctrl, group))
+    for (const auto& [num, senior] : ctrl.GroupRecords(group))
         if (num == detailNum)
             return senior;
     throw EUsage{QStringLiteral("分组“%1”中没有记录 %2").arg(group->GroupName).arg(detailNum)};
@@ -133,7 +117,7 @@ int SeniorOfRecord(TInSheetCtrl& ctrl, TInsheetGroup* group, int detailNum) {
 
 // Group records as the sheet tree nests them: each record, then what hangs under it.
 void PrintGroup(TInSheetCtrl& ctrl, TInsheetGroup* group, int senior, QTextStream& out) {
-    for (const auto& [num, gs] : GroupRecords(ctrl, group)) {
+    for (const auto& [num, gs] : ctrl.GroupRecords(group)) {
         if (gs != senior)
             continue;
         int field = 0;

@@ -452,12 +452,7 @@ void TCustomSheet::AppendRecord(int groupSeniorID) {
         return;
     main->DataSet.Append();
     if (groupSeniorID >= 0) {
-        if (TField* f = main->DataSet.FindField(kGroupSeniorID)) {
-            const bool ro = f->ReadOnly;
-            f->ReadOnly = false;
-            f->SetValue(groupSeniorID);
-            f->ReadOnly = ro;
-        }
+        main->SetColumn(kGroupSeniorID, groupSeniorID);
         main->DataSet.Post();
     }
 }

@@ -188,6 +188,8 @@ class TInSheetCtrl {
     bool LocateDetailRecord(TInsheetGroupDetail* detail, int detailNum);
     bool SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNum);
     TInsheetGroup* Group(int groupID) const;
+    // The records of a group: (DetailNum1, GroupSeniorID) in number order.
+    QList<std::pair<int, int>> GroupRecords(const TInsheetGroup* group) const;
 
     // The snapshots of the case edited last, shared by every controller of the process.
     static std::vector<std::unique_ptr<TSheetData>>& LastCaseDatas();

@@ -92,7 +92,7 @@ int TSheetData::HighestDetailNum() const {
     if (!f)
         return 0;
     int high = 0;
-    for (const auto& row : const_cast<TClientDataSet&>(DataSet).Store().Rows) {
+    for (const auto& row : DataSet.Store().Rows) {
         if (row->Status == TUpdateStatus::Deleted)
             continue;
         const QVariant& v = row->Values[f->Index()];
@@ -145,8 +145,7 @@ void TSheetData::Open() {
         // gives way to the last one, and the detail tables follow that one.
         if (IsMultiRecord() && !DataSet.Locate(kDetailNum, CurDetailNum)) {
             DataSet.Last();
-            const TField* num = DataSet.FindField(kDetailNum);
-            CurDetailNum = DataSet.IsEmpty() || num->IsNull() ? 0 : num->AsInteger();
+            CurDetailNum = CurrentRowNumber();
             FilterDetails();
         }
         AttachEvents();
@@ -156,6 +155,21 @@ void TSheetData::Open() {
         // reports the fault of the file.
     } catch (const EAbort&) {
     }
+}
+
+void TSheetData::SetColumn(const QString& column, const QVariant& value) {
+    TField* f = DataSet.FindField(column);
+    if (!f)
+        return;
+    const bool ro = f->ReadOnly;
+    f->ReadOnly = false;
+    const auto restore = qScopeGuard([&] { f->ReadOnly = ro; });
+    f->SetValue(value);
+}
+
+int TSheetData::CurrentRowNumber() const {
+    const TField* num = DataSet.FindField(kDetailNum);
+    return !num || DataSet.IsEmpty() || num->IsNull() ? 0 : num->AsInteger();
 }
 
 void TSheetData::FilterDetails() {
@@ -248,25 +262,17 @@ void TSheetData::OnBeforeInsert() {
 }
 
 void TSheetData::OnNewRecord() {
-    const auto set = [this](const QString& column, const QVariant& value) {
-        if (TField* f = DataSet.FindField(column)) {
-            const bool ro = f->ReadOnly;
-            f->ReadOnly = false;
-            f->SetValue(value);
-            f->ReadOnly = ro;
-        }
-    };
-    set(kRecID, RecID);
+    SetColumn(kRecID, RecID);
     if (IsMultiRecord()) {
         MaxDetailNum += 1;
         CurDetailNum = MaxDetailNum;
-        set(kDetailNum, MaxDetailNum);
-        set(kGroupSeniorID, 0);
+        SetColumn(kDetailNum, MaxDetailNum);
+        SetColumn(kGroupSeniorID, 0);
         if (SeniorData)
-            set(kSeniorDetailNum, SeniorData->CurDetailNum);
+            SetColumn(kSeniorDetailNum, SeniorData->CurDetailNum);
     }
-    if (!DisplayFieldValue.isEmpty() && HasField(kDisplayField))
-        set(kDisplayField, DisplayFieldValue);
+    if (!DisplayFieldValue.isEmpty())
+        SetColumn(kDisplayField, DisplayFieldValue);
     NewRecordPending = true;
 }
 
@@ -360,8 +366,7 @@ void TSheetData::OnAfterDelete() {
     if (IsMultiRecord()) {
         MaxDetailNum = std::max(MaxDetailNum, HighestDetailNum());
         // The record now current is the one the details show.
-        const TField* num = DataSet.FindField(kDetailNum);
-        CurDetailNum = DataSet.IsEmpty() || num->IsNull() ? 0 : num->AsInteger();
+        CurDetailNum = CurrentRowNumber();
         FilterDetails();
     }
     if (!Sheet)

@@ -63,6 +63,9 @@ class TSheetData {
     // Reads again with the same query (the steps of a re-read); errors end it quietly.
     void Open();
     void SetScrollEvents(bool on);
+    // Writes a value into a column of the current record, the column's read-only flag lifted
+    // for the write; nothing when the table has no such column.
+    void SetColumn(const QString& column, const QVariant& value);
     // Filters every detail table to the rows of the current record (CurDetailNum).
     void FilterDetails();
     // The new record gets the defaults of the sheet's fields, and its computed columns their
@@ -83,6 +86,8 @@ class TSheetData {
     void SetConnection(TDatabase* db) { Db_ = db; }
 
   private:
+    // DetailNum1 of the current row; 0 without one.
+    int CurrentRowNumber() const;
     void AttachEvents();
     void OnNewRecord();
     void OnAfterScroll();

@@ -247,14 +247,6 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
     if (!detail || !detail->SheetIsRelation || !detail->Data)
         return;
     TSheetData* d = detail->Data;
-    const auto set = [d](const QString& column, const QVariant& v) {
-        if (TField* f = d->DataSet.FindField(column)) {
-            const bool ro = f->ReadOnly;
-            f->ReadOnly = false;
-            f->SetValue(v);
-            f->ReadOnly = ro;
-        }
-    };
     if (d->Sheet)
         d->Sheet->EnsureFields();
     WithRowsAllowed(d, [&] {
@@ -271,10 +263,10 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
                 d->Sheet->SetModified(typed);
         }
         if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
-            set(kDetailNum, detailNum);
+            d->SetColumn(kDetailNum, detailNum);
         if (!fieldName.isEmpty())
-            set(fieldName, value);
-        set(kGroupSeniorID, groupSeniorID);
+            d->SetColumn(fieldName, value);
+        d->SetColumn(kGroupSeniorID, groupSeniorID);
         d->DataSet.Post();
         d->MaxDetailNum = std::max(d->MaxDetailNum, detailNum);
     });
@@ -407,6 +399,21 @@ bool TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
     return true;
 }
 
+QList<std::pair<int, int>> TInSheetCtrl::GroupRecords(const TInsheetGroup* group) const {
+    QList<std::pair<int, int>> out;
+    if (!GroupInfo.Active())
+        return out;
+    const int gid = GroupInfo.FieldByName(QStringLiteral("GroupID"))->Index();
+    const int num = GroupInfo.FieldByName(kDetailNum)->Index();
+    const int senior = GroupInfo.FieldByName(kGroupSeniorID)->Index();
+    // The rows as read, whatever filter an operation left on the group rows.
+    for (const auto& row : GroupInfo.Store().Rows)
+        if (row->Status != TUpdateStatus::Deleted && row->Values[gid].toInt() == group->GroupID)
+            out.append({row->Values[num].toInt(), row->Values[senior].toInt()});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool TInSheetCtrl::SetGroupRecordText(TInsheetGroup* group, int detailNum,
                                       const QString& fieldIDText, const QString& text) {
     const int fieldID = fieldIDText.toInt();
@@ -419,11 +426,8 @@ bool TInSheetCtrl::SetGroupRecordText(TInsheetGroup* group, int detailNum,
         TClientDataSet& ds = detail->Data->DataSet;
         if (!ds.Locate(kDetailNum, detailNum, {true, false}))
             return false;
-        if (TField* col = ds.FindField(f.InFieldName)) {
-            const bool ro = col->ReadOnly;
-            col->ReadOnly = false;
-            const auto restore = qScopeGuard([&] { col->ReadOnly = ro; });
-            col->SetValue(text);
+        if (ds.FindField(f.InFieldName)) {
+            detail->Data->SetColumn(f.InFieldName, text);
             ds.Post();
         }
         if (detail->SheetIndex >= 0) {

@@ -473,18 +473,9 @@ void TInSheetEditForm::FillGroupNode(QTreeWidgetItem* node, TInsheetGroup* group
     qDeleteAll(node->takeChildren());
     const int senior = NodeDetailNum(node);
     QList<std::pair<int, int>> rows;  // DetailNum1, GroupSeniorID
-    if (Ctrl_->GroupInfo.Active()) {
-        for (TRow* row : Ctrl_->GroupInfo.View()) {
-            const int gid =
-                row->Values[Ctrl_->GroupInfo.FieldByName(QStringLiteral("GroupID"))->Index()]
-                    .toInt();
-            const int gs =
-                row->Values[Ctrl_->GroupInfo.FieldByName(kGroupSeniorID)->Index()].toInt();
-            if (gid == group->GroupID && gs == senior)
-                rows.append(
-                    {row->Values[Ctrl_->GroupInfo.FieldByName(kDetailNum)->Index()].toInt(), gs});
-        }
-    }
+    for (const auto& record : Ctrl_->GroupRecords(group))
+        if (record.second == senior)
+            rows.append(record);
     QList<QTreeWidgetItem*> records;
     if (!rows.isEmpty() || group->GroupAlwaysList) {
         for (const auto& [num, gs] : rows) {

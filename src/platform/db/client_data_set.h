@@ -306,6 +306,7 @@ class TClientDataSet {
     void AddDataSource(TDataSource* source);
     void RemoveDataSource(TDataSource* source);
     TRowStore& Store() { return *Store_; }
+    const TRowStore& Store() const { return *Store_; }
     const std::vector<TRow*>& View() const { return View_; }
 
   private:
