@@ -263,12 +263,9 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
                 if (d->DataSet.State() != TDataSetState::Insert)
                     d->DataSet.Append();
             } else if (!row.isEmpty() && d->IsMultiRecord() && !relation) {
+                // A row among those the sheet shows: a detail table shows its master's rows.
                 const int n = row.toInt();
-                const bool filtered = d->DataSet.Filtered();
-                d->DataSet.SetFiltered(false);
-                const bool found = d->DataSet.Locate(kDetailNum, n);
-                d->DataSet.SetFiltered(filtered);
-                if (!found || (filtered && !d->DataSet.Locate(kDetailNum, n)))
+                if (!d->DataSet.Locate(kDetailNum, n))
                     throw EUsage{QStringLiteral("表单[%1]没有第 %2 条记录。")
                                      .arg(sheet->InSheetName)
                                      .arg(n)};
