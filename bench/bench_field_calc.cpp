@@ -13,6 +13,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/ui/prompts.h"
+#include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
 
 namespace {
@@ -54,7 +55,7 @@ TWorld& World() {
         world->Ctrl = std::make_unique<TInSheetCtrl>(*world->Main, *world->Rec);
         world->Ctrl->BizID = 102;
         world->Ctrl->RecItem = {1, 102, 102, 4095};
-        world->Ctrl->OnContainerFor = [world](TInSheet*) {
+        TSheetBinder::Attach(*world->Ctrl).OnContainerFor = [world](TInSheet*) {
             world->Container = std::make_unique<QWidget>();
             return world->Container.get();
         };

@@ -12,6 +12,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/ui/prompts.h"
+#include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
 
 namespace {
@@ -157,7 +158,7 @@ std::unique_ptr<TInSheetCtrl> NewController(int biz) {
     auto c = std::make_unique<TInSheetCtrl>(*World().Main, *World().Rec);
     c->BizID = biz;
     c->RecItem = {1, biz, biz, 4095};
-    c->OnContainerFor = [](TInSheet*) {
+    TSheetBinder::Attach(*c).OnContainerFor = [](TInSheet*) {
         gContainers.push_back(std::make_unique<QWidget>());
         return gContainers.back().get();
     };

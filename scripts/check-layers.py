@@ -10,9 +10,10 @@ FLOORS = {
     "platform/designs": 0, "platform/widgets": 1,
     "data": 2, "controls": 2,
     "sheets": 3,
-    "workspace": 4, "packaging": 4,
-    "shell": 5,
-    "cli": 6, "app": 6,
+    "sheets/binding": 4,
+    "workspace": 5, "packaging": 5,
+    "shell": 6,
+    "cli": 7, "app": 7,
 }
 src = pathlib.Path(__file__).resolve().parent.parent / "src"
 

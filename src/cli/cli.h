@@ -8,8 +8,6 @@ struct TCliCommand {
     const char* Name;
     const char* Usage;
     int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);
-    // The command builds sheets: it runs with widgets, on no screen.
-    bool Widgets = false;
 };
 
 int RunSql(const QStringList& args, QTextStream& out, QTextStream& err);

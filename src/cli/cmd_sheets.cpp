@@ -1,7 +1,6 @@
 // show, fill and groups: a report file's sheets and group records through the same engine
 // as the input window, built offscreen.
 #include <QDir>
-#include <QWidget>
 
 #include "cli/cli.h"
 #include "data/app_path.h"
@@ -29,7 +28,6 @@ struct EUsage {
 // A report file opened with the configuration of a program folder, its case loaded.
 struct TOpenedCase {
     std::unique_ptr<TDatabase> Main, Rec;
-    std::vector<std::unique_ptr<QWidget>> Containers;
     std::unique_ptr<TInSheetCtrl> Ctrl;
 };
 
@@ -69,10 +67,6 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
     c.Ctrl->BizID = bizID;
     c.Ctrl->RecItem = {recID, bizID, bizID, 4095};
     c.Ctrl->WriteOnSwitch = false;
-    c.Ctrl->OnContainerFor = [&c](TInSheet*) {
-        c.Containers.push_back(std::make_unique<QWidget>());
-        return c.Containers.back().get();
-    };
     switch (c.Ctrl->Load()) {
         case kLoadOk:
             return true;

@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -23,17 +22,17 @@ const TCliCommand kCommands[] = {
      RunEval},
     {"format", "format --type N [--format TEXT] VALUE     按数据类型与显示格式输出值", RunFormat},
     {"show", "show REPORT.mdb --home DIR                列出报件文件中每张表单每条记录的字段值",
-     RunShow, true},
+     RunShow},
     {"fill",
      "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--group GROUPID:DETAILNUM] [--row N|new]\n"
      "                                            FIELDID=VALUE...\n"
      "                                            按录入的方式填写字段并保存；全部保存或全不保存",
-     RunFill, true},
+     RunFill},
     {"groups",
      "groups REPORT.mdb --home DIR [--add GROUPID [--under N] [--name NAME] |\n"
      "                                            --rename GROUPID N NAME | --delete GROUPID N]\n"
      "                                            列出、增加、改名或删除分组记录",
-     RunGroups, true},
+     RunGroups},
     {"new", "new --home DIR --biz BIZID [--name BASENAME]  为业务新建报件文件并输出其路径",
      RunNewReport},
     {"open-check", "open-check FILE --home DIR                判断报件文件是否有效并输出其业务",
@@ -57,19 +56,8 @@ void Usage(QTextStream& err) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Commands that build sheets need widgets; they run on the offscreen platform.
-    const TCliCommand* wanted = nullptr;
-    for (const TCliCommand& c : kCommands)
-        if (argc > 1 && qstrcmp(argv[1], c.Name) == 0)
-            wanted = &c;
-    std::unique_ptr<QCoreApplication> app;
-    if (wanted && wanted->Widgets) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // No command shows a window: none needs a display.
+    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);

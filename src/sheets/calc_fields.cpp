@@ -5,7 +5,6 @@
 
 #include "data/utils.h"
 #include "platform/db/value_text.h"
-#include "platform/widgets/db_controls.h"
 #include "sheets/evaluator.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_data.h"
@@ -317,20 +316,6 @@ void TSysDateField::SetReadOnly(bool flag) {
 void TSysDateField::SetIntInfo(int value) {
     IntInfo = value;
     ApplyColumnFlags();
-}
-
-void TSysDateField::BindControl(QWidget* control) {
-    TCustomField::BindControl(control);
-    const QString mask =
-        WithTime() ? QStringLiteral("9999-99-99 99:99") : QStringLiteral("9999-99-99");
-    if (TField* f = OwnColumn()) {
-        f->DisplayFormat =
-            WithTime() ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd");
-        f->EditMask = mask;
-    }
-    ApplyColumnFlags();
-    if (auto* edit = dynamic_cast<TDBEdit*>(control))
-        edit->SetEditMask(KeepWritable() ? mask + QStringLiteral(";1;_") : QString());
 }
 
 void TSysDateField::Calculate(bool currentOnly) {

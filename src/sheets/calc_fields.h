@@ -79,17 +79,13 @@ class TSysDateField : public TCalcField {
     const char* ClassName() const override { return "TSysDateField"; }
     void SetReadOnly(bool flag) override;
     void SetIntInfo(int value) override;
-    void BindControl(QWidget* control) override;
     void Calculate(bool currentOnly) override;
 
     bool Editable() const { return (IntInfo & 1) != 0; }
     bool WithTime() const { return (IntInfo & 2) != 0; }
-
-  protected:
-    bool KeepWritable() const override { return Editable() && !ReadOnly; }
-
-  private:
+    // The column takes typing only while the field is editable and not read-only.
     void ApplyColumnFlags();
+    bool KeepWritable() const override { return Editable() && !ReadOnly; }
 };
 
 // Whether a column of the current record holds a value already, compared as the column

@@ -1,12 +1,8 @@
 #include "sheets/dic_field.h"
 
-#include <QAbstractItemView>
-#include <QFontMetrics>
-
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
-#include "platform/widgets/db_controls.h"
 #include "sheets/calc_fields.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_ctrl.h"
@@ -82,9 +78,9 @@ void TDicTableField::ReadDictionary() {
     // names the table.
     const QString table = (DicOwner + u'.' + DicTable).section(u'.', 1);
     try {
-        if (Sheet && Sheet->Controller)
-            DicData.Open(Sheet->Controller->MainConn().Query(QStringLiteral("select * from ") +
-                                                             CheckIdentifier(table)));
+        if (Sheet && Sheet->Host)
+            DicData.Open(Sheet->Host->ConfigConnection().Query(QStringLiteral("select * from ") +
+                                                               CheckIdentifier(table)));
     } catch (const EDatabaseError&) {
         DicData.Close();
     }
@@ -115,27 +111,6 @@ const TRow* TDicTableField::RowOfKey(const QString& key) const {
         if (StoredValueText(row->Values[f->Index()], f->DataType()) == key)
             return row;
     return nullptr;
-}
-
-void TDicTableField::BindControl(QWidget* control) {
-    TCustomField::BindControl(control);
-    auto* combo = dynamic_cast<TDBLookupComboBox*>(control);
-    if (!combo || !HasDictionary_)
-        return;
-    try {
-        combo->KeyField = KeyField;
-        combo->ListField = ListFields;
-        combo->ListFieldIndex = DisplayIndex;
-        combo->SetListSource(&DicSource);
-        combo->LoadList();
-        const QFontMetrics metrics(combo->font());
-        const int pixels =
-            metrics.horizontalAdvance(QString(DropDownWidth, u'S')) + metrics.averageCharWidth();
-        if (combo->width() < pixels)
-            combo->view()->setMinimumWidth(pixels);
-    } catch (...) {
-        combo->SetDataSource(nullptr);
-    }
 }
 
 void TDicTableField::UpdateDependents(bool currentOnly) {

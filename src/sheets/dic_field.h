@@ -16,7 +16,6 @@ class TDicTableField : public TCustomField {
     // list columns and an unused part (owner qxMis); with more, owner, table, key column,
     // display index and list columns.
     void SetCharInfo(const QString& text) override;
-    void BindControl(QWidget* control) override;
     void UpdateDependents(bool currentOnly) override;
     void HandleMessage(const QString& name, const QVariant& value) override;
     QString DictionaryText(const QString& column) const override;

@@ -1,24 +1,13 @@
 #include "sheets/fields.h"
 #include "sheets/kinds.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
 #include <QHash>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <cmath>
 
 #include "data/utils.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
-#include "platform/widgets/db_controls.h"
-#include "platform/widgets/widget_builder.h"
 #include "sheets/sheet.h"
-#include "sheets/sheet_ctrl.h"
 #include "sheets/sheet_data.h"
 
 QStringList SplitListText(const QString& text, QChar delimiter) {
@@ -144,16 +133,13 @@ QString FieldClassNameOfKind(int kind, int dataType, int mode) {
 TCustomField::TCustomField() = default;
 
 TCustomField::~TCustomField() {
-    if (Control)
-        Control->removeEventFilter(this);
     SetHookOnChange(false);
 }
 
 TSheetData* TCustomField::Data() const {
-    if (!Sheet || !Sheet->Controller || DataIndex < 0 ||
-        DataIndex >= Sheet->Controller->DataCount())
+    if (!Sheet || !Sheet->Host || DataIndex < 0)
         return nullptr;
-    return Sheet->Controller->Data(DataIndex);
+    return Sheet->Host->DataAt(DataIndex);
 }
 
 TField* TCustomField::Column(const QString& name) const {
@@ -260,7 +246,7 @@ void TCustomField::ColumnChange(TField* field) {
                 ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
                 writeQuietly(QVariant());
                 if (Control)
-                    Control->setFocus();
+                    Control->TakeFocus();
                 return;
             }
             const double r = RoundToDigits(-scale, v);
@@ -277,17 +263,12 @@ void TCustomField::ColumnChange(TField* field) {
     RunAppendOperations();
 }
 
-namespace {
-
-// An empty text is no value, whatever the column's type.
 void WriteColumnText(TField* column, const QString& text) {
     if (text.isEmpty())
         column->Clear();
     else
         column->SetAsString(text);
 }
-
-}  // namespace
 
 void TCustomField::WriteText(const QString& text) {
     TField* f = OwnColumn();
@@ -298,7 +279,7 @@ void TCustomField::WriteText(const QString& text) {
     WriteColumnText(f, text);
 }
 
-void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* control) {
+bool TCustomField::TakeTypedText(TField* column, const QString& text) {
     if (DataTypeID == kDataFloat || DataTypeID == kDataFixed) {
         const QString number = text.trimmed();
         bool ok = false;
@@ -306,14 +287,16 @@ void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* c
         if (!number.isEmpty() && !ok) {
             ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
             column->Clear();
-            // The control is still giving the focus away; it takes it back once that is done.
-            if (control)
-                QMetaObject::invokeMethod(
-                    control, [control] { control->setFocus(); }, Qt::QueuedConnection);
-            return;
+            return false;
         }
     }
     WriteColumnText(column, text);
+    return true;
+}
+
+TCustomField* TCustomField::FieldOfSameSheet(const QString& column) const {
+    TSheetData* d = Data();
+    return d && Sheet ? Sheet->FieldOfColumn(d, column) : nullptr;
 }
 
 void TCustomField::ApplyDisplayFormat() {
@@ -358,22 +341,6 @@ QString TCustomField::DictionaryText(const QString&) const {
     return QString();
 }
 
-void TCustomField::ControlDblClick(QWidget* sender) {
-    auto* grid = dynamic_cast<TDBGrid*>(sender);
-    TSheetData* d = Data();
-    if (!grid || !Sheet || !d)
-        return;
-    const int column = grid->currentIndex().column();
-    int shown = -1;
-    for (const TGridColumn& c : grid->Columns()) {
-        if (!c.Visible || ++shown != column)
-            continue;
-        if (TCustomField* f = Sheet->FieldOfColumn(d, c.FieldName); f && f != this)
-            f->ControlDblClick(sender);
-        return;
-    }
-}
-
 void TCustomField::RunAppendOperations() {
     if (AppendOperationInfo.trimmed().isEmpty() || !Sheet)
         return;
@@ -403,250 +370,9 @@ QString TCustomField::BuildValueList(const QString& ids) const {
     for (const QString& idText : ids.split(u';', Qt::SkipEmptyParts)) {
         const int id = idText.trimmed().toInt();
         const TCustomField* found = Sheet ? Sheet->FieldByID(id) : nullptr;
-        if (!found && Sheet && Sheet->Controller) {
-            for (int s = 0; s < Sheet->Controller->SheetCount() && !found; ++s) {
-                if (Sheet->Controller->Sheet(s) != Sheet)
-                    found = Sheet->Controller->Sheet(s)->FieldByID(id);
-            }
-        }
+        if (!found && Sheet && Sheet->Host)
+            found = Sheet->Host->FieldElsewhere(id, Sheet);
         out << QString::number(id) + u'=' + (found ? found->GetText() : QString());
     }
     return out.join(u';');
-}
-
-// ---- controls
-// --------------------------------------------------------------------------------------
-
-void TCustomField::BindControl(QWidget* control) {
-    Control = control;
-    control->installEventFilter(this);
-    // A grid's mouse events reach its viewport.
-    if (auto* view = qobject_cast<QAbstractItemView*>(control))
-        view->viewport()->installEventFilter(this);
-    if (!qobject_cast<QAbstractItemView*>(control))
-        control->setVisible(Visible && !control->isHidden());
-    if (ReadOnly && Sheet) {
-        QPalette pal = control->palette();
-        const QColor fore = Sheet->FieldForeColor.isValid() ? Sheet->FieldForeColor
-                                                            : pal.color(QPalette::ButtonText);
-        const QColor back =
-            Sheet->FieldBackColor.isValid() ? Sheet->FieldBackColor : pal.color(QPalette::Button);
-        pal.setColor(QPalette::Text, fore);
-        pal.setColor(QPalette::WindowText, fore);
-        pal.setColor(QPalette::Base, back);
-        control->setPalette(pal);
-    }
-    ApplyDisplayFormat();
-    if (auto* edit = dynamic_cast<TDBEdit*>(control); edit && DataTypeID == kDataDateTime) {
-        const bool withTime = CharInfo.size() > 10;
-        if (TField* f = OwnColumn()) {
-            f->DisplayFormat =
-                withTime ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd");
-            f->EditMask =
-                withTime ? QStringLiteral("9999-99-99 99:99") : QStringLiteral("9999-99-99");
-        }
-        if (!ReadOnly)
-            edit->SetEditMask(withTime ? QStringLiteral("9999-99-99 99:99;1;_")
-                                       : QStringLiteral("9999-99-99;1;_"));
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && !ListTypeContent.isEmpty()) {
-        const QString current = combo->currentText();
-        combo->clear();
-        combo->addItems(SplitListText(ListTypeContent, u','));
-        combo->setEditText(current);
-    }
-    if (auto* grid = dynamic_cast<TDBGrid*>(control); grid && Sheet) {
-        bool allReadOnly = !grid->Columns().isEmpty();
-        TSheetData* d = Data();
-        for (TGridColumn& c : grid->Columns()) {
-            if (TCustomField* f = d ? Sheet->FieldOfColumn(d, c.FieldName) : nullptr) {
-                if (!f->ListTypeContent.isEmpty())
-                    c.PickList = SplitListText(f->ListTypeContent, u',');
-                f->ApplyDisplayFormat();
-            }
-            TField* col = d ? d->DataSet.FindField(c.FieldName) : nullptr;
-            allReadOnly = allReadOnly && col && col->ReadOnly;
-        }
-        grid->ColumnsChanged();
-        if (allReadOnly)
-            grid->SetReadOnly(true);
-        // A cell takes what is typed as the field of its column would.
-        grid->Link().OnSetText = [this, grid](TField* column, const QString& text) {
-            TSheetData* data = Data();
-            if (TCustomField* f = data ? Sheet->FieldOfColumn(data, column->FieldName()) : nullptr)
-                f->TakeTypedText(column, text, grid);
-            else
-                WriteColumnText(column, text);
-        };
-        // The keys of a cell editor are the grid's (Chinese numerals).
-        connect(grid, &TDBGrid::CellEditorOpened, this,
-                [this](QWidget* editor) { editor->installEventFilter(this); });
-    } else if (auto* dc = dynamic_cast<TDataControl*>(control)) {
-        dc->Link().OnSetText = [this, control](TField* column, const QString& text) {
-            TakeTypedText(column, text, control);
-        };
-    }
-    // Typing marks the sheet modified at once.
-    const auto modified = [this] {
-        if (Sheet && Control && Control->hasFocus())
-            Sheet->SetModified(true);
-    };
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        connect(e, &QLineEdit::textEdited, this, [this, e, modified](const QString& text) {
-            modified();
-            // Emptying a date mask clears the column.
-            if (text == u"--" && e->inputMask().startsWith(u"0000-00-00")) {
-                if (TField* f = OwnColumn(); f && !f->ReadOnly && !ReadOnly) {
-                    try {
-                        f->Clear();
-                    } catch (...) {
-                        // The mask is shown empty; the column is checked again when the record is
-                        // posted.
-                    }
-                }
-            }
-        });
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
-        connect(m, &QPlainTextEdit::textChanged, this, modified);
-    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-        connect(c, &QComboBox::editTextChanged, this, modified);
-    }
-}
-
-namespace {
-
-// Moves the focus on as Tab would. A memo takes Tab as a character of its text, so for the
-// while it lets Tab move the focus.
-void FocusNextControl(QWidget* w) {
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    const auto send = [&](auto* memo) {
-        const bool was = memo->tabChangesFocus();
-        memo->setTabChangesFocus(true);
-        QApplication::sendEvent(memo, &tab);
-        memo->setTabChangesFocus(was);
-    };
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        send(p);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        send(t);
-    else
-        QApplication::sendEvent(w, &tab);
-}
-
-// A cell edits the grid's current record: the record enters edit state before text goes in.
-bool EditGridRecord(TDBGrid* grid) {
-    TClientDataSet* ds = grid->Link().DataSet();
-    if (!ds || !ds->Active())
-        return false;
-    try {
-        if (ds->State() == TDataSetState::Browse)
-            ds->Edit();
-        return true;
-    } catch (const EAbort&) {
-        return false;
-    } catch (const EDatabaseError& e) {
-        ShowError(e.Message());
-        return false;
-    }
-}
-
-}  // namespace
-
-void TCustomField::InsertText(QWidget* control, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    if (auto* box = qobject_cast<QComboBox*>(control))
-        control = box->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(control))
-        e->paste();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
-        p->paste();
-    else if (auto* t = qobject_cast<QTextEdit*>(control))
-        t->paste();
-}
-
-bool TCustomField::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w)
-        return false;
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (Control)
-            ControlDblClick(Control);
-        return false;
-    }
-    // The keys of a grid reach it, its viewport (those its cell editor leaves) and its cell
-    // editor; an open cell editor follows the rules of the grid.
-    auto* view = qobject_cast<QAbstractItemView*>(Control.data());
-    const bool inGrid = view && (w == view || view->isAncestorOf(w));
-    const bool cellEditor = inGrid && w != view && w != view->viewport();
-    auto* grid = dynamic_cast<TDBGrid*>(view);
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
-        if (text && !cellEditor && Sheet && Sheet->Controller) {
-            const bool enter = event->type() == QEvent::FocusIn && !ReadOnly && Sheet->Editable &&
-                               !Sheet->ReadOnly;
-            Sheet->Controller->SetCommand(
-                1002, true,
-                enter ? std::function<void()>([this] { Sheet->Controller->SelectPhrase(this); })
-                      : std::function<void()>(),
-                enter);
-        }
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
-    // Enter moves on, as Tab does; in a memo Ctrl+Enter is the line break.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !inGrid) {
-        if (memo && (key->modifiers() & Qt::ControlModifier)) {
-            key->setModifiers(key->modifiers() & ~Qt::ControlModifier);
-            return false;
-        }
-        FocusNextControl(w);
-        return true;
-    }
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (edit && !cellEditor &&
-        (DataTypeID == kDataInteger || DataTypeID == kDataFloat || DataTypeID == kDataFixed)) {
-        if (key->text() == u"+" || (DataTypeID == kDataInteger && key->text() == u"."))
-            return true;
-        if (key->matches(QKeySequence::Paste)) {
-            const QString clip = QApplication::clipboard()->text().trimmed();
-            bool ok = false;
-            if (DataTypeID == kDataInteger)
-                clip.toLongLong(&ok);
-            else
-                clip.toDouble(&ok);
-            if (clip.isEmpty() || !ok)
-                return true;
-        }
-    }
-    // Ctrl with a digit writes a Chinese numeral into wide text; in a grid into the cell being
-    // edited, by the type of its column.
-    const TField* f = !inGrid              ? OwnColumn()
-                      : cellEditor && grid ? grid->Model()->FieldOf(grid->currentIndex().column())
-                                           : nullptr;
-    const bool wide = f && (f->DataType() == ftWideString || f->DataType() == ftMemo);
-    if (wide && (key->modifiers() & Qt::ControlModifier)) {
-        static const char* const kDigits[] = {"零", "一", "二", "三", "四",
-                                              "五", "六", "七", "八", "九"};
-        static const char* const kRoman[] = {"", "Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ", "Ⅴ", "Ⅵ", "Ⅶ", "Ⅷ", "Ⅸ"};
-        const int k = key->key();
-        QString text;
-        if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-            const int d = k - Qt::Key_0;
-            if (!(key->modifiers() & Qt::AltModifier))
-                text = QString::fromUtf8(kDigits[d]);
-            else if (d >= 1)
-                text = QString::fromUtf8(kRoman[d]);
-        } else if (k == Qt::Key_Period) {
-            text = QStringLiteral("点");
-        } else {
-            return false;
-        }
-        if (!text.isEmpty() && (!inGrid || EditGridRecord(grid)))
-            InsertText(w, text);
-        return true;
-    }
-    return false;
 }

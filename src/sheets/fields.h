@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,10 +7,10 @@
 #include <memory>
 
 #include "platform/db/client_data_set.h"
+#include "sheets/sheet_view.h"
 
 class TCustomSheet;
 class TSheetData;
-class QWidget;
 
 // Splits a list text of the metadata: items at the delimiter or at blanks, leading blanks
 // skipped, an item in double quotes kept whole (blanks and delimiters included).
@@ -25,12 +23,16 @@ struct TFieldTarget {
 };
 QList<TFieldTarget> ParseTargets(const QString& list);
 
+// Writes text as typed into a column: an empty text is no value, whatever the column's type.
+void WriteColumnText(TField* column, const QString& text);
+
 // One input of a sheet, described by one row of the field metadata.
-class TCustomField : public QObject {
-    Q_OBJECT
+class TCustomField {
   public:
     TCustomField();
-    ~TCustomField() override;
+    virtual ~TCustomField();
+    TCustomField(const TCustomField&) = delete;
+    TCustomField& operator=(const TCustomField&) = delete;
 
     TCustomSheet* Sheet = nullptr;
     QString FieldName;
@@ -59,7 +61,8 @@ class TCustomField : public QObject {
     QString AppendOperationInfo;
     QString DependsOn;
     bool CalcDone = false;
-    QPointer<QWidget> Control;
+    // The control the field is shown in, when it is.
+    std::unique_ptr<TFieldControl> Control;
     bool HookOnChange = false;
 
     virtual const char* ClassName() const { return "TCustomField"; }
@@ -67,7 +70,6 @@ class TCustomField : public QObject {
     virtual bool Computed() const { return false; }
 
     // ---- virtual operations ------------------------------------------------------------------
-    virtual void BindControl(QWidget* control);
     virtual void SetDataIndex(int index) { DataIndex = index; }
     virtual void SetCharInfo(const QString& text) { CharInfo = text; }
     virtual void SetIntInfo(int value) { IntInfo = value; }
@@ -78,8 +80,8 @@ class TCustomField : public QObject {
     virtual void HandleMessage(const QString& name, const QVariant& value);
     // The text of a column of the dictionary row chosen (dictionary fields); empty here.
     virtual QString DictionaryText(const QString& column) const;
-    // A double-click on the bound control; a grid passes it to the field of its column.
-    virtual void ControlDblClick(QWidget* sender);
+    // A double-click on the field's control (a grid's cell: on the field of its column).
+    virtual void DoubleClicked() {}
     // The sheet's main data moved to the record of that number (browse fields follow it).
     virtual void FollowMasterRecord(int detailNum) { Q_UNUSED(detailNum); }
 
@@ -98,17 +100,14 @@ class TCustomField : public QObject {
     void ColumnChange(TField* field);
     // Writes a value as typed: through the column and its change handling.
     void WriteText(const QString& text);
+    // Text typed into a control for a column of this field (its own, or a grid cell's). A
+    // decimal field takes no text that is not a number: it says so and empties the column;
+    // false then, and the control takes the focus back.
+    bool TakeTypedText(TField* column, const QString& text);
     // A fixed-point field shows as many decimals as its column keeps ("0.000" for three).
     void ApplyDisplayFormat();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void InsertText(QWidget* control, const QString& text);
-    // Text typed into a control for this field's column. A decimal field takes no text that is
-    // not a number: it says so, empties the column and takes the focus back to the control.
-    void TakeTypedText(TField* column, const QString& text, QWidget* control);
+    // The field that shows a column of the same sheet's table (a grid's column); null if none.
+    TCustomField* FieldOfSameSheet(const QString& column) const;
 };
 
 // The kinds of this system; the behaviour of the computed, dictionary and reference kinds

@@ -1,27 +1,18 @@
 #include "sheets/ref_fields.h"
 #include "sheets/kinds.h"
 
-#include <QEvent>
-#include <QGroupBox>
-#include <QLineEdit>
-
-#include "platform/widgets/db_controls.h"
-#include "platform/widgets/widget_builder.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
-#include "sheets/display_format.h"
-#include "sheets/image_edit_form.h"
 #include "sheets/sheet.h"
-#include "sheets/sheet_ctrl.h"
 #include "sheets/sheet_data.h"
 
 namespace {
 
 TSheetData* DataNamed(const TCustomField& field, const QString& phyName) {
-    if (phyName.isEmpty() || !field.Sheet || !field.Sheet->Controller)
+    if (phyName.isEmpty() || !field.Sheet || !field.Sheet->Host)
         return nullptr;
-    const int i = field.Sheet->Controller->IndexOfDataUpper(phyName);
-    return i < 0 ? nullptr : field.Sheet->Controller->Data(i);
+    const int i = field.Sheet->Host->IndexOfTable(phyName);
+    return i < 0 ? nullptr : field.Sheet->Host->DataAt(i);
 }
 
 bool IsBlankText(const QVariant& v) {
@@ -82,32 +73,6 @@ TSheetData* TBrowseField::SourceData() const {
     return DataNamed(*this, SourcePhyName);
 }
 
-void TBrowseField::BindControl(QWidget* control) {
-    TCustomField::BindControl(control);
-    auto* dc = dynamic_cast<TDataControl*>(control);
-    if (!dc || dynamic_cast<TDBGrid*>(control) || SourceFieldName.isEmpty())
-        return;
-    if (auto* edit = dynamic_cast<TDBEdit*>(control))
-        edit->SetEditMask(QString());
-    TSheetData* source = SourceData();
-    if (!source) {
-        dc->SetDataSource(nullptr);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->clear();
-        return;
-    }
-    if (DataTypeID == kDataDateTime) {
-        if (TField* f = source->DataSet.FindField(SourceFieldName); f && f->DisplayFormat.isEmpty())
-            f->DisplayFormat = QStringLiteral("yyyy-MM-dd");
-    }
-    dc->SetDataField(SourceFieldName);
-    dc->SetDataSource(&source->DataSource);
-    dc->SetReadOnly(true);
-    // The sheet shows its current record from the start.
-    if (TSheetData* main = Sheet ? Sheet->MainData() : nullptr; main && main->IsMultiRecord())
-        FollowMasterRecord(main->CurDetailNum);
-}
-
 QString TBrowseField::GetText() const {
     TSheetData* source = SourceData();
     TField* f =
@@ -141,25 +106,6 @@ void TBrowseField::FollowMasterRecord(int detailNum) {
 
 TSheetData* TBrowseDetailField::SourceData() const {
     return DataNamed(*this, SourcePhyName);
-}
-
-void TBrowseDetailField::BindControl(QWidget* control) {
-    TCustomField::BindControl(control);
-    auto* grid = dynamic_cast<TDBGrid*>(control);
-    if (!grid || !Sheet)
-        return;
-    for (TGridColumn& c : grid->Columns()) {
-        const int i = Sheet->IndexOfFieldName(c.FieldName);
-        if (i >= 0 && !Sheet->Field(i)->SourceFieldName.isEmpty()) {
-            c.FieldName = Sheet->Field(i)->SourceFieldName;
-            c.ReadOnly = true;
-        }
-    }
-    TSheetData* source = SourceData();
-    grid->SetDataSource(source ? &source->DataSource : nullptr);
-    grid->ColumnsChanged();
-    // The rows belong to another sheet: this grid neither edits nor adds them.
-    grid->SetReadOnly(true);
 }
 
 // ---- copy field ---------------------------------------------------------------------------------
@@ -335,44 +281,6 @@ void TCopyField::Calculate(bool currentOnly) {
 
 // ---- check field --------------------------------------------------------------------------------
 
-void TCheckField::BindControl(QWidget* control) {
-    TCustomField::BindControl(control);
-    auto* box = dynamic_cast<TDBCheckBox*>(control);
-    if (!box)
-        return;
-    box->ValueChecked = QStringLiteral("1");
-    box->ValueUnchecked = QStringLiteral("0");
-    box->Link().ActiveChanged();
-    connect(box, &QCheckBox::clicked, this, [this, box] { BoxClicked(box); });
-}
-
-bool TCheckField::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == Control && Sheet)
-        Sheet->SetModified(true);
-    return TCustomField::eventFilter(watched, event);
-}
-
-void TCheckField::BoxClicked(QCheckBox* box) {
-    auto* group = qobject_cast<QGroupBox*>(box->parentWidget());
-    if (!group || !box->hasFocus() || !box->isChecked())
-        return;
-    // The boxes of a group box behave as radio buttons.
-    for (TDBCheckBox* other : group->findChildren<TDBCheckBox*>(Qt::FindDirectChildrenOnly)) {
-        if (other == box || !other->isChecked())
-            continue;
-        const QSignalBlocker block(other);
-        other->setChecked(false);
-        if (TField* f = other->Field()) {
-            try {
-                f->DataSet()->Edit();
-                f->SetAsString(QStringLiteral("0"));
-            } catch (...) {
-                // The other box keeps its value; the record's post reports why.
-            }
-        }
-    }
-}
-
 QString TCheckField::GetText() const {
     const TField* f = OwnColumn();
     return f && f->AsString() == u"1" ? Caption : QString();
@@ -412,19 +320,15 @@ void TImageField::Calculate(bool) {
     EditPicture();
 }
 
-void TImageField::ControlDblClick(QWidget*) {
+void TImageField::DoubleClicked() {
     EditPicture();
 }
 
 void TImageField::EditPicture() {
-    TSheetData* d = Data();
-    if (!d || !OwnColumn())
+    if (!Data() || !OwnColumn())
         return;
-    TInSheetImageEditForm form(Control ? Control->window() : nullptr);
-    form.JpegAllowed = WidgetClass(Control) == u"TqxDBImage";
-    form.Bind(&d->DataSource, FieldName);
-    form.SetReadOnly(ReadOnly || (Sheet && (Sheet->ReadOnly || !Sheet->Editable)));
-    form.exec();
+    if (TSheetView* view = Sheet && Sheet->Host ? Sheet->Host->View() : nullptr)
+        view->EditPicture(*this);
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -445,7 +349,4 @@ void RegisterFieldKinds() {
     RegisterCalcFieldKinds();
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
-    // The controls the fields bind show a column through its display format in the engine's
-    // format language.
-    SetDisplayFormatter(&TqxDisplayFormat::Format);
 }

@@ -5,15 +5,12 @@
 
 #include "sheets/fields.h"
 
-class QCheckBox;
-
 // Kind 108: shows a column of another table (SourcePhyName, SourceFieldName), read-only.
 // The field keeps its own table for its own column operations: the source table's column
 // of the same name belongs to the source sheet.
 class TBrowseField : public TCustomField {
   public:
     const char* ClassName() const override { return "TBrowseField"; }
-    void BindControl(QWidget* control) override;
     QString GetText() const override;
     void FollowMasterRecord(int detailNum) override;
 
@@ -25,7 +22,6 @@ class TBrowseField : public TCustomField {
 class TBrowseDetailField : public TCustomField {
   public:
     const char* ClassName() const override { return "TBrowseDetailField"; }
-    void BindControl(QWidget* control) override;
 
     TSheetData* SourceData() const;
 };
@@ -57,15 +53,8 @@ class TCheckField : public TCustomField {
   public:
     const char* ClassName() const override { return "TCheckField"; }
     bool Computed() const override { return true; }
-    void BindControl(QWidget* control) override;
     QString GetText() const override;
     void Calculate(bool currentOnly) override;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void BoxClicked(QCheckBox* box);
 };
 
 // Kind 101 with data type 8: a picture kept in the column, edited in the picture editor.
@@ -74,8 +63,8 @@ class TImageField : public TCustomField {
     const char* ClassName() const override { return "TImageField"; }
     // Opens the picture editor, as a double-click does.
     void Calculate(bool currentOnly) override;
-    void ControlDblClick(QWidget* sender) override;
-    // Opens the picture editor on the current record, modally.
+    void DoubleClicked() override;
+    // Asks the windows for the picture editor on the current record.
     void EditPicture();
 };
 

@@ -2,275 +2,13 @@
 #include "sheets/kinds.h"
 #include "sheets/sheet_queries.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QScopeGuard>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <algorithm>
 
-#include "controls/qx_db_buttons.h"
-#include "data/data_main.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/designs/component_tree.h"
 #include "platform/ui/prompts.h"
-#include "platform/widgets/db_controls.h"
-#include "platform/widgets/vcl_values.h"
-#include "platform/widgets/widget_builder.h"
-#include "sheets/sheet_ctrl.h"
-
-namespace {
-
-// Controls that the VCL paints on their parent rather than as windows of their own.
-bool IsGraphicClass(const QString& cls) {
-    static const QStringList kGraphic = {u"TLabel"_qs, u"TShape"_qs,    u"TImage"_qs,
-                                         u"TBevel"_qs, u"TPaintBox"_qs, u"TSpeedButton"_qs,
-                                         u"TDBText"_qs};
-    return kGraphic.contains(cls, Qt::CaseInsensitive);
-}
-
-void ForEachChild(QWidget* parent, const std::function<void(QWidget*)>& fn) {
-    for (QObject* o : parent->children()) {
-        if (auto* w = qobject_cast<QWidget*>(o))
-            fn(w);
-    }
-}
-
-}  // namespace
 
 TCustomSheet::~TCustomSheet() = default;
-
-// ---- building -----------------------------------------------------------------------------------
-
-void TCustomSheet::BuildControls() {
-    Built = true;
-    Content.clear();
-    Script.clear();
-}
-
-void TInSheet::BuildControls() {
-    if (!Container) {
-        TCustomSheet::BuildControls();
-        return;
-    }
-    RegisterQxControls();
-    const TFormReadResult read = ReadFormStream(Content);
-    TWidgetBuilder builder;
-    if (NewSaveFlag) {
-        // The scroll box of the design gives its children to the container: graphic controls
-        // first (last to first), then the windowed ones in tab order.
-        for (const TComponentNode& root : read.Roots) {
-            const TComponentNode* box = nullptr;
-            if (root.ClassName.compare(u"TScrollBox", Qt::CaseInsensitive) == 0)
-                box = &root;
-            else
-                for (const TComponentNode& c : root.Children)
-                    if (c.ClassName.compare(u"TScrollBox", Qt::CaseInsensitive) == 0)
-                        box = &c;
-            if (!box)
-                continue;
-            QList<const TComponentNode*> graphic, windowed;
-            for (const TComponentNode& c : box->Children)
-                (IsGraphicClass(c.ClassName) ? graphic : windowed).append(&c);
-            std::reverse(graphic.begin(), graphic.end());
-            std::stable_sort(windowed.begin(), windowed.end(),
-                             [](const TComponentNode* a, const TComponentNode* b) {
-                                 return a->Int(QStringLiteral("TabOrder"), 0) <
-                                        b->Int(QStringLiteral("TabOrder"), 0);
-                             });
-            for (const TComponentNode* c : graphic)
-                builder.Build(*c, Container);
-            QWidget* previous = nullptr;
-            for (const TComponentNode* c : windowed) {
-                QWidget* w = builder.Build(*c, Container);
-                if (w && previous)
-                    QWidget::setTabOrder(previous, w);
-                if (w)
-                    previous = w;
-            }
-            for (QWidget* w : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                w->lower();
-            break;
-        }
-        // The scripter is read and thrown away: no script of a design runs.
-        ReadFormStream(Script);
-    } else {
-        // Old designs: one root after the other, each naming its parent in Hint.
-        QWidget* previous = Container;
-        for (const TComponentNode& root : read.Roots) {
-            if (root.ClassName.startsWith(u"TDCScript", Qt::CaseInsensitive))
-                continue;
-            const QString hint = root.Text(QStringLiteral("Hint"));
-            QWidget* parent = nullptr;
-            if (hint.isEmpty() || hint == u"InSheetEditForm" || hint == u"DesBox") {
-                parent = Container;
-            } else {
-                // The previously read component, then its parents up to the container.
-                for (QWidget* w = previous; w; w = w->parentWidget()) {
-                    if (w->objectName() == hint) {
-                        parent = w;
-                        break;
-                    }
-                    if (w == Container)
-                        break;
-                }
-                if (!parent) {
-                    BuildNotes << QStringLiteral("控件“%1”的上级“%2”不存在，已放在表单上。")
-                                      .arg(root.Name, hint);
-                    parent = Container;
-                }
-            }
-            QWidget* w = builder.Build(root, TWidgetBuilder::ChildHost(parent));
-            if (w)
-                previous = w;
-        }
-    }
-    if (FormColor.isValid()) {
-        QPalette pal = Container->palette();
-        pal.setColor(QPalette::Window, FormColor);
-        Container->setPalette(pal);
-        Container->setAutoFillBackground(true);
-    }
-    // The container is as large as what it holds, so that a scroll area around it scrolls.
-    const QRect used = Container->childrenRect();
-    Container->setMinimumSize(used.right() + 8, used.bottom() + 8);
-    TCustomSheet::BuildControls();
-}
-
-void TCustomSheet::BindControls(QWidget* container) {
-    if (!container)
-        return;
-    TSheetData* main = MainData();
-    ForEachChild(container, [&](QWidget* w) {
-        if (!w->children().isEmpty() && !dynamic_cast<TDataControl*>(w))
-            BindControls(TWidgetBuilder::ChildHost(w));
-        if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                BindControls(tabs->widget(i));
-        const int tag = WidgetTag(w);
-        TDataControl* dc = dynamic_cast<TDataControl*>(w);
-        if (!dc) {
-            // An OLE container shows a field by its tag.
-            if (WidgetClass(w) == u"TOleContainer")
-                if (TCustomField* f = FieldByID(tag))
-                    f->BindControl(w);
-            return;
-        }
-        auto* nav = dynamic_cast<TDBNavigator*>(w);
-        if (nav)
-            nav->Button(TNavigateButton::Refresh)->hide();
-        const QList<TNavigateButton> moves = {TNavigateButton::First, TNavigateButton::Prior,
-                                              TNavigateButton::Next, TNavigateButton::Last};
-        if (tag == 1) {
-            if (!main)
-                return;
-            dc->SetDataSource(&main->DataSource);
-            if (auto* grid = dynamic_cast<TDBGrid*>(w);
-                grid && (ReadOnly || InSheetTypeID == kSheetVersions))
-                grid->SetReadOnly(true);
-            if (nav && ReadOnly)
-                nav->SetVisibleButtons(moves);
-            return;
-        }
-        TCustomField* field = FieldByID(tag);
-        if (!field)
-            return;
-        try {
-            if (auto* textBtn = dynamic_cast<TqxDBTextBtn*>(w)) {
-                textBtn->setEnabled(!field->ReadOnly);
-                textBtn->SetDataSource(field->Data() ? &field->Data()->DataSource : nullptr);
-                QObject::connect(textBtn, &QPushButton::clicked, textBtn, [this, field, textBtn] {
-                    switch (textBtn->qxBtnStyle) {
-                        case TqxDBTextBtnStyle::qxbsRefresh:
-                            field->ClearValue();
-                            field->Calculate(true);
-                            break;
-                        case TqxDBTextBtnStyle::qxbsParcelCode: {
-                            QString text;
-                            if (!field->ReadOnly && Controller && Controller->OnSelectField &&
-                                Controller->OnSelectField(2, textBtn->ProcName, text)) {
-                                try {
-                                    field->WriteText(text);
-                                } catch (const EDatabaseError& e) {
-                                    ShowError(e.Message());
-                                }
-                            }
-                            break;
-                        }
-                        case TqxDBTextBtnStyle::qxbsCustomEx:
-                            if (textBtn->ProcName.compare(u"setdisplayfield",
-                                                          Qt::CaseInsensitive) == 0 &&
-                                Controller && Controller->OnEditDisplayFields && field->Data()) {
-                                TSheetData* d = field->Data();
-                                QString list = d->DisplayFieldValue;
-                                if (!Controller->OnEditDisplayFields(this, field->InFieldID, list))
-                                    return;
-                                d->DisplayFieldValue = list;
-                                if (TField* col = d->DataSet.FindField(kDisplayField)) {
-                                    const TBookmark here = d->DataSet.GetBookmark();
-                                    d->DataSet.DisableControls();
-                                    for (d->DataSet.First(); !d->DataSet.Eof(); d->DataSet.Next()) {
-                                        col->SetValue(list);
-                                        d->DataSet.Post();
-                                    }
-                                    if (d->DataSet.BookmarkValid(here))
-                                        d->DataSet.GotoBookmark(here);
-                                    d->DataSet.EnableControls();
-                                }
-                                if (auto* grid = dynamic_cast<TDBGrid*>(field->Control.data()))
-                                    ApplyGridDisplayFields(grid);
-                            } else if (!textBtn->DLLName.isEmpty() &&
-                                       !textBtn->ProcName.isEmpty()) {
-                                // Libraries of other programs are not loaded on this system.
-                                ShowError(QStringLiteral("无法加载动态链接库：") +
-                                          textBtn->DLLName);
-                            }
-                            break;
-                        default:
-                            break;
-                    }
-                });
-                return;
-            }
-            if (field->InFieldTypeID == kFieldBrowse ||
-                field->InFieldTypeID == kFieldBrowseDetail) {
-                field->BindControl(w);
-                return;
-            }
-            TSheetData* data = field->Data();
-            if (!data)
-                return;
-            if (!w->parentWidget() || w->parentWidget()->objectName() != u"CtrlGridPanel")
-                dc->SetDataSource(&data->DataSource);
-            if (nav) {
-                bool allReadOnly = true;
-                for (const auto& f : Fields)
-                    if (f->SeniorInFieldID == tag)
-                        allReadOnly = allReadOnly && f->ReadOnly;
-                if (allReadOnly)
-                    nav->SetVisibleButtons(moves);
-                return;
-            }
-            if (auto* navBtn = dynamic_cast<TqxDBNavBtn*>(w)) {
-                if (Controller && Controller->OnSearchDataSet)
-                    navBtn->OnQuery = Controller->OnSearchDataSet;
-                const auto s = navBtn->qxBtnStyle;
-                if (field->ReadOnly &&
-                    (s == TqxNavBtnStyle::qxbsAppend || s == TqxNavBtnStyle::qxbsDelete ||
-                     s == TqxNavBtnStyle::qxbsEdit || s == TqxNavBtnStyle::qxbsClear)) {
-                    navBtn->SetDataSource(nullptr);
-                    navBtn->setEnabled(false);
-                }
-                return;
-            }
-            field->BindControl(w);
-        } catch (const std::exception&) {
-            dc->SetDataSource(nullptr);
-            w->setEnabled(false);
-        }
-    });
-}
 
 // ---- fields
 // ----------------------------------------------------------------------------------------
@@ -286,10 +24,10 @@ TCustomField* TCustomSheet::AddField(const QString& className, const QString& fi
 }
 
 void TInSheet::CreateFields() {
-    if (!Controller)
+    if (!Host)
         return;
     const TRecordSet rows =
-        Controller->MainConn().Query(SheetQueries::FieldsOfSheet(), {InSheetID});
+        Host->ConfigConnection().Query(SheetQueries::FieldsOfSheet(), {InSheetID});
     const auto text = [&](int r, const char* c) {
         return rows.Value(r, QString::fromLatin1(c)).toString();
     };
@@ -298,14 +36,14 @@ void TInSheet::CreateFields() {
     };
     for (int r = 0; r < rows.RowCount(); ++r) {
         const QString cls =
-            FieldClassNameOfKind(num(r, "InFieldTypeID"), num(r, "DataTypeID"), Controller->Mode);
+            FieldClassNameOfKind(num(r, "InFieldTypeID"), num(r, "DataTypeID"), Host->FieldMode());
         TCustomField* f = AddField(cls, text(r, "InFieldName"));
         f->InSheetPhyName = text(r, "InSheetPhyName");
         f->SourcePhyName = text(r, "SourcePhyName");
         f->SourceSheetID = num(r, "SourceSheetID");
         f->SourceFieldName = text(r, "SourceFieldName");
         f->SourceFieldTypeID = num(r, "SourceFieldTypeID");
-        f->SetDataIndex(Controller->IndexOfDataUpper(f->InSheetPhyName));
+        f->SetDataIndex(Host->IndexOfTable(f->InSheetPhyName));
         f->InFieldID = num(r, "InFieldID");
         f->InFieldTypeID = num(r, "InFieldTypeID");
         f->DataTypeID = num(r, "DataTypeID");
@@ -421,29 +159,27 @@ void TCustomSheet::CalculateAll() {
             CalculateField(f.get());
     for (const auto& f : Fields)
         f->RunAppendOperations();
-    if (!Controller)
+    if (!Host)
         return;
     for (const auto& f : Fields) {
         for (const TFieldTarget& t : ParseTargets(f->UpdateField)) {
             if (t.SheetID == InSheetID)
                 continue;
-            const int s = Controller->IndexOfSheetID(t.SheetID);
-            TCustomField* target = s < 0 ? nullptr : Controller->Sheet(s)->FieldByID(t.FieldID);
-            if (target)
+            if (TCustomField* target = Host->FieldOfSheet(t.SheetID, t.FieldID))
                 target->Calculate(target->SeniorInFieldID == 0);
         }
     }
 }
 
 void TCustomSheet::UpdateFields(bool currentOnly, const QString& targets) {
-    if (Controller)
-        Controller->UpdateFields(currentOnly, targets);
+    if (Host)
+        Host->UpdateFields(currentOnly, targets);
 }
 
 void TCustomSheet::SendFieldMessage(const QString& name, const QString& targets,
                                     const QVariant& value) {
-    if (Controller)
-        Controller->SendFieldMessage(name, targets, value);
+    if (Host)
+        Host->SendFieldMessage(name, targets, value);
 }
 
 void TCustomSheet::AppendRecord(int groupSeniorID) {
@@ -462,11 +198,11 @@ void TCustomSheet::AppendRecord(int groupSeniorID) {
 
 QList<TSheetData*> TCustomSheet::Datas() const {
     QList<TSheetData*> out;
-    if (!Controller)
+    if (!Host)
         return out;
-    for (int i = 0; i < Controller->DataCount(); ++i)
-        if (Controller->Data(i)->Sheet == this)
-            out << Controller->Data(i);
+    for (int i = 0; TSheetData* d = Host->DataAt(i); ++i)
+        if (d->Listener == this)
+            out << d;
     return out;
 }
 
@@ -489,11 +225,15 @@ TSheetData* TCustomSheet::MainData() const {
 void TCustomSheet::SetActive(bool flag) {
     Active = flag;
     if (flag && !Built) {
-        if (!Container && Controller && Controller->OnContainerFor)
-            Container = Controller->OnContainerFor(static_cast<TInSheet*>(this));
-        BuildControls();
+        TSheetView* view = Host ? Host->View() : nullptr;
+        if (view)
+            view->BuildControls(static_cast<TInSheet&>(*this));
+        Built = true;
+        Content.clear();
+        Script.clear();
         EnsureFields();
-        BindControls(Container);
+        if (view)
+            view->BindControls(static_cast<TInSheet&>(*this));
         // Showing a sheet is not typing into it: the defaults and values the first calculation
         // writes are saved with the sheet, but do not make the clerk answer "是否保存" for it.
         const bool typed = Modified;
@@ -506,12 +246,12 @@ void TCustomSheet::SetActive(bool flag) {
     SetHookOnChange(flag);
     for (TSheetData* d : Datas())
         d->SetScrollEvents(flag);
-    if (Controller)
-        Controller->SetCommand(
+    if (TSheetView* view = Host ? Host->View() : nullptr)
+        view->SetCommand(
             kCmdSave, true,
             flag ? std::function<void()>([this] { CheckAndSave(); }) : std::function<void()>(),
             flag && Modified);
-    if (Controller && !Controller->WriteOnSwitch)
+    if (Host && !Host->WritesOnSwitch())
         return;
     // What was typed is written when the sheet is left or shown; the sheet stays as modified
     // as it was, whatever the re-read touched.
@@ -524,11 +264,12 @@ void TCustomSheet::SetActive(bool flag) {
 }
 
 void TCustomSheet::SetModified(bool flag) {
-    if (flag != Modified && Controller)
-        Controller->SetModifiedCount(Controller->ModifiedCount + (flag ? 1 : -1));
+    const bool changed = flag != Modified;
     Modified = flag;
-    if (Controller && Active)
-        Controller->EnableCommand(kCmdSave, Modified);
+    if (changed && Host)
+        Host->SheetModifiedChanged(*this, flag);
+    if (TSheetView* view = Host && Active ? Host->View() : nullptr)
+        view->EnableCommand(kCmdSave, Modified);
 }
 
 void TCustomSheet::SetEditable(bool flag) {
@@ -537,8 +278,7 @@ void TCustomSheet::SetEditable(bool flag) {
         if (!f->Control || f->InFieldTypeID == kFieldBrowse ||
             f->InFieldTypeID == kFieldBrowseDetail)
             continue;
-        if (TDataControl* dc = dynamic_cast<TDataControl*>(f->Control.data()))
-            dc->SetReadOnly(!flag || f->ReadOnly);
+        f->Control->SetEditable(flag && !f->ReadOnly);
     }
 }
 
@@ -595,68 +335,65 @@ bool TCustomSheet::DeleteDetail(int n) {
     return true;
 }
 
-// ---- grids
-// ---------------------------------------------------------------------------------------------
+// ---- what the tables tell ---------------------------------------------------------------------
 
-void TCustomSheet::PrepareGrids(QWidget* container) {
-    if (!container)
-        return;
-    ForEachChild(container, [&](QWidget* w) {
-        auto* grid = dynamic_cast<TDBGrid*>(w);
-        if (!grid) {
-            if (!w->children().isEmpty() && !dynamic_cast<TDataControl*>(w))
-                BindControls(w);
-            return;
-        }
-        const int tag = WidgetTag(grid);
-        if (tag == 1)
-            return;
-        TCustomField* f = FieldByID(tag);
-        TSheetData* d = f ? f->Data() : nullptr;
-        if (!d)
-            return;
-        d->DisplayFieldValue.clear();
-        if (!d->OptionalColumnsKnown) {
-            d->OptionalColumnsKnown = true;
-            for (TGridColumn& c : grid->Columns()) {
-                if (c.ReadOnly) {
-                    d->OptionalColumns << c.FieldName;
-                    c.ReadOnly = false;
-                }
-            }
-        }
-        ApplyGridDisplayFields(grid);
-    });
+void TCustomSheet::DataRead(TSheetData& data) {
+    for (const auto& field : Fields) {
+        if (field->Data() == &data)
+            field->RunAppendOperations();
+    }
 }
 
-void TCustomSheet::ApplyGridDisplayFields(TDBGrid* grid) {
-    TCustomField* f = FieldByID(WidgetTag(grid));
-    TSheetData* d = f ? f->Data() : nullptr;
-    if (!d)
-        return;
-    try {
-        QString list;
-        TField* col = d->DataSet.FindField(kDisplayField);
-        if (col && !d->DataSet.IsEmpty()) {
-            list = col->AsString();
-            d->DisplayFieldValue = list;
-        } else {
-            list = d->DisplayFieldValue;
+void TCustomSheet::MasterRecordNeeded(TSheetData&) {
+    AppendRecord(0);
+}
+
+void TCustomSheet::RecordEntered(TSheetData& data, bool isNew) {
+    // Browse fields show the source record of the same number.
+    if (&data == MainData() && data.IsMultiRecord() && !data.DataSet.IsEmpty() &&
+        data.DataSet.State() == TDataSetState::Browse)
+        for (const auto& field : Fields)
+            field->FollowMasterRecord(data.CurDetailNum);
+    if (!isNew) {
+        for (const auto& field : Fields) {
+            if (field->InFieldTypeID == kFieldFile && field->Data() == &data)
+                field->Calculate(true);
         }
-        QStringList shown;
-        for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
-            bool isNumber = false;
-            const int id = item.trimmed().toInt(&isNumber);
-            TCustomField* named = isNumber ? FieldByID(id) : nullptr;
-            shown << (named ? named->FieldName : item.trimmed());
+    }
+    if (InSheetTypeID == kSheetVersions) {
+        if (data.SeniorData) {
+            TField* s = data.DataSet.FindField(kSeniorDetailNum);
+            if (s && !s->IsNull())
+                SetEditable(s->AsInteger() == data.SeniorData->MaxDetailNum);
+        } else if (data.IsMultiRecord()) {
+            SetEditable(data.CurDetailNum == data.MaxDetailNum);
         }
-        for (TGridColumn& c : grid->Columns()) {
-            if (d->OptionalColumns.contains(c.FieldName, Qt::CaseInsensitive))
-                c.Visible = shown.contains(c.FieldName, Qt::CaseInsensitive);
+    }
+}
+
+void TCustomSheet::NewRecordDefaults(TSheetData& data) {
+    // Columns in table order.
+    for (int i = 0; i < data.DataSet.FieldCount(); ++i) {
+        TCustomField* field = FieldOfColumn(&data, data.DataSet.Field(i)->FieldName());
+        if (!field)
+            continue;
+        if (field->DefaultValue.isValid() && !field->DefaultValue.toString().trimmed().isEmpty()) {
+            try {
+                data.DataSet.Field(i)->SetValue(field->DefaultValue);
+            } catch (...) {
+                // Defaults that do not fit the column are left out, as for any default.
+            }
         }
-        grid->ColumnsChanged();
-    } catch (...) {
-        // A design whose grid does not match its table shows every column.
+        if (field->Computed())
+            field->Calculate(true);
+    }
+}
+
+void TCustomSheet::RecordDeleted(TSheetData& data) {
+    SetModified(true);
+    for (const auto& field : Fields) {
+        if (field->Data() == &data)
+            field->UpdateDependents(true);
     }
 }
 
@@ -718,10 +455,9 @@ QString TInSheet::CheckRequired() {
 }
 
 TSaveResult TInSheet::WriteRows(bool quiet) {
-    if (!Controller)
+    if (!Host)
         return {};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const TBusy busy;
     const QList<TSheetData*> datas = Datas();
     try {
         CalculateIfPending();
@@ -729,7 +465,7 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
             d->DataSet.CheckBrowseMode();
         // Every table of the sheet is written in one transaction; inside a save of the whole
         // case it is part of that one.
-        TDatabase& db = Controller->RecConn();
+        TDatabase& db = Host->ReportConnection();
         TTransaction tx(db);
         for (TSheetData* d : datas)
             d->ApplyUpdates();

@@ -1,19 +1,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
 #include "sheets/fields.h"
 #include "sheets/sheet_data.h"
-
-class TInSheetCtrl;
-class QWidget;
-class TDBGrid;
+#include "sheets/sheet_view.h"
 
 // What saving a sheet reports: saved (perhaps with a note to show), or refused with the
 // reason; a refused save leaves the sheet modified and its rows pending.
@@ -27,7 +23,7 @@ struct TSaveResult {
 };
 
 // One input form of a business.
-class TCustomSheet {
+class TCustomSheet : public TSheetDataListener {
   public:
     TCustomSheet() = default;
     virtual ~TCustomSheet();
@@ -40,9 +36,10 @@ class TCustomSheet {
     bool IsSysSheet = false;
     int MutexID = 0;
     std::vector<std::unique_ptr<TCustomField>> Fields;
-    QColor FormColor;
-    QColor FieldBackColor;
-    QColor FieldForeColor;
+    // Colours as the design stores them (colour numbers); null for none.
+    QVariant FormColor;
+    QVariant FieldBackColor;
+    QVariant FieldForeColor;
     bool Built = false;
     // Another sheet changed an input of this one while it was not shown: it calculates again
     // before it is shown or written.
@@ -52,20 +49,21 @@ class TCustomSheet {
     bool ReadOnly = false;
     bool Editable = true;
     bool AllowAddRows = true;
-    QPointer<QWidget> Container;
     bool NewSaveFlag = false;
+    // The design, until the controls are made from it.
     QByteArray Content;
     QByteArray Script;
-    TInSheetCtrl* Controller = nullptr;
+    // The controller that owns the sheet.
+    TSheetHost* Host = nullptr;
+    // The controls the sheet is shown in, when it is.
+    std::unique_ptr<TSheetControls> Controls;
     std::function<void(TCustomSheet*, bool& allow)> OnBeforeSave;
     std::function<void(TCustomSheet*)> OnSaved;
     // What building the design reported (components whose parent was not found).
     QStringList BuildNotes;
 
     // ---- virtual operations ------------------------------------------------------------------
-    virtual void BuildControls();
     virtual void CreateFields() {}
-    virtual void BindControls(QWidget* container);
     virtual void CalculateAll();
     virtual TCustomField* AddField(const QString& className, const QString& fieldName);
     virtual QString CheckRequired() { return QString(); }
@@ -103,13 +101,19 @@ class TCustomSheet {
     // is made for it from elsewhere (its defaults are the fields').
     void EnsureFields();
     void SetHookOnChange(bool flag);
-    void PrepareGrids(QWidget* container);
-    void ApplyGridDisplayFields(TDBGrid* grid);
     // The field of a column of a data (first by name, without regard to case).
     TCustomField* FieldOfColumn(const TSheetData* data, const QString& column) const;
 
     // Runs after the first read of the data, to know HasData.
     void NoteHasData(bool has) { HasData_ = has; }
+
+    // ---- what its tables tell it
+    // -----------------------------------------------------------------
+    void DataRead(TSheetData& data) override;
+    void MasterRecordNeeded(TSheetData& master) override;
+    void RecordEntered(TSheetData& data, bool isNew) override;
+    void NewRecordDefaults(TSheetData& data) override;
+    void RecordDeleted(TSheetData& data) override;
 
   protected:
     // The required check, then the save; what either reports is shown. True when saved.
@@ -128,7 +132,6 @@ class TInSheet : public TCustomSheet {
     QString StorageFolder;
     QString StorageSubFolder;
 
-    void BuildControls() override;
     void CreateFields() override;
     QString CheckRequired() override;
     TSaveResult Save() override;

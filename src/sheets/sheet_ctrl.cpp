@@ -2,46 +2,23 @@
 #include "sheets/kinds.h"
 #include "sheets/sheet_queries.h"
 
-#include <QTimer>
-
 #include "data/data_main.h"
 #include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
-#include "platform/widgets/vcl_values.h"
 #include "sheets/display_format.h"
 
-// ---- commands
-// ------------------------------------------------------------------------------------
-
-void TCommandRegistry::Add(QAction* action, int tag) {
-    action->setData(tag);
-    Actions_.append(action);
-}
-
-QAction* TCommandRegistry::Find(int tag) const {
-    for (QAction* a : Actions_)
-        if (a->data().toInt() == tag)
-            return a;
-    return nullptr;
-}
+// ---- commands -----------------------------------------------------------------------------------
 
 void TInSheetCtrl::SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled) {
-    QAction* a = Commands ? Commands->Find(tag) : nullptr;
-    if (!a)
-        return;
-    a->setEnabled(enabled);
-    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-    if (handler)
-        QObject::connect(a, &QAction::triggered, a, [handler] { handler(); });
-    // Visibility follows later, as the deferred message of the command bar did.
-    QTimer::singleShot(0, a, [a, visible] { a->setVisible(visible); });
+    if (View_)
+        View_->SetCommand(tag, visible, std::move(handler), enabled);
 }
 
 void TInSheetCtrl::EnableCommand(int tag, bool enabled) {
-    if (QAction* a = Commands ? Commands->Find(tag) : nullptr)
-        a->setEnabled(enabled);
+    if (View_)
+        View_->EnableCommand(tag, enabled);
 }
 
 // ---- controller
@@ -76,8 +53,10 @@ void TInSheetCtrl::Reconnect(TDatabase& recConn) {
 
 TInSheetCtrl::~TInSheetCtrl() {
     SnapshotDatas();
+    // The fields' controls go before the view that bound them.
     Sheets.clear();
     Datas.clear();
+    View_.reset();
 }
 
 std::vector<std::unique_ptr<TSheetData>>& TInSheetCtrl::LastCaseDatas() {
@@ -98,7 +77,7 @@ void TInSheetCtrl::SnapshotDatas() {
         }
         auto s = std::make_unique<TSheetData>(d->PhyName);
         s->Assign(*d);
-        s->Sheet = nullptr;
+        s->Listener = nullptr;
         snaps.push_back(std::move(s));
     }
     if (!snaps.empty())
@@ -137,7 +116,7 @@ TInSheet* TInSheetCtrl::AddSheet(const QString& name) {
     auto s = std::make_unique<TInSheet>();
     s->InSheetName = name;
     s->RecID = RecItem.RecID;
-    s->Controller = this;
+    s->Host = this;
     Sheets.push_back(std::move(s));
     return Sheets.back().get();
 }
@@ -186,10 +165,7 @@ void TInSheetCtrl::LoadDesigns() {
         if (rs.RowCount() == 0)
             continue;
         // A sheet without a design row takes the row met before it, as the query cursor did.
-        const auto color = [&](const char* c) {
-            const QVariant v = rs.Value(row, QString::fromLatin1(c));
-            return v.isNull() ? QColor() : VclColor(v.toLongLong());
-        };
+        const auto color = [&](const char* c) { return rs.Value(row, QString::fromLatin1(c)); };
         s->FormColor = color("FormColor");
         s->FieldBackColor = color("FieldBackColor");
         s->FieldForeColor = color("FieldForeColor");
@@ -234,7 +210,7 @@ int TInSheetCtrl::LoadData() {
         }
         if (!data->ReadOnly) {
             const int s = IndexOfSheetID(data->InSheetID);
-            data->Sheet = s >= 0 ? Sheets[s].get() : nullptr;
+            data->Listener = s >= 0 ? Sheets[s].get() : nullptr;
         }
         const auto sort = sorts.constFind(phy.toUpper());
         if (sort != sorts.constEnd())
@@ -307,9 +283,39 @@ void TInSheetCtrl::SetModifiedCount(int n) {
     EnableCommand(kCmdSaveAll, ModifiedCount > 0);
 }
 
-void TInSheetCtrl::SelectPhrase(TCustomField* field) {
+void TInSheetCtrl::SelectPhrase(TCustomField& field) {
     if (OnSelectPhrase)
-        OnSelectPhrase(field);
+        OnSelectPhrase(&field);
+}
+
+void TInSheetCtrl::SheetModifiedChanged(TCustomSheet&, bool modified) {
+    SetModifiedCount(ModifiedCount + (modified ? 1 : -1));
+}
+
+TSheetData* TInSheetCtrl::DataAt(int index) const {
+    return index >= 0 && index < DataCount() ? Datas[index].get() : nullptr;
+}
+
+TCustomField* TInSheetCtrl::FieldOfSheet(int sheetID, int fieldID) const {
+    const int s = IndexOfSheetID(sheetID);
+    return s < 0 ? nullptr : Sheets[s]->FieldByID(fieldID);
+}
+
+TCustomField* TInSheetCtrl::FieldElsewhere(int fieldID, const TCustomSheet* except) const {
+    for (const auto& sheet : Sheets) {
+        if (sheet.get() == except)
+            continue;
+        if (TCustomField* f = sheet->FieldByID(fieldID))
+            return f;
+    }
+    return nullptr;
+}
+
+TInSheet* TInSheetCtrl::SheetOfData(const TSheetData* data) const {
+    for (const auto& sheet : Sheets)
+        if (data && data->Listener == sheet.get())
+            return sheet.get();
+    return nullptr;
 }
 
 // The field a target names, looked for in the current sheet first.
@@ -518,7 +524,7 @@ bool TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
         ShowError(e.Message());
     }
     for (const auto& d : Datas)
-        d->SetScrollEvents(d->Sheet && d->Sheet->Active);
+        d->SetScrollEvents(SheetOfData(d.get()) && SheetOfData(d.get())->Active);
     LoadGroupRecords();
     return true;
 }

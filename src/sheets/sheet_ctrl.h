@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAction>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -12,17 +11,6 @@
 
 class TDatabase;
 class TInSheetCtrl;
-
-// The command items that the controller and the sheets drive, found by their tag.
-class TCommandRegistry {
-  public:
-    void Add(QAction* action, int tag);
-    QAction* Find(int tag) const;  // the first with that tag
-    const QList<QAction*>& Actions() const { return Actions_; }
-
-  private:
-    QList<QAction*> Actions_;
-};
 
 struct TGroupDisplayField {
     int GroupID = 0;
@@ -70,7 +58,6 @@ class TInsheetGroup {
     QList<TInsheetGroup*> Children;
     QList<TGroupDisplayField> DisplayFields;
     TInsheetGroup* Parent = nullptr;
-    TInSheetCtrl* Controller = nullptr;
 
     TInsheetGroupDetail* DetailOfSheet(int inSheetID) const;
     // The member that holds the display field.
@@ -89,10 +76,10 @@ struct TCaseRecord {
 };
 
 // Owns the sheets, the data of their tables and the groups of one case.
-class TInSheetCtrl {
+class TInSheetCtrl : public TSheetHost {
   public:
     TInSheetCtrl(TDatabase& mainConn, TDatabase& recConn);
-    ~TInSheetCtrl();
+    ~TInSheetCtrl() override;
     TInSheetCtrl(const TInSheetCtrl&) = delete;
     TInSheetCtrl& operator=(const TInSheetCtrl&) = delete;
 
@@ -104,7 +91,9 @@ class TInSheetCtrl {
     QString SheetIDs;
     int CurrentSheet = -1;
     int ModifiedCount = 0;
-    TCommandRegistry* Commands = nullptr;
+    // The windows the sheets are shown in, owned by the controller; none for a program that
+    // only reads and writes.
+    void SetView(std::unique_ptr<TSheetView> view) { View_ = std::move(view); }
     // Whether switching sheets writes the pending rows quietly, as the window does; a program
     // that only looks, or writes all or nothing, turns it off.
     bool WriteOnSwitch = true;
@@ -114,15 +103,6 @@ class TInSheetCtrl {
     // Deletes the documents of group records (the attachments provide it); the default deletes
     // the document and page rows.
     std::function<void(const QList<int>& impDocNums)> OnDeleteDocuments;
-    // The detail-column dialog of a text button: sheet, field number, current list; returns
-    // false when cancelled.
-    std::function<bool(TCustomSheet*, int fieldID, QString& list)> OnEditDisplayFields;
-    // The search dialog of a data set (navigator buttons of the query style).
-    std::function<void(TClientDataSet*)> OnSearchDataSet;
-    // The field-selection dialog: mode, table; false when cancelled.
-    std::function<bool(int mode, const QString& table, QString& text)> OnSelectField;
-    // Makes the container of a sheet the first time it is made current.
-    std::function<QWidget*(TInSheet*)> OnContainerFor;
 
     std::map<int, std::unique_ptr<TInsheetGroup>> Groups;  // by GroupID
     QList<int> GroupOrder;                                 // GroupIDs in the groups query's order
@@ -148,16 +128,32 @@ class TInSheetCtrl {
     void ReopenImpDocDatas();
     void CopyLastData(int sheetIndex);
     void CopyLastDataCurrent() { CopyLastData(CurrentSheet); }
-    void UpdateFields(bool currentOnly, const QString& targets);
-    void SendFieldMessage(const QString& name, const QString& targets, const QVariant& value);
-    void SelectPhrase(TCustomField* field);
+    void UpdateFields(bool currentOnly, const QString& targets) override;
+    void SendFieldMessage(const QString& name, const QString& targets,
+                          const QVariant& value) override;
     void SetModifiedCount(int n);
     // Command 1001 saves every sheet of the case; enabled while one is modified.
     void BindSaveAllCommand();
     void SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled);
     void EnableCommand(int tag, bool enabled);
 
+    // ---- the host of the sheets
+    // ------------------------------------------------------------------
+    TDatabase& ConfigConnection() const override { return Main_; }
+    TDatabase& ReportConnection() const override { return *Rec_; }
+    int FieldMode() const override { return Mode; }
+    TSheetData* DataAt(int index) const override;
+    int IndexOfTable(const QString& phyName) const override { return IndexOfDataUpper(phyName); }
+    TCustomField* FieldOfSheet(int sheetID, int fieldID) const override;
+    TCustomField* FieldElsewhere(int fieldID, const TCustomSheet* except) const override;
+    void SheetModifiedChanged(TCustomSheet& sheet, bool modified) override;
+    bool WritesOnSwitch() const override { return WriteOnSwitch; }
+    void SelectPhrase(TCustomField& field) override;
+    TSheetView* View() const override { return View_.get(); }
+
     TInSheet* Sheet(int i) const { return Sheets[i].get(); }
+    // The sheet that shows a table; null for one no sheet shows.
+    TInSheet* SheetOfData(const TSheetData* data) const;
     int SheetCount() const { return static_cast<int>(Sheets.size()); }
     TSheetData* Data(int i) const { return Datas[i].get(); }
     int DataCount() const { return static_cast<int>(Datas.size()); }
@@ -212,4 +208,5 @@ class TInSheetCtrl {
 
     TDatabase& Main_;
     TDatabase* Rec_;
+    std::unique_ptr<TSheetView> View_;
 };

@@ -7,8 +7,6 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
-#include "sheets/sheet.h"
-#include "sheets/sheet_ctrl.h"
 
 int GbkLength(const QString& text) {
     int n = 0;
@@ -125,12 +123,8 @@ void TSheetData::Open() {
                 continue;
             f->AssignSettings(*it);
         }
-        if (Sheet) {
-            for (const auto& field : Sheet->Fields) {
-                if (field->Data() == this)
-                    field->RunAppendOperations();
-            }
-        }
+        if (Listener)
+            Listener->DataRead(*this);
         if (IsMultiRecord()) {
             MaxDetailNum = HighestDetailNum();
             if (SortText.isEmpty())
@@ -227,7 +221,7 @@ void TSheetData::Assign(const TSheetData& source) {
     PhyName = source.PhyName;
     Owner = source.Owner;
     InSheetID = source.InSheetID;
-    Sheet = source.Sheet;
+    Listener = source.Listener;
     KeyFieldName = source.KeyFieldName;
     RecID = source.RecID;
     DetailFieldName = source.DetailFieldName;
@@ -257,8 +251,8 @@ void TSheetData::ApplyUpdates() {
 void TSheetData::OnBeforeInsert() {
     if (!AllowInsert)
         Abort();
-    if (SeniorData && SeniorData->DataSet.IsEmpty() && SeniorData->Sheet)
-        SeniorData->Sheet->AppendRecord(0);
+    if (SeniorData && SeniorData->DataSet.IsEmpty() && SeniorData->Listener)
+        SeniorData->Listener->MasterRecordNeeded(*SeniorData);
 }
 
 void TSheetData::OnNewRecord() {
@@ -277,56 +271,25 @@ void TSheetData::OnNewRecord() {
 }
 
 void TSheetData::OnAfterScroll() {
-    if (!Sheet || AfterScrollDetached_)
+    if (!Listener || AfterScrollDetached_)
         return;
     if (IsMultiRecord() && !DataSet.IsEmpty() && DataSet.State() == TDataSetState::Browse) {
         if (TField* f = DataSet.FindField(kDetailNum); f && !f->IsNull())
             CurDetailNum = f->AsInteger();
-        // Browse fields show the source record of the same number.
-        if (this == Sheet->MainData())
-            for (const auto& field : Sheet->Fields)
-                field->FollowMasterRecord(CurDetailNum);
     } else if (IsMultiRecord() && DataSet.State() == TDataSetState::Insert) {
         CurDetailNum = MaxDetailNum;
     }
     FilterDetails();
-    if (NewRecordPending) {
+    const bool isNew = NewRecordPending;
+    if (isNew)
         ApplyNewRecordDefaults();
-    } else {
-        for (const auto& field : Sheet->Fields) {
-            if (field->InFieldTypeID == kFieldFile && field->Data() == this)
-                field->Calculate(true);
-        }
-    }
-    if (Sheet->InSheetTypeID == kSheetVersions) {
-        if (SeniorData) {
-            TField* s = DataSet.FindField(kSeniorDetailNum);
-            if (s && !s->IsNull())
-                Sheet->SetEditable(s->AsInteger() == SeniorData->MaxDetailNum);
-        } else if (IsMultiRecord()) {
-            Sheet->SetEditable(CurDetailNum == MaxDetailNum);
-        }
-    }
+    Listener->RecordEntered(*this, isNew);
 }
 
 void TSheetData::ApplyNewRecordDefaults() {
     NewRecordPending = false;
-    if (!Sheet)
-        return;
-    for (int i = 0; i < DataSet.FieldCount(); ++i) {
-        TCustomField* field = Sheet->FieldOfColumn(this, DataSet.Field(i)->FieldName());
-        if (!field)
-            continue;
-        if (field->DefaultValue.isValid() && !field->DefaultValue.toString().trimmed().isEmpty()) {
-            try {
-                DataSet.Field(i)->SetValue(field->DefaultValue);
-            } catch (...) {
-                // Defaults that do not fit the column are left out, as for any default.
-            }
-        }
-        if (field->Computed())
-            field->Calculate(true);
-    }
+    if (Listener)
+        Listener->NewRecordDefaults(*this);
 }
 
 void TSheetData::OnBeforePost() {
@@ -369,11 +332,6 @@ void TSheetData::OnAfterDelete() {
         CurDetailNum = CurrentRowNumber();
         FilterDetails();
     }
-    if (!Sheet)
-        return;
-    Sheet->SetModified(true);
-    for (const auto& field : Sheet->Fields) {
-        if (field->Data() == this)
-            field->UpdateDependents(true);
-    }
+    if (Listener)
+        Listener->RecordDeleted(*this);
 }

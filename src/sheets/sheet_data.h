@@ -6,8 +6,8 @@
 
 #include "platform/db/client_data_set.h"
 
-class TCustomSheet;
 class TDatabase;
+class TSheetData;
 
 // Reserved column names of the sheet tables.
 inline const QString kRecID = QStringLiteral("RecID");
@@ -20,6 +20,22 @@ inline const QString kDisplayField = QStringLiteral("DisplayField");
 int GbkLength(const QString& text);
 // The longest start of a text that fits `bytes` GBK bytes without splitting a character.
 QString GbkLeft(const QString& text, int bytes);
+
+// What a table tells the sheet that shows it.
+class TSheetDataListener {
+  public:
+    virtual ~TSheetDataListener() = default;
+    // The rows were read, the first time or again.
+    virtual void DataRead(TSheetData& data) = 0;
+    // A row is about to be added to a detail table while this, its master, has no record.
+    virtual void MasterRecordNeeded(TSheetData& master) = 0;
+    // Another record became current; a new one has its defaults already.
+    virtual void RecordEntered(TSheetData& data, bool isNew) = 0;
+    // A new record is to get its defaults and computed values.
+    virtual void NewRecordDefaults(TSheetData& data) = 0;
+    // A record was deleted.
+    virtual void RecordDeleted(TSheetData& data) = 0;
+};
 
 // The rows of one physical table of the report file for the open case.
 class TSheetData {
@@ -34,7 +50,8 @@ class TSheetData {
     QString PhyName;
     QString Owner;
     int InSheetID = -1;
-    TCustomSheet* Sheet = nullptr;
+    // The sheet that shows the table; none for a snapshot.
+    TSheetDataListener* Listener = nullptr;
     QString KeyFieldName = kRecID;
     int RecID = 0;
     QString DetailFieldName;
@@ -69,7 +86,7 @@ class TSheetData {
     // Filters every detail table to the rows of the current record (CurDetailNum).
     void FilterDetails();
     // The new record gets the defaults of the sheet's fields, and its computed columns their
-    // values, columns in table order.
+    // values (the listener's work).
     void ApplyNewRecordDefaults();
     void SetReadOnly(bool flag);
     // The length message for the current record, or empty.

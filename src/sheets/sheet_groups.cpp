@@ -104,7 +104,6 @@ void TInSheetCtrl::AttachMember(int sheetIndex, const TRecordSet& members, int r
             if (g->AddRecordHint.isEmpty())
                 g->AddRecordHint = QStringLiteral("记录");
             g->BizID = BizID;
-            g->Controller = this;
             Groups.emplace(groupID, std::move(created));
         }
         if (g->Position < 0 && sheetIndex >= 0)
@@ -247,8 +246,9 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
     if (!detail || !detail->SheetIsRelation || !detail->Data)
         return;
     TSheetData* d = detail->Data;
-    if (d->Sheet)
-        d->Sheet->EnsureFields();
+    TInSheet* sheet = SheetOfData(d);
+    if (sheet)
+        sheet->EnsureFields();
     WithRowsAllowed(d, [&] {
         const bool filtered = d->DataSet.Filtered();
         d->DataSet.SetFiltered(false);
@@ -257,10 +257,10 @@ void TInSheetCtrl::PutGroupRecord(TInsheetGroupDetail* detail, const QString& fi
             d->DataSet.Append();
             // A record made for a group record is a new record like any other; its defaults
             // are written with it, not typed by the clerk.
-            const bool typed = d->Sheet && d->Sheet->Modified;
+            const bool typed = sheet && sheet->Modified;
             d->ApplyNewRecordDefaults();
-            if (d->Sheet)
-                d->Sheet->SetModified(typed);
+            if (sheet)
+                sheet->SetModified(typed);
         }
         if (d->DataSet.FieldByName(kDetailNum)->AsInteger() != detailNum)
             d->SetColumn(kDetailNum, detailNum);

@@ -11,6 +11,7 @@
 #include "data/app_path.h"
 #include "data/data_main.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/widget_prompts.h"
 #include "shell/main_window.h"
 #include "shell/report_commands.h"
 #include "shell/single_instance.h"
@@ -60,6 +61,7 @@ QString ApplicationTitle() {
 
 int RunFilora(const QStringList& arguments) {
     QStringList args = arguments;
+    UseWidgetPrompts();
     SetAppPath(ResolveAppPath(args, QCoreApplication::applicationDirPath()));
     TDataMain dataMain;
     const QString title = ApplicationTitle();

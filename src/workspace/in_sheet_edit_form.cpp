@@ -262,23 +262,24 @@ int TInSheetEditForm::InitInSheet() {
     if (!dm || !dm->MainConn() || !dm->RecConn() || RecData_.Count() == 0)
         return 1;
     Ctrl_ = std::make_unique<TInSheetCtrl>(*dm->MainConn(), *dm->RecConn());
+    Binder_ = &TSheetBinder::Attach(*Ctrl_);
     const TRecItem* item = RecData_.Items(0);
     CaseIndex_ = 0;
     Ctrl_->BizID = item->BizID;
     Ctrl_->RecItem = {item->RecID, item->BizID,
                       item->OwnerBizID > 0 ? item->OwnerBizID : item->BizID, item->Rights};
-    Ctrl_->Commands = &Commands_;
-    Ctrl_->OnContainerFor = [this](TInSheet* sheet) -> QWidget* {
+    Binder_->Commands = &Commands_;
+    Binder_->OnContainerFor = [this](TInSheet* sheet) -> QWidget* {
         const int i = Ctrl_->IndexOfSheet(sheet);
         QScrollArea* box = SheetBoxes_.value(i);
         return box ? box->widget() : nullptr;
     };
     Ctrl_->OnBeforeSaveAll = [this](TInSheetCtrl*, bool& allow) { allow = BeforeFirstSave(); };
-    Ctrl_->OnEditDisplayFields = [](TCustomSheet* sheet, int fieldID, QString& list) {
+    Binder_->OnEditDisplayFields = [](TCustomSheet* sheet, int fieldID, QString& list) {
         return SelectDetailFields(sheet, fieldID, list);
     };
-    Ctrl_->OnSearchDataSet = [](TClientDataSet* ds) { ShowSheetSearch(ds); };
-    Ctrl_->OnSelectField = [this](int mode, const QString& table, QString& text) {
+    Binder_->OnSearchDataSet = [](TClientDataSet* ds) { ShowSheetSearch(ds); };
+    Binder_->OnSelectField = [this](int mode, const QString& table, QString& text) {
         TSelectForm form(this);
         form.Mode = mode;
         form.TableName = table;
@@ -583,15 +584,15 @@ void TInSheetEditForm::ShowSheetBox(int sheetIndex) {
     if (!box)
         return;
     TInSheet* sheet = Ctrl_->Sheet(sheetIndex);
-    if (!sheet->Container)
-        sheet->Container = box->widget();
+    if (!TSheetBinder::ContainerOf(*sheet))
+        TSheetBinder::SetContainer(*sheet, box->widget());
     Ctrl_->SetCurrentSheet(sheetIndex);
     if (!sheet->BuildNotes.isEmpty())
         box->widget()->setToolTip(sheet->BuildNotes.join(u'\n'));
     box->widget()->resize(box->widget()->minimumSize());
     Boxes_->setCurrentWidget(box);
     Boxes_->show();
-    sheet->PrepareGrids(box->widget());
+    Binder_->PrepareGrids(*sheet, box->widget());
 }
 
 void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {

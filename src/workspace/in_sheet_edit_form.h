@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/rec_data.h"
+#include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
 
 class QAction;
@@ -117,6 +118,8 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
 
     TRecData RecData_;
     std::unique_ptr<TInSheetCtrl> Ctrl_;
+    // Shows the controller's sheets in the boxes (the controller owns it).
+    TSheetBinder* Binder_ = nullptr;
     TCommandRegistry Commands_;
     QHash<QString, QAction*> Actions_;
     QSplitter* Splitter_ = nullptr;

@@ -39,9 +39,11 @@ void TTempFolder::Write(const QString& name, const QByteArray& content) const {
 }
 
 TProgramRun RunProgram(const QString& program, const QStringList& args, const QString& dir,
-                       const QByteArray& input) {
+                       const QByteArray& input, const QStringList& unset) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset)
+        env.remove(name);
     env.insert("LANG", "C.UTF-8");
     env.insert("LC_ALL", "C.UTF-8");
     p.setProcessEnvironment(env);
@@ -58,5 +60,7 @@ TProgramRun RunProgram(const QString& program, const QStringList& args, const QS
 }
 
 TProgramRun RunCli(const QStringList& args) {
-    return RunProgram(BinDir() + "/filora-cli", args);
+    // The command-line tool runs where there is no screen at all.
+    return RunProgram(BinDir() + "/filora-cli", args, QString(), QByteArray(),
+                      {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
 }

@@ -18,10 +18,11 @@ struct TProgramRun {
     QString Err;
 };
 // Runs a program to its end (a minute at most) in the C.UTF-8 locale, in `dir` when given,
-// with `input` on its standard input.
+// with `input` on its standard input, without the environment variables named in `unset`.
 TProgramRun RunProgram(const QString& program, const QStringList& args,
-                       const QString& dir = QString(), const QByteArray& input = QByteArray());
-// Runs the built filora-cli.
+                       const QString& dir = QString(), const QByteArray& input = QByteArray(),
+                       const QStringList& unset = {});
+// Runs the built filora-cli, with no screen and no Qt platform named.
 TProgramRun RunCli(const QStringList& args);
 
 // A temporary folder for one test, removed at its end.

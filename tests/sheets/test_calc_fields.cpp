@@ -263,7 +263,7 @@ TEST_F(CalcFields, SystemDateKindsBindAndFill) {
         EXPECT_EQ(column->DisplayFormat, c.WithTime ? "yyyy-MM-dd hh:mm" : "yyyy-MM-dd");
         EXPECT_EQ(column->EditMask, c.WithTime ? "9999-99-99 99:99" : "9999-99-99");
         EXPECT_EQ(column->ReadOnly, !c.Editable) << c.Field;
-        auto* edit = dynamic_cast<TDBEdit*>(f->Control.data());
+        auto* edit = dynamic_cast<TDBEdit*>(TSheetBinder::ControlOf(*f));
         ASSERT_TRUE(edit) << c.Field;
         EXPECT_EQ(edit->inputMask().isEmpty(), !c.Editable) << c.Field;
         EXPECT_EQ(column->AsDateTime().date(), c.Kept.value_or(QDate::currentDate())) << c.Field;

@@ -14,7 +14,7 @@ TDicTableField* DicOf(TInSheet* s, int id) {
 }
 
 TDBLookupComboBox* ComboOf(TCustomField* f) {
-    return dynamic_cast<TDBLookupComboBox*>(f->Control.data());
+    return dynamic_cast<TDBLookupComboBox*>(TSheetBinder::ControlOf(*f));
 }
 
 // Chooses the entry of a code as the user does, from the drop-down list.

@@ -26,7 +26,7 @@ class FieldControls : public SheetFixture {
         if (Parcels->DetailOfSheet(sheetID))
             EXPECT_TRUE(Ctrl->LocateDetailRecord(Parcels->DetailOfSheet(sheetID), 1));
         TInSheet* s = Show(sheetID);
-        QWidget* window = s->Container->window();
+        QWidget* window = TSheetBinder::ContainerOf(*s)->window();
         window->show();
         QApplication::setActiveWindow(window);
         return s;
@@ -34,7 +34,7 @@ class FieldControls : public SheetFixture {
     template <typename T>
     static T* ControlOf(TInSheet* s, int fieldID) {
         TCustomField* f = s->FieldByID(fieldID);
-        return f ? dynamic_cast<T*>(f->Control.data()) : nullptr;
+        return f ? dynamic_cast<T*>(TSheetBinder::ControlOf(*f)) : nullptr;
     }
     // Types into an edit as a clerk does: click, replace what it holds, Tab away.
     static void TypeInto(QLineEdit* edit, const QString& text) {

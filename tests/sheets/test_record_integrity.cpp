@@ -223,7 +223,7 @@ TEST_F(RecordIntegrity, TheSaveAllCommandSavesEveryModifiedSheet) {
     TCommandRegistry commands;
     commands.Add(&saveAll, 1001);
     Load(101);
-    Ctrl->Commands = &commands;
+    Binder->Commands = &commands;
     Ctrl->BindSaveAllCommand();
     EXPECT_FALSE(saveAll.isEnabled());
     TInSheet* s = Show(1015);

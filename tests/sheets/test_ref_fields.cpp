@@ -10,7 +10,8 @@
 
 #include "platform/widgets/db_controls.h"
 #include "sheet_fixture.h"
-#include "sheets/image_edit_form.h"
+#include "sheets/binding/field_binding.h"
+#include "sheets/binding/image_edit_form.h"
 #include "sheets/ref_fields.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(RefFields, BrowseFieldFollowsTheSheetsRecordInItsSource) {
     TField* sourceColumn = source->DataSet.FieldByName("ZDDM");
     TInSheet* s = Show(1013);
     TCustomField* zddm = s->FieldByID(101301);
-    auto* edit = dynamic_cast<TDBEdit*>(zddm->Control.data());
+    auto* edit = dynamic_cast<TDBEdit*>(TSheetBinder::ControlOf(*zddm));
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->DataSource(), &source->DataSource);
     EXPECT_EQ(edit->DataField(), "ZDDM");
@@ -76,7 +77,7 @@ TEST_F(RefFields, BrowseFieldFollowsTheSheetsRecordInItsSource) {
     zddm->SourcePhyName = "toSheetNoSuchTable";
     TDBEdit other(Containers.back().get());
     other.setText("old");
-    zddm->BindControl(&other);
+    BindField(*zddm, &other, *Binder);
     EXPECT_EQ(other.DataSource(), nullptr);
     EXPECT_EQ(other.text(), "");
 }
@@ -91,7 +92,7 @@ TEST_F(RefFields, BrowseDetailGridShowsTheSourceColumnsReadOnly) {
                  {QString::fromUtf8("抵押人甲")});
     Load(102);
     TInSheet* s = Show(1024);
-    auto* grid = dynamic_cast<TDBGrid*>(s->FieldByID(102404)->Control.data());
+    auto* grid = dynamic_cast<TDBGrid*>(TSheetBinder::ControlOf(*s->FieldByID(102404)));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->DataSource(), &DataOf("toSheetDYTDQDD102202")->DataSource);
     QStringList names;
@@ -231,11 +232,11 @@ TEST_F(RefFields, CheckBoxesOfAGroupBoxExcludeEachOther) {
     // The first calculation made every empty box 0.
     for (const char* c : {"YBDY", "ZGEDY", "ZJGCDY"})
         EXPECT_EQ(Value(d, c).toString(), "0") << c;
-    QWidget* window = s->Container;
+    QWidget* window = TSheetBinder::ContainerOf(*s);
     window->show();
     QApplication::setActiveWindow(window);
     const auto box = [&](int id) {
-        return dynamic_cast<TDBCheckBox*>(s->FieldByID(id)->Control.data());
+        return dynamic_cast<TDBCheckBox*>(TSheetBinder::ControlOf(*s->FieldByID(id)));
     };
     const auto click = [](QCheckBox* b) {
         b->setFocus();
@@ -419,7 +420,7 @@ TEST_F(PictureEditor, DoubleClickOpensTheEditorOnTheFieldsColumn) {
             form->LoadPicture(file);
             form->SaveAndClose();
         });
-        QTest::mouseDClick(f->Control, Qt::LeftButton);
+        QTest::mouseDClick(TSheetBinder::ControlOf(*f), Qt::LeftButton);
         EXPECT_EQ(allowed, c.JpegControl) << c.Field;
         EXPECT_FALSE(f->OwnColumn()->IsNull()) << c.Field;
         // A read-only field's editor offers no change.

@@ -236,10 +236,10 @@ TEST_F(SheetEngine, ControlsAreBuiltAndBound) {
     Load(101);
     TInSheet* s = Show(1011);
     ASSERT_TRUE(s->Built);
-    ASSERT_TRUE(s->Container);
+    ASSERT_TRUE(TSheetBinder::ContainerOf(*s));
     TCustomField* name = s->FieldByID(101101);
-    ASSERT_TRUE(name->Control);
-    auto* edit = dynamic_cast<TDBEdit*>(name->Control.data());
+    ASSERT_TRUE(TSheetBinder::ControlOf(*name));
+    auto* edit = dynamic_cast<TDBEdit*>(TSheetBinder::ControlOf(*name));
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->DataSource(), &s->MainData()->DataSource);
     EXPECT_TRUE(s->BuildNotes.isEmpty()) << s->BuildNotes.join('\n').toStdString();
@@ -251,7 +251,7 @@ TEST_F(SheetEngine, ControlsAreBuiltAndBound) {
             EXPECT_TRUE(Ctrl->Sheet(i)->Built) << biz << " " << i;
             // Pictures of the built sheets, for a person to look at.
             if (const QString dir = qEnvironmentVariable("FILORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
-                QWidget* c = Ctrl->Sheet(i)->Container;
+                QWidget* c = TSheetBinder::ContainerOf(*Ctrl->Sheet(i));
                 c->resize(c->minimumSize().expandedTo(QSize(800, 500)));
                 c->grab().save(QString("%1/sheet_%2.png").arg(dir).arg(Ctrl->Sheet(i)->InSheetID));
             }

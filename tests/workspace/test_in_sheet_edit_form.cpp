@@ -169,12 +169,13 @@ TEST_F(InSheetWindow, TheSheetShownFirstIsBuiltAtItsDesignSizeWithItsControls) {
         TInSheet* sheet = ctrl->Sheet(ctrl->CurrentSheet);
         ASSERT_EQ(sheet->InSheetID, c.Sheet);
         // Both columns of the design and its rows.
-        EXPECT_GE(sheet->Container->minimumWidth(), 736);
-        EXPECT_GE(sheet->Container->minimumHeight(), 200);
-        EXPECT_EQ(sheet->Container->size(), sheet->Container->minimumSize());
+        EXPECT_GE(TSheetBinder::ContainerOf(*sheet)->minimumWidth(), 736);
+        EXPECT_GE(TSheetBinder::ContainerOf(*sheet)->minimumHeight(), 200);
+        EXPECT_EQ(TSheetBinder::ContainerOf(*sheet)->size(),
+                  TSheetBinder::ContainerOf(*sheet)->minimumSize());
         int shown = 0;
         for (const auto& f : sheet->Fields)
-            if (f->Control && f->Control->isVisible())
+            if (QWidget* c = TSheetBinder::ControlOf(*f); c && c->isVisible())
                 ++shown;
         EXPECT_EQ(shown, c.Fields);
         delete Form;
@@ -230,7 +231,8 @@ class TwoParcelWindow : public InSheetWindow {
     }
     // Types into the control of a field of the sheet shown.
     void Type(int fieldID, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(Current()->FieldByID(fieldID)->Control.data());
+        auto* edit =
+            qobject_cast<QLineEdit*>(TSheetBinder::ControlOf(*Current()->FieldByID(fieldID)));
         ASSERT_TRUE(edit) << fieldID;
         Form->activateWindow();
         QApplication::setActiveWindow(Form);
@@ -248,7 +250,8 @@ class TwoParcelWindow : public InSheetWindow {
         }
     }
     QString Shown(int fieldID) const {
-        auto* edit = qobject_cast<QLineEdit*>(Current()->FieldByID(fieldID)->Control.data());
+        auto* edit =
+            qobject_cast<QLineEdit*>(TSheetBinder::ControlOf(*Current()->FieldByID(fieldID)));
         return edit ? edit->text() : QStringLiteral("<no edit>");
     }
     QVariant Stored(const QString& sql) {

@@ -1,22 +1,9 @@
 #include "platform/ui/prompts.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QInputDialog>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScreen>
-#include <QStyle>
-#include <QVBoxLayout>
+#include <QTextStream>
+#include <cstdio>
 
 namespace {
-
-const QString kTitle = QStringLiteral("电子报件平台");
 
 QString KindName(TPromptKind kind) {
     switch (kind) {
@@ -34,174 +21,55 @@ QString KindName(TPromptKind kind) {
     return QString();
 }
 
-// A message box grows with its text until it passes the screen's edges and is pushed into
-// its top-left corner; texts as long as these (a database error with its SQL, say) are shown
-// in a box of a fixed size that scrolls.
-constexpr qsizetype kLongTextChars = 400;
-constexpr qsizetype kLongTextLines = 15;
-
-bool IsLongText(const QString& text) {
-    return text.size() > kLongTextChars || text.count(u'\n') >= kLongTextLines;
-}
-
-// The box of a long message: its icon, the text to scroll through and copy, and "确定".
-class TLongMessageBox : public QDialog {
+// Without windows: messages go to the error output, and every question is answered as
+// cancelled, so that nothing is done that was not asked for.
+class TConsolePrompts : public TPrompts {
   public:
-    TLongMessageBox(QStyle::StandardPixmap icon, const QString& caption, const QString& text,
-                    QWidget* parent)
-        : QDialog(parent) {
-        setWindowTitle(caption);
-        auto* body = new QHBoxLayout;
-        if (icon != QStyle::SP_CustomBase) {
-            auto* picture = new QLabel;
-            const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-            picture->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
-            body->addWidget(picture, 0, Qt::AlignTop);
-        }
-        auto* view = new QPlainTextEdit(text);
-        view->setObjectName(QStringLiteral("MessageText"));
-        view->setReadOnly(true);
-        // SQL and paths have long runs without spaces.
-        view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        body->addWidget(view, 1);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        auto* layout = new QVBoxLayout(this);
-        layout->addLayout(body, 1);
-        layout->addWidget(buttons);
-        const QScreen* scr = parent ? parent->screen() : QGuiApplication::primaryScreen();
-        const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(640, area.width() * 3 / 4), std::min(360, area.height() * 3 / 4));
+    void Message(TPromptKind, const QString& text, const QString&) override { Print(text); }
+    TPromptAnswer Ask(TPromptKind, const QString& text, TPromptButtons, const QString&) override {
+        Print(text);
+        return TPromptAnswer::Cancel;
     }
-};
-
-// The windows' own dialogs.
-class TWidgetPrompts : public TPrompts {
-  public:
-    void Message(TPromptKind kind, const QString& text, const QString& caption) override {
-        if (IsLongText(text)) {
-            TLongMessageBox box(StandardIcon(kind), caption.isEmpty() ? kTitle : caption, text,
-                                Parent());
-            box.exec();
-            return;
-        }
-        QMessageBox box(Icon(kind), caption.isEmpty() ? kTitle : caption, text, QMessageBox::Ok,
-                        Parent());
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
-    }
-    TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons,
-                      const QString& caption) override {
-        QMessageBox::StandardButtons set;
-        switch (buttons) {
-            case TPromptButtons::Ok:
-                set = QMessageBox::Ok;
-                break;
-            case TPromptButtons::OkCancel:
-                set = QMessageBox::Ok | QMessageBox::Cancel;
-                break;
-            case TPromptButtons::YesNo:
-                set = QMessageBox::Yes | QMessageBox::No;
-                break;
-            case TPromptButtons::YesCancel:
-                set = QMessageBox::Yes | QMessageBox::Cancel;
-                break;
-            case TPromptButtons::YesNoCancel:
-                set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-                break;
-        }
-        QMessageBox box(Icon(kind), caption.isEmpty() ? kTitle : caption, text, set, Parent());
-        const struct {
-            QMessageBox::StandardButton Button;
-            const char* Text;
-        } kTexts[] = {{QMessageBox::Ok, "确定"},
-                      {QMessageBox::Cancel, "取消"},
-                      {QMessageBox::Yes, "是(&Y)"},
-                      {QMessageBox::No, "否(&N)"}};
-        for (const auto& t : kTexts) {
-            if (QAbstractButton* b = box.button(t.Button))
-                b->setText(QString::fromUtf8(t.Text));
-        }
-        switch (box.exec()) {
-            case QMessageBox::Ok:
-                return TPromptAnswer::Ok;
-            case QMessageBox::Yes:
-                return TPromptAnswer::Yes;
-            case QMessageBox::No:
-                return TPromptAnswer::No;
-            default:
-                return TPromptAnswer::Cancel;
-        }
-    }
-    bool Input(const QString& caption, const QString& label, QString& value) override {
-        bool ok = false;
-        const QString v =
-            QInputDialog::getText(Parent(), caption, label, QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = v;
-        return ok;
-    }
-    QString OpenFile(const QString& caption, const QString& folder,
-                     const QString& filter) override {
-        return QFileDialog::getOpenFileName(Parent(), caption, folder, filter);
-    }
-    QString SaveFile(const QString& caption, const QString& fileName,
-                     const QString& filter) override {
-        return QFileDialog::getSaveFileName(Parent(), caption, fileName, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    }
-    QString ChooseFolder(const QString& caption, const QString& folder) override {
-        return QFileDialog::getExistingDirectory(Parent(), caption, folder);
-    }
+    bool Input(const QString&, const QString&, QString&) override { return false; }
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseFolder(const QString&, const QString&) override { return {}; }
 
   private:
-    static QMessageBox::Icon Icon(TPromptKind kind) {
-        switch (kind) {
-            case TPromptKind::Information:
-                return QMessageBox::Information;
-            case TPromptKind::Warning:
-                return QMessageBox::Warning;
-            case TPromptKind::Error:
-                return QMessageBox::Critical;
-            case TPromptKind::Confirmation:
-                return QMessageBox::Question;
-            case TPromptKind::Plain:
-                return QMessageBox::NoIcon;
-        }
-        return QMessageBox::NoIcon;
-    }
-    static QStyle::StandardPixmap StandardIcon(TPromptKind kind) {
-        switch (kind) {
-            case TPromptKind::Information:
-                return QStyle::SP_MessageBoxInformation;
-            case TPromptKind::Warning:
-                return QStyle::SP_MessageBoxWarning;
-            case TPromptKind::Error:
-                return QStyle::SP_MessageBoxCritical;
-            case TPromptKind::Confirmation:
-                return QStyle::SP_MessageBoxQuestion;
-            case TPromptKind::Plain:
-                break;
-        }
-        return QStyle::SP_CustomBase;
-    }
-    // A dialog is centred on its parent's window: the active one, or else the main window
-    // (no window is active while work runs in the background, for instance).
-    static QWidget* Parent() {
-        if (QWidget* active = QApplication::activeWindow())
-            return active;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMainWindow*>(w) && w->isVisible())
-                return w;
-        }
-        return nullptr;
+    static void Print(const QString& text) {
+        QTextStream err(stderr);
+        err << text << "\n";
     }
 };
 
-std::unique_ptr<TPrompts>& Current() {
-    static std::unique_ptr<TPrompts> current = std::make_unique<TWidgetPrompts>();
+TPromptsMaker& DefaultMaker() {
+    static TPromptsMaker maker;
+    return maker;
+}
+
+std::unique_ptr<TPrompts> MakeDefault() {
+    if (DefaultMaker())
+        return DefaultMaker()();
+    return std::make_unique<TConsolePrompts>();
+}
+
+// Whether the service in use is the default one (not one set on purpose).
+bool& CurrentIsDefault() {
+    static bool isDefault = true;
+    return isDefault;
+}
+
+std::unique_ptr<TPrompts>& Slot() {
+    static std::unique_ptr<TPrompts> current;
     return current;
+}
+
+std::unique_ptr<TPrompts>& Current() {
+    if (!Slot()) {
+        Slot() = MakeDefault();
+        CurrentIsDefault() = true;
+    }
+    return Slot();
 }
 
 }  // namespace
@@ -210,9 +78,17 @@ TPrompts& Prompts() {
     return *Current();
 }
 
+void SetDefaultPrompts(TPromptsMaker maker) {
+    DefaultMaker() = std::move(maker);
+    // A service set on purpose (a test's, say) stays.
+    if (CurrentIsDefault())
+        Slot() = MakeDefault();
+}
+
 std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts) {
-    std::unique_ptr<TPrompts> previous = std::move(Current());
-    Current() = prompts ? std::move(prompts) : std::make_unique<TWidgetPrompts>();
+    std::unique_ptr<TPrompts> previous = std::move(Slot());
+    CurrentIsDefault() = !prompts;
+    Slot() = prompts ? std::move(prompts) : MakeDefault();
     return previous;
 }
 

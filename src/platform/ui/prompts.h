@@ -2,9 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
-
-class QWidget;
 
 // The kinds of message box the program shows.
 enum class TPromptKind { Information, Warning, Error, Confirmation, Plain };
@@ -31,12 +30,28 @@ class TPrompts {
     virtual QString SaveFile(const QString& caption, const QString& fileName,
                              const QString& filter) = 0;
     virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
+    // Long work begins (on) or ends (off): the windows show the wait cursor meanwhile.
+    virtual void Busy(bool on) { Q_UNUSED(on); }
 };
 
-// The service in use; the windows' own by default.
+// The service in use: the default one until another is set.
 TPrompts& Prompts();
-// Replaces the service (tests, filora-cli); returns the previous one to put back.
+// Replaces the service (tests, filora-cli); null puts the default back. Returns the previous
+// one to put back.
 std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts);
+// What makes the default service. Without one, messages go to the error output and every
+// question is answered as cancelled; the windows install their dialogs (UseWidgetPrompts).
+using TPromptsMaker = std::function<std::unique_ptr<TPrompts>()>;
+void SetDefaultPrompts(TPromptsMaker maker);
+
+// Marks long work for its lifetime (the wait cursor in the windows).
+class TBusy {
+  public:
+    TBusy() { Prompts().Busy(true); }
+    ~TBusy() { Prompts().Busy(false); }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+};
 
 // Shorthands.
 inline void ShowInfo(const QString& text) {

@@ -1,4 +1,4 @@
-#include "sheets/image_edit_form.h"
+#include "sheets/binding/image_edit_form.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "sheets/sheet_view.h"
+
+class QWidget;
+class QCheckBox;
+class TDBGrid;
+class TSheetBinder;
+class TField;
+
+// A field shown in a control: what is typed goes to the field's column as the field takes it,
+// the keys of the program's inputs work in the control, and a double-click reaches the field.
+// The field owns it; it goes with the field, or when the field is bound to another control.
+class TFieldBinding : public QObject, public TFieldControl {
+  public:
+    TFieldBinding(TCustomField& field, QWidget* control, TSheetBinder& binder);
+    ~TFieldBinding() override;
+
+    QWidget* Control() const { return Control_; }
+    TCustomField& Field() const { return F_; }
+
+    void TakeFocus() override;
+    void SetEditable(bool editable) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BindCommon();
+    void BindSysDate();
+    void BindBrowse();
+    void BindBrowseDetail();
+    void BindCheck();
+    void BindDictionary();
+    void BindGrid(TDBGrid* grid);
+    void BoxClicked(QCheckBox* box);
+    // Typed text into a column; a refused one takes the focus back to `control`.
+    void TakeText(TCustomField& field, TField* column, const QString& text, QWidget* control);
+    void DoubleClicked();
+
+    TCustomField& F_;
+    QPointer<QWidget> Control_;
+    TSheetBinder& Binder_;
+};
+
+// Binds a field to a control (or binds it again to another).
+void BindField(TCustomField& field, QWidget* control, TSheetBinder& binder);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TDatabase;
+class TSheetData;
+class TCustomField;
+class TCustomSheet;
+class TInSheet;
+class TImageField;
+
+// The control a field is shown in, as the engine sees it. The binding part makes one for each
+// field it binds; the field owns it, so it goes with the field.
+class TFieldControl {
+  public:
+    virtual ~TFieldControl() = default;
+    // Back to the control (after a value it could not take).
+    virtual void TakeFocus() = 0;
+    // Whether the control takes typing (versions of a sheet, read-only fields).
+    virtual void SetEditable(bool editable) = 0;
+};
+
+// The controls of a sheet; the sheet owns them.
+class TSheetControls {
+  public:
+    virtual ~TSheetControls() = default;
+};
+
+// What the engine asks of the windows that show its sheets. Without one (filora-cli, the
+// data tests) the engine runs as it does in the windows, with nothing shown.
+class TSheetView {
+  public:
+    virtual ~TSheetView() = default;
+    // A sheet is shown the first time: its controls are made from its design (the fields do
+    // not exist yet), then bound to its fields once they do.
+    virtual void BuildControls(TInSheet& sheet) = 0;
+    virtual void BindControls(TInSheet& sheet) = 0;
+    // A command item of the window, by its tag: shown or not, what it runs, enabled or not.
+    virtual void SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled) = 0;
+    virtual void EnableCommand(int tag, bool enabled) = 0;
+    // The picture editor on the current record of a picture field.
+    virtual void EditPicture(TImageField& field) = 0;
+};
+
+// What the sheets and their fields ask of the controller that owns them: the tables of the
+// case, the fields of other sheets, the state of the whole case and the windows' requests.
+class TSheetHost {
+  public:
+    virtual ~TSheetHost() = default;
+    virtual TDatabase& ConfigConnection() const = 0;
+    virtual TDatabase& ReportConnection() const = 0;
+    // Mode 2 makes some kinds plain inputs.
+    virtual int FieldMode() const = 0;
+    // The table of the case at a position, or named (without regard to case); null if none.
+    virtual TSheetData* DataAt(int index) const = 0;
+    virtual int IndexOfTable(const QString& phyName) const = 0;
+    // The field of another sheet, by sheet and field number; null if none.
+    virtual TCustomField* FieldOfSheet(int sheetID, int fieldID) const = 0;
+    // The field of that number in any sheet but `except`.
+    virtual TCustomField* FieldElsewhere(int fieldID, const TCustomSheet* except) const = 0;
+    virtual void UpdateFields(bool currentOnly, const QString& targets) = 0;
+    virtual void SendFieldMessage(const QString& name, const QString& targets,
+                                  const QVariant& value) = 0;
+    // A sheet became modified, or saved.
+    virtual void SheetModifiedChanged(TCustomSheet& sheet, bool modified) = 0;
+    // Whether leaving or showing a sheet writes what was typed into the report file.
+    virtual bool WritesOnSwitch() const = 0;
+    // The phrase dialog for a field.
+    virtual void SelectPhrase(TCustomField& field) = 0;
+    // The windows, when there are any.
+    virtual TSheetView* View() const = 0;
+};
