@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/client_data_set.h"
-#include "sheets/display_format.h"
+#include "platform/formats/display_format.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "platform/widgets/widget_builder.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
-#include "sheets/display_format.h"
 #include "sheets/image_edit_form.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_ctrl.h"
@@ -445,7 +444,4 @@ void RegisterFieldKinds() {
     RegisterCalcFieldKinds();
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
-    // The controls the fields bind show a column through its display format in the engine's
-    // format language.
-    SetDisplayFormatter(&TqxDisplayFormat::Format);
 }

@@ -8,9 +8,9 @@
 #include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/formats/display_format.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/vcl_values.h"
-#include "sheets/display_format.h"
 
 // ---- commands
 // ------------------------------------------------------------------------------------

@@ -14,15 +14,18 @@
 #include <cmath>
 
 #include "platform/db/db_error.h"
+#include "platform/formats/display_format.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/vcl_values.h"
 
-namespace {
+// A field's data type goes to the display formats as it is.
+static_assert(int(ftString) == fdtString && int(ftInteger) == fdtInteger &&
+              int(ftBoolean) == fdtBoolean && int(ftFloat) == fdtFloat &&
+              int(ftCurrency) == fdtCurrency && int(ftBCD) == fdtBCD && int(ftDate) == fdtDate &&
+              int(ftTime) == fdtTime && int(ftDateTime) == fdtDateTime && int(ftMemo) == fdtMemo &&
+              int(ftWideString) == fdtWideString);
 
-TDisplayFormatter& Formatter() {
-    static TDisplayFormatter formatter;
-    return formatter;
-}
+namespace {
 
 bool IsTextField(const TField& f) {
     return f.DataType() == ftString || f.DataType() == ftWideString || f.DataType() == ftMemo;
@@ -60,16 +63,12 @@ QString MaskedText(const QLineEdit& edit) {
 
 }  // namespace
 
-void SetDisplayFormatter(TDisplayFormatter formatter) {
-    Formatter() = std::move(formatter);
-}
-
 QString FieldText(const TField& field, const QVariant& value, bool editing) {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (!editing && !field.DisplayFormat.isEmpty() && Formatter()) {
+    if (!editing && !field.DisplayFormat.isEmpty()) {
         try {
-            return Formatter()(field.DisplayFormat, field.DataType(), value);
+            return TqxDisplayFormat::Format(field.DisplayFormat, field.DataType(), value);
         } catch (const std::exception&) {
             // A format the value does not fit: the value is shown as it is.
         }

@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
-#include <stdexcept>
 #include <tuple>
 
 #include "platform/db/client_data_set.h"
@@ -493,19 +492,13 @@ TEST_F(DataControlTest, GridShowsRowsAndEditsCells) {
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-// A display format in a language of its own: "n" and the decimals wanted.
+// An area shown with three decimals.
 class DisplayFormatTest : public DataControlTest {
   protected:
     void SetUp() override {
         DataControlTest::SetUp();
-        SetDisplayFormatter([](const QString& format, int, const QVariant& value) {
-            if (!format.startsWith(u'n'))
-                throw std::runtime_error("not a format");
-            return QString::number(value.toDouble(), 'f', format.mid(1).toInt());
-        });
-        Ds.FieldByName("Area")->DisplayFormat = "n3";
+        Ds.FieldByName("Area")->DisplayFormat = "0.000";
     }
-    void TearDown() override { SetDisplayFormatter(nullptr); }
 };
 
 TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
@@ -539,10 +532,14 @@ TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
     Ds.Next();
     EXPECT_EQ(edit->text(), "3.000");
     EXPECT_EQ(cell(0), "2.250");
-    // A format the value does not fit shows the value as it is.
-    Ds.FieldByName("Area")->DisplayFormat = "#,0.00";
+    // A text under a format string; one the value does not fit shows the value as it is.
+    edit->SetDataField("Name");
+    Ds.FieldByName("Name")->DisplayFormat = "第%s号";
     Ds.Last();
-    EXPECT_EQ(edit->text(), "4.5");
+    EXPECT_EQ(edit->text(), "第宗地3号");
+    Ds.FieldByName("Name")->DisplayFormat = "%s-%s";
+    Ds.Prior();
+    EXPECT_EQ(edit->text(), "宗地2");
 }
 
 TEST_F(DisplayFormatTest, ASingleColumnShowsSevenDigits) {

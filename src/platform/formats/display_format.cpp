@@ -1,4 +1,4 @@
-#include "sheets/display_format.h"
+#include "platform/formats/display_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/utils.h"
-#include "platform/db/client_data_set.h"
-#include "platform/db/value_text.h"
+#include "platform/formats/convert_error.h"
 
 namespace {
 
@@ -413,6 +411,26 @@ void AppendDateTime(QString& r, QStringView f, QDate date, QTime time, int nesti
 // The day a time without a date belongs to, as date values count days from it.
 const QDate kZeroDay(1899, 12, 30);
 
+constexpr qint64 kMSecsPerDay = 86400000;
+
+// A date in the text form of the database files: "yyyy-MM-dd", with or without a time
+// "HH:mm" or "HH:mm:ss" after a blank or a "T".
+bool ReadDateText(QStringView s, QDate& date, QTime& time) {
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return false;
+    date = QDate::fromString(s.left(10), u"yyyy-MM-dd");
+    if (!date.isValid())
+        return false;
+    time = QTime(0, 0);
+    if (s.size() == 10)
+        return true;
+    if (s[10] != u' ' && s[10] != u'T')
+        return false;
+    const QStringView t = s.mid(11, 8);
+    time = QTime::fromString(t, t.size() == 5 ? u"HH:mm" : u"HH:mm:ss");
+    return time.isValid();
+}
+
 // A value of a date, time or date-time column as a date and a time of day.
 bool ToDateAndTime(const QVariant& value, QDate& date, QTime& time) {
     time = QTime(0, 0);
@@ -432,12 +450,8 @@ bool ToDateAndTime(const QVariant& value, QDate& date, QTime& time) {
             return time.isValid();
         case QMetaType::QString: {
             const QString s = value.toString().trimmed();
-            const QDateTime dt = JetDateFromText(s);
-            if (dt.isValid()) {
-                date = dt.date();
-                time = dt.time();
+            if (ReadDateText(s, date, time))
                 return true;
-            }
             for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
                 time = QTime::fromString(s, QLatin1String(f));
                 if (time.isValid()) {
@@ -450,12 +464,15 @@ bool ToDateAndTime(const QVariant& value, QDate& date, QTime& time) {
         default: {
             bool ok = false;
             const double days = value.toDouble(&ok);
-            if (!ok || !std::isfinite(days))
+            if (!ok || !std::isfinite(days) || std::fabs(days) >= 1e15)
                 return false;
-            const QDateTime dt = JetDateFromDays(days);
-            date = dt.date();
-            time = dt.time();
-            return dt.isValid();
+            // The whole part counts days (before the zero day when negative); the fraction is
+            // always the time of that day.
+            const double whole = std::trunc(days);
+            const qint64 ms = std::llround(std::fabs(days - whole) * kMSecsPerDay);
+            date = kZeroDay.addDays(qint64(whole) + ms / kMSecsPerDay);
+            time = QTime::fromMSecsSinceStartOfDay(int(ms % kMSecsPerDay));
+            return date.isValid();
         }
     }
 }
@@ -984,9 +1001,9 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
     if (value.isNull())
         return QString();
     switch (dataType) {
-        case ftString:
-        case ftMemo:
-        case ftWideString: {
+        case fdtString:
+        case fdtMemo:
+        case fdtWideString: {
             const QString text = value.toString();
             if (formatText.contains(u"%s"))
                 return FormatWithText(formatText, text);
@@ -994,10 +1011,10 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
                 return text;
             return FormatMaskText(formatText, text);
         }
-        case ftInteger:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD: {
+        case fdtInteger:
+        case fdtFloat:
+        case fdtCurrency:
+        case fdtBCD: {
             bool ok = false;
             const double v = value.toDouble(&ok);
             if (!ok)
@@ -1015,11 +1032,11 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
             }
             if (!formatText.isEmpty())
                 return FormatFloat(formatText, v);
-            if (dataType == ftCurrency)
+            if (dataType == fdtCurrency)
                 return CurrencyText(v, FormatSettings().CurrencyDecimals);
             return GeneralNumberText(v);
         }
-        case ftBoolean: {
+        case fdtBoolean: {
             if (value.metaType().id() != QMetaType::Bool)
                 return value.toString();
             if (formatText.isEmpty())
@@ -1029,21 +1046,21 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
             const QString falseText = sep < 0 ? QString() : formatText.mid(sep + 1);
             return value.toBool() ? trueText : falseText;
         }
-        case ftDate:
-        case ftTime:
-        case ftDateTime: {
+        case fdtDate:
+        case fdtTime:
+        case fdtDateTime: {
             QDate date;
             QTime time;
             if (!ToDateAndTime(value, date, time))
                 return value.toString();
-            if (dataType != ftTime && formatText == u"pdddd")
+            if (dataType != fdtTime && formatText == u"pdddd")
                 return ChineseDate(date);
             const TFormatSettings& fs = FormatSettings();
             QString pattern = formatText;
             if (pattern.isEmpty())
-                pattern = dataType == ftDate   ? fs.ShortDateFormat
-                          : dataType == ftTime ? fs.LongTimeFormat
-                                               : QStringLiteral("c");
+                pattern = dataType == fdtDate   ? fs.ShortDateFormat
+                          : dataType == fdtTime ? fs.LongTimeFormat
+                                                : QStringLiteral("c");
             QString r;
             AppendDateTime(r, pattern, date, time, 0);
             return r;

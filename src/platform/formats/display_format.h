@@ -40,11 +40,28 @@ TFormatSettings& FormatSettings();
 // "HH:mm:ss". Later changes of the system's regional settings are not taken over.
 void ApplyEngineDateSettings();
 
+// The data types that display formats tell apart, numbered as the record set layer numbers
+// its field types, so that a field's data type is passed as it is.
+enum TFormatDataType : int {
+    fdtString = 1,
+    fdtInteger = 3,
+    fdtBoolean = 5,
+    fdtFloat = 6,
+    fdtCurrency = 7,
+    fdtBCD = 8,
+    fdtDate = 9,
+    fdtTime = 10,
+    fdtDateTime = 11,
+    fdtMemo = 16,
+    fdtWideString = 24,
+};
+
 class TqxDisplayFormat {
   public:
-    // The printed text of a value of the given data type (a TFieldType) under a format text;
-    // empty for a null value and for a data type it does not know. A "%s" format that cannot take
-    // one text argument raises EConvertError.
+    // The printed text of a value of the given data type under a format text; empty for a null
+    // value and for a data type it does not know. A date may also be given as its text in the
+    // database files ("yyyy-MM-dd HH:mm:ss") or as a number of days since 1899-12-30. A "%s"
+    // format that cannot take one text argument raises EConvertError.
     static QString Format(const QString& formatText, int dataType, const QVariant& value);
 };
 
