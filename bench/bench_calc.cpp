@@ -5,6 +5,7 @@
 
 #include "platform/db/client_data_set.h"
 #include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/db/client_data_set.h"
 #include "platform/db/value_text.h"
 #include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
+#include "platform/formats/number_format.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/vcl_values.h"
 
