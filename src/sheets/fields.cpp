@@ -14,6 +14,7 @@
 
 #include "data/utils.h"
 #include "platform/db/db_error.h"
+#include "platform/db/typed_text.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/db_controls.h"
 #include "platform/widgets/widget_builder.h"
@@ -254,9 +255,8 @@ void TCustomField::ColumnChange(TField* field) {
     if (DataTypeID == kDataFixed && !field->IsNull()) {
         const int scale = field->Scale();
         if (scale != 0 && scale != 255) {
-            bool ok = false;
-            const double v = field->Value().toString().trimmed().toDouble(&ok);
-            if (!ok) {
+            double v = 0;
+            if (!ReadTypedNumber(field->Value().toString(), v)) {
                 ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
                 writeQuietly(QVariant());
                 if (Control)
@@ -281,10 +281,7 @@ namespace {
 
 // An empty text is no value, whatever the column's type.
 void WriteColumnText(TField* column, const QString& text) {
-    if (text.isEmpty())
-        column->Clear();
-    else
-        column->SetAsString(text);
+    WriteTypedText(*column, text);
 }
 
 }  // namespace
@@ -300,10 +297,8 @@ void TCustomField::WriteText(const QString& text) {
 
 void TCustomField::TakeTypedText(TField* column, const QString& text, QWidget* control) {
     if (DataTypeID == kDataFloat || DataTypeID == kDataFixed) {
-        const QString number = text.trimmed();
-        bool ok = false;
-        number.toDouble(&ok);
-        if (!number.isEmpty() && !ok) {
+        double number = 0;
+        if (!IsEmptyTypedText(*column, text) && !ReadTypedNumber(text, number)) {
             ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
             column->Clear();
             // The control is still giving the focus away; it takes it back once that is done.

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/db/db_error.h"
+#include "platform/db/typed_text.h"
 #include "platform/formats/display_format.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/vcl_values.h"
@@ -27,22 +28,16 @@ static_assert(int(ftString) == fdtString && int(ftInteger) == fdtInteger &&
 
 namespace {
 
-bool IsTextField(const TField& f) {
-    return f.DataType() == ftString || f.DataType() == ftWideString || f.DataType() == ftMemo;
-}
-
-// Writes a control's text into its field: through the link's handler when there is one. A
-// value the field cannot take is reported; the caller then shows the field's value again.
+// Writes a control's text into its field as typed text: through the link's handler when there
+// is one. A text the field cannot take is reported; the caller then shows the field again.
 bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
     if (!f)
         return false;
     try {
         if (link.OnSetText)
             link.OnSetText(f, text);
-        else if (text.isEmpty() && !IsTextField(*f))
-            f->Clear();
         else
-            f->SetAsString(text);
+            WriteTypedText(*f, text);
         return true;
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
@@ -773,11 +768,6 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
             MoveTo(index.row());
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
-        // An emptied cell holds no value, whatever its type.
-        if (text.isEmpty() && !Link_->OnSetText) {
-            f->Clear();
-            return true;
-        }
     } catch (const EAbort&) {
         return false;
     } catch (const EDatabaseError& e) {

@@ -29,8 +29,9 @@ class TFieldDataLink : public TDataLink {
     std::function<void()> OnDataChange;  // show the field's value
     std::function<void()> OnUpdateData;  // write the control's value into the field
     std::function<void()> OnStateChange;
-    // Writes text typed into the control into a field in place of the field's own conversion;
-    // throws EDatabaseError to refuse it. The grid passes the field of the cell.
+    // Writes text typed into the control into a field in place of WriteTypedText (see
+    // platform/db/typed_text.h); throws EDatabaseError to refuse it. The grid passes the field
+    // of the cell.
     std::function<void(TField* field, const QString& text)> OnSetText;
 
     TField* Field() const;

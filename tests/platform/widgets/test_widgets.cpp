@@ -375,7 +375,7 @@ TEST_F(DataControlTest, ReadOnlyFieldsTakeNoTyping) {
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
+TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldEmpty) {
     auto* edit = Shown(new TDBEdit(&Window));
     auto* other = Shown(new QLineEdit(&Window));
     edit->SetDataSource(&Source);
@@ -390,7 +390,6 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
     for (const auto& c : cases) {
         Prompts->Records.clear();
         edit->SetDataField(c.Column);
-        const QVariant before = Ds.FieldByName(c.Column)->Value();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, c.Typed);
@@ -398,8 +397,8 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
         ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
         EXPECT_EQ(Prompts->Records[0].Kind, "error");
         EXPECT_EQ(Prompts->Records[0].Text, QString::fromUtf8(c.Message));
-        EXPECT_EQ(Ds.FieldByName(c.Column)->Value(), before) << c.Column;
-        EXPECT_EQ(edit->text(), Ds.FieldByName(c.Column)->AsString()) << c.Column;
+        EXPECT_TRUE(Ds.FieldByName(c.Column)->IsNull()) << c.Column;
+        EXPECT_EQ(edit->text(), "") << c.Column;
         // What is typed next is taken.
         edit->setFocus();
         edit->selectAll();
@@ -408,6 +407,32 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
         EXPECT_EQ(Ds.FieldByName(c.Column)->AsString(), c.Good);
         EXPECT_EQ(Prompts->Records.size(), 1) << c.Column;
     }
+}
+
+// An input emptied or left blank is no value, in a text column as in any other.
+TEST_F(DataControlTest, AnEmptiedInputIsNoValue) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* other = Shown(new QLineEdit(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Name");
+    Ds.Next();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    other->setFocus();
+    EXPECT_TRUE(Ds.FieldByName("Name")->IsNull());
+    Ds.Post();
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Area", "面积", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    for (const auto& [column, text] : {std::pair{0, "   "}, std::pair{1, ""}}) {
+        EXPECT_TRUE(m->setData(m->index(2, column), text, Qt::EditRole));
+        EXPECT_TRUE(m->FieldOf(column)->IsNull()) << column;
+    }
+    EXPECT_EQ(Ds.RecNo(), 3);
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
 }
 
 TEST_F(DataControlTest, MaskedDateEdit) {
