@@ -4,7 +4,8 @@
 #include <QStringList>
 
 #include "platform/db/client_data_set.h"
-#include "sheets/display_format.h"
+#include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include "data/utils.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/value_text.h"
-#include "sheets/display_format.h"
+#include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
+#include "platform/formats/number_format.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "data/utils.h"
 #include "platform/db/db_error.h"
+#include "platform/db/typed_text.h"
 #include "platform/ui/prompts.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_data.h"
@@ -240,9 +241,8 @@ void TCustomField::ColumnChange(TField* field) {
     if (DataTypeID == kDataFixed && !field->IsNull()) {
         const int scale = field->Scale();
         if (scale != 0 && scale != 255) {
-            bool ok = false;
-            const double v = field->Value().toString().trimmed().toDouble(&ok);
-            if (!ok) {
+            double v = 0;
+            if (!ReadTypedNumber(field->Value().toString(), v)) {
                 ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
                 writeQuietly(QVariant());
                 if (Control)
@@ -264,10 +264,7 @@ void TCustomField::ColumnChange(TField* field) {
 }
 
 void WriteColumnText(TField* column, const QString& text) {
-    if (text.isEmpty())
-        column->Clear();
-    else
-        column->SetAsString(text);
+    WriteTypedText(*column, text);
 }
 
 void TCustomField::WriteText(const QString& text) {
@@ -281,10 +278,8 @@ void TCustomField::WriteText(const QString& text) {
 
 bool TCustomField::TakeTypedText(TField* column, const QString& text) {
     if (DataTypeID == kDataFloat || DataTypeID == kDataFixed) {
-        const QString number = text.trimmed();
-        bool ok = false;
-        number.toDouble(&ok);
-        if (!number.isEmpty() && !ok) {
+        double number = 0;
+        if (!IsEmptyTypedText(*column, text) && !ReadTypedNumber(text, number)) {
             ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
             column->Clear();
             return false;

@@ -6,8 +6,8 @@
 #include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/formats/format_settings.h"
 #include "platform/ui/prompts.h"
-#include "sheets/display_format.h"
 
 // ---- commands -----------------------------------------------------------------------------------
 

@@ -32,6 +32,18 @@ TEST_F(CliSheets, FillWritesAsTypedAndShowReadsBack) {
     EXPECT_TRUE(r.Out.contains("1011\t0\t101102\t证件种类\t居民身份证\n"));
 }
 
+TEST_F(CliSheets, AnEmptiedValueIsNoValueInTheFile) {
+    TRun r = Cli({"fill", "101101=甲公司", "101103=91430100MA4L000000", "101105=430104",
+                  "101108=岳麓区某路1号", "101104=0731-1234567", "101110=说明"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    r = Cli({"fill", "101104=", "101110= "});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(Rec->Query("select count(*) from toSheetTDDJSQS where LXDH is null and SQSX is null")
+                  .Value(0, 0)
+                  .toInt(),
+              1);
+}
+
 TEST_F(CliSheets, AFillThatCannotBeSavedSaysWhyAndFails) {
     // The applicant's name is required.
     const TRun r = Cli({"fill", "101108=岳麓区某路1号"});

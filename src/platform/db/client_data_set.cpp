@@ -253,8 +253,7 @@ QVariant TField::Converted(const QVariant& value) const {
     if (IsNullValue(value))
         return QVariant();
     const auto fail = [&]() -> QVariant {
-        throw EDatabaseError(QStringLiteral("“%1”不是字段“%2”的有效%3")
-                                 .arg(value.toString(), DisplayName(), ValueKindName(DataType_)));
+        throw EDatabaseError(InvalidValueText(value.toString()));
     };
     const bool isText = value.typeId() == QMetaType::QString;
     switch (DataType_) {
@@ -339,6 +338,11 @@ QVariant TField::Converted(const QVariant& value) const {
                 return QVariant(JetDateText(value.toDateTime()));
             return QVariant(value.toString());
     }
+}
+
+QString TField::InvalidValueText(const QString& text) const {
+    return QStringLiteral("“%1”不是字段“%2”的有效%3")
+        .arg(text, DisplayName(), ValueKindName(DataType_));
 }
 
 void TField::SetValue(const QVariant& value) {

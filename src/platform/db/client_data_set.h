@@ -123,6 +123,8 @@ class TField : public TFieldSettings {
 
     // Converts a value to what this field holds; throws EDatabaseError.
     QVariant Converted(const QVariant& value) const;
+    // The message for a text that is no value of this field ("“abc”不是字段“面积”的有效数值").
+    QString InvalidValueText(const QString& text) const;
 
   private:
     TClientDataSet* DataSet_;

@@ -14,32 +14,30 @@
 #include <cmath>
 
 #include "platform/db/db_error.h"
+#include "platform/db/typed_text.h"
+#include "platform/formats/display_format.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/vcl_values.h"
 
+// A field's data type goes to the display formats as it is.
+static_assert(int(ftString) == fdtString && int(ftInteger) == fdtInteger &&
+              int(ftBoolean) == fdtBoolean && int(ftFloat) == fdtFloat &&
+              int(ftCurrency) == fdtCurrency && int(ftBCD) == fdtBCD && int(ftDate) == fdtDate &&
+              int(ftTime) == fdtTime && int(ftDateTime) == fdtDateTime && int(ftMemo) == fdtMemo &&
+              int(ftWideString) == fdtWideString);
+
 namespace {
 
-TDisplayFormatter& Formatter() {
-    static TDisplayFormatter formatter;
-    return formatter;
-}
-
-bool IsTextField(const TField& f) {
-    return f.DataType() == ftString || f.DataType() == ftWideString || f.DataType() == ftMemo;
-}
-
-// Writes a control's text into its field: through the link's handler when there is one. A
-// value the field cannot take is reported; the caller then shows the field's value again.
+// Writes a control's text into its field as typed text: through the link's handler when there
+// is one. A text the field cannot take is reported; the caller then shows the field again.
 bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
     if (!f)
         return false;
     try {
         if (link.OnSetText)
             link.OnSetText(f, text);
-        else if (text.isEmpty() && !IsTextField(*f))
-            f->Clear();
         else
-            f->SetAsString(text);
+            WriteTypedText(*f, text);
         return true;
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
@@ -60,16 +58,12 @@ QString MaskedText(const QLineEdit& edit) {
 
 }  // namespace
 
-void SetDisplayFormatter(TDisplayFormatter formatter) {
-    Formatter() = std::move(formatter);
-}
-
 QString FieldText(const TField& field, const QVariant& value, bool editing) {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (!editing && !field.DisplayFormat.isEmpty() && Formatter()) {
+    if (!editing && !field.DisplayFormat.isEmpty()) {
         try {
-            return Formatter()(field.DisplayFormat, field.DataType(), value);
+            return TqxDisplayFormat::Format(field.DisplayFormat, field.DataType(), value);
         } catch (const std::exception&) {
             // A format the value does not fit: the value is shown as it is.
         }
@@ -774,11 +768,6 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
             MoveTo(index.row());
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
-        // An emptied cell holds no value, whatever its type.
-        if (text.isEmpty() && !Link_->OnSetText) {
-            f->Clear();
-            return true;
-        }
     } catch (const EAbort&) {
         return false;
     } catch (const EDatabaseError& e) {

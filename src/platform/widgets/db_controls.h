@@ -13,14 +13,9 @@
 
 #include "platform/db/client_data_set.h"
 
-// Turns a value into text under a display format (format, TFieldType, value); may throw. The
-// sheet engine brings its format language; without one a control shows the plain text.
-using TDisplayFormatter =
-    std::function<QString(const QString& format, int dataType, const QVariant& value)>;
-void SetDisplayFormatter(TDisplayFormatter formatter);
-
 // The text a control shows of a value of a field: under the field's display format while it is
-// not being edited, else the plain text that the field takes back.
+// not being edited, else the plain text that the field takes back. A format the value does not
+// fit shows the plain text too.
 QString FieldText(const TField& field, const QVariant& value, bool editing);
 inline QString FieldText(const TField& field, bool editing) {
     return FieldText(field, field.Value(), editing);
@@ -34,8 +29,9 @@ class TFieldDataLink : public TDataLink {
     std::function<void()> OnDataChange;  // show the field's value
     std::function<void()> OnUpdateData;  // write the control's value into the field
     std::function<void()> OnStateChange;
-    // Writes text typed into the control into a field in place of the field's own conversion;
-    // throws EDatabaseError to refuse it. The grid passes the field of the cell.
+    // Writes text typed into the control into a field in place of WriteTypedText (see
+    // platform/db/typed_text.h); throws EDatabaseError to refuse it. The grid passes the field
+    // of the cell.
     std::function<void(TField* field, const QString& text)> OnSetText;
 
     TField* Field() const;

@@ -15,7 +15,6 @@
 #include "platform/widgets/widget_builder.h"
 #include "sheets/binding/field_binding.h"
 #include "sheets/binding/image_edit_form.h"
-#include "sheets/display_format.h"
 #include "sheets/kinds.h"
 #include "sheets/ref_fields.h"
 #include "sheets/sheet_ctrl.h"
@@ -86,8 +85,6 @@ void TSheetBinder::EnableCommand(int tag, bool enabled) {
 // ---- the binder ---------------------------------------------------------------------------------
 
 TSheetBinder& TSheetBinder::Attach(TInSheetCtrl& controller) {
-    // The controls show a column through its display format in the engine's format language.
-    SetDisplayFormatter(&TqxDisplayFormat::Format);
     std::unique_ptr<TSheetBinder> binder(new TSheetBinder);
     TSheetBinder& b = *binder;
     controller.SetView(std::move(binder));

@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
-#include <stdexcept>
 #include <tuple>
 
 #include "platform/db/client_data_set.h"
@@ -376,7 +375,7 @@ TEST_F(DataControlTest, ReadOnlyFieldsTakeNoTyping) {
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
+TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldEmpty) {
     auto* edit = Shown(new TDBEdit(&Window));
     auto* other = Shown(new QLineEdit(&Window));
     edit->SetDataSource(&Source);
@@ -391,7 +390,6 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
     for (const auto& c : cases) {
         Prompts->Records.clear();
         edit->SetDataField(c.Column);
-        const QVariant before = Ds.FieldByName(c.Column)->Value();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, c.Typed);
@@ -399,8 +397,8 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
         ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
         EXPECT_EQ(Prompts->Records[0].Kind, "error");
         EXPECT_EQ(Prompts->Records[0].Text, QString::fromUtf8(c.Message));
-        EXPECT_EQ(Ds.FieldByName(c.Column)->Value(), before) << c.Column;
-        EXPECT_EQ(edit->text(), Ds.FieldByName(c.Column)->AsString()) << c.Column;
+        EXPECT_TRUE(Ds.FieldByName(c.Column)->IsNull()) << c.Column;
+        EXPECT_EQ(edit->text(), "") << c.Column;
         // What is typed next is taken.
         edit->setFocus();
         edit->selectAll();
@@ -409,6 +407,32 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndTheFieldShownAgain) {
         EXPECT_EQ(Ds.FieldByName(c.Column)->AsString(), c.Good);
         EXPECT_EQ(Prompts->Records.size(), 1) << c.Column;
     }
+}
+
+// An input emptied or left blank is no value, in a text column as in any other.
+TEST_F(DataControlTest, AnEmptiedInputIsNoValue) {
+    auto* edit = Shown(new TDBEdit(&Window));
+    auto* other = Shown(new QLineEdit(&Window));
+    edit->SetDataSource(&Source);
+    edit->SetDataField("Name");
+    Ds.Next();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    other->setFocus();
+    EXPECT_TRUE(Ds.FieldByName("Name")->IsNull());
+    Ds.Post();
+    auto* grid = Shown(new TDBGrid(&Window));
+    grid->SetColumns(
+        {{"Name", "名称", 100, {}, false, true}, {"Area", "面积", 60, {}, false, true}});
+    grid->SetDataSource(&Source);
+    TDataSetModel* m = grid->Model();
+    for (const auto& [column, text] : {std::pair{0, "   "}, std::pair{1, ""}}) {
+        EXPECT_TRUE(m->setData(m->index(2, column), text, Qt::EditRole));
+        EXPECT_TRUE(m->FieldOf(column)->IsNull()) << column;
+    }
+    EXPECT_EQ(Ds.RecNo(), 3);
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
 }
 
 TEST_F(DataControlTest, MaskedDateEdit) {
@@ -493,19 +517,13 @@ TEST_F(DataControlTest, GridShowsRowsAndEditsCells) {
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-// A display format in a language of its own: "n" and the decimals wanted.
+// An area shown with three decimals.
 class DisplayFormatTest : public DataControlTest {
   protected:
     void SetUp() override {
         DataControlTest::SetUp();
-        SetDisplayFormatter([](const QString& format, int, const QVariant& value) {
-            if (!format.startsWith(u'n'))
-                throw std::runtime_error("not a format");
-            return QString::number(value.toDouble(), 'f', format.mid(1).toInt());
-        });
-        Ds.FieldByName("Area")->DisplayFormat = "n3";
+        Ds.FieldByName("Area")->DisplayFormat = "0.000";
     }
-    void TearDown() override { SetDisplayFormatter(nullptr); }
 };
 
 TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
@@ -539,10 +557,14 @@ TEST_F(DisplayFormatTest, ControlsShowTheFormatAndTheRawValueWhileTyping) {
     Ds.Next();
     EXPECT_EQ(edit->text(), "3.000");
     EXPECT_EQ(cell(0), "2.250");
-    // A format the value does not fit shows the value as it is.
-    Ds.FieldByName("Area")->DisplayFormat = "#,0.00";
+    // A text under a format string; one the value does not fit shows the value as it is.
+    edit->SetDataField("Name");
+    Ds.FieldByName("Name")->DisplayFormat = "第%s号";
     Ds.Last();
-    EXPECT_EQ(edit->text(), "4.5");
+    EXPECT_EQ(edit->text(), "第宗地3号");
+    Ds.FieldByName("Name")->DisplayFormat = "%s-%s";
+    Ds.Prior();
+    EXPECT_EQ(edit->text(), "宗地2");
 }
 
 TEST_F(DisplayFormatTest, ASingleColumnShowsSevenDigits) {

@@ -3,9 +3,10 @@
 #include <QString>
 #include <limits>
 
-#include "data/utils.h"
-#include "platform/db/client_data_set.h"
-#include "sheets/display_format.h"
+#include "platform/formats/chinese_numerals.h"
+#include "platform/formats/convert_error.h"
+#include "platform/formats/display_format.h"
+#include "platform/formats/format_settings.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ void ExpectFormats(std::initializer_list<TFormatCase> cases) {
 TEST_F(DisplayFormatTest, EngineStartFixesTheDateSettings) {
     FormatSettings() = SystemFormatSettings();
     const QDateTime dt(QDate(2008, 3, 4), QTime(7, 8, 9));
-    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftDateTime, dt), U("2008/3/4 7:08:09"));
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), fdtDateTime, dt), U("2008/3/4 7:08:09"));
     ApplyEngineDateSettings();
     const TFormatSettings& s = FormatSettings();
     EXPECT_EQ(s.DateSeparator, u'-');
@@ -189,97 +190,97 @@ TEST_F(DisplayFormatTest, EngineStartFixesTheDateSettings) {
     EXPECT_EQ(s.TimeSeparator, u':');
     EXPECT_EQ(s.ShortTimeFormat, U("HH:mm:ss"));
     EXPECT_EQ(s.LongTimeFormat, U("HH:mm:ss"));
-    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftDateTime, dt), U("2008-03-04 07:08:09"));
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), fdtDateTime, dt), U("2008-03-04 07:08:09"));
     // Amounts keep the system's currency.
-    EXPECT_EQ(TqxDisplayFormat::Format(QString(), ftCurrency, 1234.5), U("¥1,234.50"));
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), fdtCurrency, 1234.5), U("¥1,234.50"));
 }
 
 TEST_F(DisplayFormatTest, Texts) {
     ExpectFormats({
-        {"", ftString, U("宗地 12"), "宗地 12"},
-        {"%s号", ftString, U("12"), "12号"},
-        {"第%s宗", ftWideString, U("5"), "第5宗"},
-        {"%s%%", ftMemo, U("50"), "50%"},
-        {"%s/%0:-4.1s|", ftString, U("ab"), "ab/a   |"},
+        {"", fdtString, U("宗地 12"), "宗地 12"},
+        {"%s号", fdtString, U("12"), "12号"},
+        {"第%s宗", fdtWideString, U("5"), "第5宗"},
+        {"%s%%", fdtMemo, U("50"), "50%"},
+        {"%s/%0:-4.1s|", fdtString, U("ab"), "ab/a   |"},
         // Input masks: without the literals in the text they are inserted.
-        {"!9999-99-99;0;_", ftString, U("20080102"), "2008-01-02"},
-        {"9999年99月;0;_", ftString, U("200801"), "2008年01月"},
-        {"0000-00;0;_", ftString, U("200"), "200 -  "},
-        {"!0000-00;0;_", ftString, U("200"), "   2-00"},
-        {"99:99;0;_", ftString, U("1230"), "12:30"},
+        {"!9999-99-99;0;_", fdtString, U("20080102"), "2008-01-02"},
+        {"9999年99月;0;_", fdtString, U("200801"), "2008年01月"},
+        {"0000-00;0;_", fdtString, U("200"), "200 -  "},
+        {"!0000-00;0;_", fdtString, U("200"), "   2-00"},
+        {"99:99;0;_", fdtString, U("1230"), "12:30"},
         // With them, each piece fills the places up to its literal.
-        {"000-000", ftString, U("123456"), "123-456"},
-        {"!9999-99-99;1;_", ftString, U("2008-01-02"), "2008-01-02"},
-        {"9999-99-99;1;_", ftString, U("2008-1-2"), "2008-1 -2 "},
-        {"\\A-000;0", ftString, U("123"), "A-123"},
+        {"000-000", fdtString, U("123456"), "123-456"},
+        {"!9999-99-99;1;_", fdtString, U("2008-01-02"), "2008-01-02"},
+        {"9999-99-99;1;_", fdtString, U("2008-1-2"), "2008-1 -2 "},
+        {"\\A-000;0", fdtString, U("123"), "A-123"},
     });
     // A format string needs exactly one text argument.
     for (const char* f : {"%s-%s", "%s%d", "%s%1:s", "%s%"})
-        EXPECT_THROW(TqxDisplayFormat::Format(U(f), ftString, U("1")), EConvertError) << f;
+        EXPECT_THROW(TqxDisplayFormat::Format(U(f), fdtString, U("1")), EConvertError) << f;
 }
 
 TEST_F(DisplayFormatTest, Numbers) {
     ExpectFormats({
-        {"人民币大写", ftFloat, 1234.5, "壹仟贰佰叁拾肆元伍角"},
-        {"人民币大写", ftCurrency, 0, ""},
-        {"数值大写", ftInteger, 10010, "壹万零壹拾"},
-        {"数值大写", ftBCD, U("-0.5"), "负零点伍"},
+        {"人民币大写", fdtFloat, 1234.5, "壹仟贰佰叁拾肆元伍角"},
+        {"人民币大写", fdtCurrency, 0, ""},
+        {"数值大写", fdtInteger, 10010, "壹万零壹拾"},
+        {"数值大写", fdtBCD, U("-0.5"), "负零点伍"},
         // Currency: the decimals are the characters after "." in the first section.
-        {"$#,##0.00", ftFloat, 1234.5, "¥1,234.50"},
-        {"$#,##0", ftFloat, -1234.5, "¥-1,235"},
-        {"$0.0;($0.0)", ftCurrency, 2.25, "¥2.3"},
-        {"$0.0元", ftFloat, 2, "¥2.00"},
-        {"$", ftInteger, 1234567, "¥1,234,567"},
-        {"$0.00", ftFloat, -0.001, "¥0.00"},
+        {"$#,##0.00", fdtFloat, 1234.5, "¥1,234.50"},
+        {"$#,##0", fdtFloat, -1234.5, "¥-1,235"},
+        {"$0.0;($0.0)", fdtCurrency, 2.25, "¥2.3"},
+        {"$0.0元", fdtFloat, 2, "¥2.00"},
+        {"$", fdtInteger, 1234567, "¥1,234,567"},
+        {"$0.00", fdtFloat, -0.001, "¥0.00"},
         // Number patterns.
-        {"#,0.00", ftFloat, 1234567.891, "1,234,567.89"},
-        {"#,##0.00", ftFloat, 999.999, "1,000.00"},
-        {"0.##", ftFloat, 5, "5"},
-        {"0.##", ftFloat, 2.5, "2.5"},
-        {"#.##", ftFloat, 0.5, ".5"},
-        {"#", ftFloat, 0, ""},
-        {"00000", ftInteger, 42, "00042"},
-        {"0.00", ftFloat, -1.005, "-1.00"},
-        {"0.00", ftFloat, 0.125, "0.13"},
-        {"#,##0.00;(#,##0.00);零", ftFloat, -1234.5, "(1,234.50)"},
-        {"#,##0.00;(#,##0.00);零", ftFloat, 0, "零"},
-        {"0.00;;零", ftFloat, 0.001, "零"},
-        {"0.00;;零", ftFloat, -2, "-2.00"},
-        {"0.00E+00", ftFloat, 12345, "1.23E+04"},
-        {"0.0E-0", ftFloat, 0.00012, "1.2E-4"},
-        {"0.0E-0", ftFloat, 12, "1.2E1"},
-        {"0 元", ftInteger, 5, "5 元"},
-        {"'#'0\"%\"", ftInteger, 7, "#7%"},
-        {"0-00", ftInteger, 12345, "123-45"},
-        {"面积：0.00平方米", ftFloat, 12.5, "面积：12.50平方米"},
+        {"#,0.00", fdtFloat, 1234567.891, "1,234,567.89"},
+        {"#,##0.00", fdtFloat, 999.999, "1,000.00"},
+        {"0.##", fdtFloat, 5, "5"},
+        {"0.##", fdtFloat, 2.5, "2.5"},
+        {"#.##", fdtFloat, 0.5, ".5"},
+        {"#", fdtFloat, 0, ""},
+        {"00000", fdtInteger, 42, "00042"},
+        {"0.00", fdtFloat, -1.005, "-1.00"},
+        {"0.00", fdtFloat, 0.125, "0.13"},
+        {"#,##0.00;(#,##0.00);零", fdtFloat, -1234.5, "(1,234.50)"},
+        {"#,##0.00;(#,##0.00);零", fdtFloat, 0, "零"},
+        {"0.00;;零", fdtFloat, 0.001, "零"},
+        {"0.00;;零", fdtFloat, -2, "-2.00"},
+        {"0.00E+00", fdtFloat, 12345, "1.23E+04"},
+        {"0.0E-0", fdtFloat, 0.00012, "1.2E-4"},
+        {"0.0E-0", fdtFloat, 12, "1.2E1"},
+        {"0 元", fdtInteger, 5, "5 元"},
+        {"'#'0\"%\"", fdtInteger, 7, "#7%"},
+        {"0-00", fdtInteger, 12345, "123-45"},
+        {"面积：0.00平方米", fdtFloat, 12.5, "面积：12.50平方米"},
         // No format: money for currency, else the general form.
-        {"", ftCurrency, 1234.5, "¥1,234.50"},
-        {"", ftCurrency, -0.5, "¥-0.50"},
-        {"", ftInteger, 42, "42"},
-        {"", ftFloat, 0.1, "0.1"},
-        {"", ftFloat, -2.5, "-2.5"},
-        {"", ftFloat, 1.0 / 3, "0.333333333333333"},
-        {"", ftFloat, 0.0001, "0.0001"},
-        {"", ftFloat, 0.00001, "1E-5"},
-        {"", ftFloat, 1e20, "1E20"},
-        {"", ftFloat, 123456789012345.0, "123456789012345"},
-        {"", ftFloat, 1234567890123456.0, "1.23456789012346E15"},
-        {"", ftBCD, U("12.50"), "12.5"},
-        {"", ftFloat, U("abc"), "abc"},
+        {"", fdtCurrency, 1234.5, "¥1,234.50"},
+        {"", fdtCurrency, -0.5, "¥-0.50"},
+        {"", fdtInteger, 42, "42"},
+        {"", fdtFloat, 0.1, "0.1"},
+        {"", fdtFloat, -2.5, "-2.5"},
+        {"", fdtFloat, 1.0 / 3, "0.333333333333333"},
+        {"", fdtFloat, 0.0001, "0.0001"},
+        {"", fdtFloat, 0.00001, "1E-5"},
+        {"", fdtFloat, 1e20, "1E20"},
+        {"", fdtFloat, 123456789012345.0, "123456789012345"},
+        {"", fdtFloat, 1234567890123456.0, "1.23456789012346E15"},
+        {"", fdtBCD, U("12.50"), "12.5"},
+        {"", fdtFloat, U("abc"), "abc"},
     });
 }
 
 TEST_F(DisplayFormatTest, Booleans) {
     ExpectFormats({
-        {"是;否", ftBoolean, true, "是"},
-        {"是;否", ftBoolean, false, "否"},
-        {"是", ftBoolean, true, "是"},
-        {"是", ftBoolean, false, ""},
-        {";否", ftBoolean, true, ""},
-        {";否", ftBoolean, false, "否"},
-        {"", ftBoolean, true, "True"},
-        {"", ftBoolean, false, "False"},
-        {"是;否", ftBoolean, U("x"), "x"},
+        {"是;否", fdtBoolean, true, "是"},
+        {"是;否", fdtBoolean, false, "否"},
+        {"是", fdtBoolean, true, "是"},
+        {"是", fdtBoolean, false, ""},
+        {";否", fdtBoolean, true, ""},
+        {";否", fdtBoolean, false, "否"},
+        {"", fdtBoolean, true, "True"},
+        {"", fdtBoolean, false, "False"},
+        {"是;否", fdtBoolean, U("x"), "x"},
     });
 }
 
@@ -288,38 +289,44 @@ TEST_F(DisplayFormatTest, DatesAndTimes) {
     const QDateTime afternoon(d, QTime(13, 5, 9));
     const QDateTime midnight(d, QTime(0, 0));
     ExpectFormats({
-        {"pdddd", ftDate, QDate(2008, 10, 20), "二○○八年十月二十日"},
-        {"pdddd", ftDateTime, afternoon, "二○○八年三月四日"},
-        {"", ftDate, d, "2008-03-04"},
-        {"", ftDate, afternoon, "2008-03-04"},
-        {"", ftDate, U("2008-03-04"), "2008-03-04"},
-        {"yyyy'年'M'月'd'日'", ftDate, d, "2008年3月4日"},
-        {"dddddd", ftDate, d, "2008年3月4日"},
-        {"yy/mm/dd", ftDate, d, "08-03-04"},
-        {"dddd ddd", ftDate, d, "星期二 周二"},
-        {"mmmm mmm", ftDate, d, "三月 3月"},
-        {"", ftTime, QTime(7, 8, 9), "07:08:09"},
-        {"", ftTime, U("07:08"), "07:08:00"},
-        {"hh:nn", ftTime, QTime(7, 8, 9), "07:08"},
-        {"hh'时'mm'分'", ftTime, QTime(7, 8, 9), "07时08分"},
-        {"h:mm AM/PM", ftTime, QTime(13, 5), "1:05 PM"},
-        {"h:mm a/p", ftTime, QTime(0, 5), "12:05 a"},
-        {"hh:mm ampm", ftTime, QTime(9, 5), "09:05 上午"},
-        {"hh:mm:ss.zzz", ftTime, QTime(9, 5, 1, 7), "09:05:01.007"},
-        {"", ftDateTime, afternoon, "2008-03-04 13:05:09"},
-        {"", ftDateTime, midnight, "2008-03-04"},
-        {"c", ftDateTime, afternoon, "2008-03-04 13:05:09"},
-        {"yyyy-mm-dd hh:mm", ftDateTime, afternoon, "2008-03-04 13:05"},
-        {"yyyy-MM-dd tt", ftDateTime, afternoon, "2008-03-04 13:05:09"},
-        {"\"at\" h", ftDateTime, afternoon, "at 13"},
-        {"", ftDateTime, U("2008-03-04 13:05:09"), "2008-03-04 13:05:09"},
-        {"", ftDateTime, 39511.5, "2008-03-04 12:00:00"},
-        {"", ftDate, U("not a date"), "not a date"},
+        {"pdddd", fdtDate, QDate(2008, 10, 20), "二○○八年十月二十日"},
+        {"pdddd", fdtDateTime, afternoon, "二○○八年三月四日"},
+        {"", fdtDate, d, "2008-03-04"},
+        {"", fdtDate, afternoon, "2008-03-04"},
+        {"", fdtDate, U("2008-03-04"), "2008-03-04"},
+        {"yyyy'年'M'月'd'日'", fdtDate, d, "2008年3月4日"},
+        {"dddddd", fdtDate, d, "2008年3月4日"},
+        {"yy/mm/dd", fdtDate, d, "08-03-04"},
+        {"dddd ddd", fdtDate, d, "星期二 周二"},
+        {"mmmm mmm", fdtDate, d, "三月 3月"},
+        {"", fdtTime, QTime(7, 8, 9), "07:08:09"},
+        {"", fdtTime, U("07:08"), "07:08:00"},
+        {"hh:nn", fdtTime, QTime(7, 8, 9), "07:08"},
+        {"hh'时'mm'分'", fdtTime, QTime(7, 8, 9), "07时08分"},
+        {"h:mm AM/PM", fdtTime, QTime(13, 5), "1:05 PM"},
+        {"h:mm a/p", fdtTime, QTime(0, 5), "12:05 a"},
+        {"hh:mm ampm", fdtTime, QTime(9, 5), "09:05 上午"},
+        {"hh:mm:ss.zzz", fdtTime, QTime(9, 5, 1, 7), "09:05:01.007"},
+        {"", fdtDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"", fdtDateTime, midnight, "2008-03-04"},
+        {"c", fdtDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"yyyy-mm-dd hh:mm", fdtDateTime, afternoon, "2008-03-04 13:05"},
+        {"yyyy-MM-dd tt", fdtDateTime, afternoon, "2008-03-04 13:05:09"},
+        {"\"at\" h", fdtDateTime, afternoon, "at 13"},
+        // Dates as the database files hold them, and as days since 1899-12-30.
+        {"", fdtDateTime, U("2008-03-04 13:05:09"), "2008-03-04 13:05:09"},
+        {"", fdtDateTime, U("2008-03-04T13:05"), "2008-03-04 13:05:00"},
+        {"", fdtDateTime, U("2008-03-04 25:05"), "2008-03-04 25:05"},
+        {"", fdtDateTime, 39511.5, "2008-03-04 12:00:00"},
+        {"", fdtDateTime, -1.25, "1899-12-29 06:00:00"},
+        {"", fdtDateTime, 39511.99999999999, "2008-03-05"},
+        {"", fdtDate, U("not a date"), "not a date"},
     });
 }
 
 TEST_F(DisplayFormatTest, NullsAndOtherTypesGiveNothing) {
-    for (int type : {ftString, ftInteger, ftBoolean, ftFloat, ftCurrency, ftDate, ftDateTime})
+    for (int type :
+         {fdtString, fdtInteger, fdtBoolean, fdtFloat, fdtCurrency, fdtDate, fdtDateTime})
         EXPECT_EQ(TqxDisplayFormat::Format(U("人民币大写"), type, QVariant()), QString());
     EXPECT_EQ(TqxDisplayFormat::Format(QString(), 2, 5), QString());
     EXPECT_EQ(TqxDisplayFormat::Format(QString(), 12, QByteArray("ab")), QString());
