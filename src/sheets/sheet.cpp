@@ -1,6 +1,5 @@
 #include "sheets/sheet.h"
 #include "sheets/kinds.h"
-#include "sheets/sheet_queries.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 
 #include "controls/qx_db_buttons.h"
 #include "data/data_main.h"
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/designs/component_tree.h"
@@ -288,8 +288,7 @@ TCustomField* TCustomSheet::AddField(const QString& className, const QString& fi
 void TInSheet::CreateFields() {
     if (!Controller)
         return;
-    const TRecordSet rows =
-        Controller->MainConn().Query(SheetQueries::FieldsOfSheet(), {InSheetID});
+    const TRecordSet rows = Controller->MainConn().Query(Sql::Sheets::FieldsOfSheet(), {InSheetID});
     const auto text = [&](int r, const char* c) {
         return rows.Value(r, QString::fromLatin1(c)).toString();
     };
