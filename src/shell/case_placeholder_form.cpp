@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/mdi_host.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
 #include "data/queries.h"
 #include "platform/ui/prompts.h"
 #include "workspace/report_file.h"

@@ -37,6 +37,7 @@
 #include "shell/setting_form.h"
 #include "shell/startup.h"
 #include "workspace/act_items.h"
+#include "workspace/case_window.h"
 #include "workspace/report_file.h"
 
 namespace {

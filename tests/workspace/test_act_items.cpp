@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "data/mdi_host.h"
+#include "controls/mdi_host.h"
 #include "platform/ui/prompts.h"
 #include "workspace/act_items.h"
+#include "workspace/case_window.h"
 #include "workspace_fixture.h"
 
 namespace {
