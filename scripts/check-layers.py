@@ -7,7 +7,7 @@ import sys
 
 FLOORS = {
     "platform/db": 0, "platform/settings": 0, "platform/ui": 0, "platform/archive": 0,
-    "platform/designs": 0, "platform/widgets": 1,
+    "platform/designs": 0, "platform/text": 0, "platform/system": 0, "platform/widgets": 1,
     "data": 2, "controls": 2,
     "sheets": 3,
     "workspace": 4, "packaging": 4,

@@ -1,9 +1,9 @@
 #include <QDateTime>
 
 #include "cli/cli.h"
-#include "data/utils.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/value_text.h"
+#include "platform/text/convert.h"
 #include "sheets/display_format.h"
 #include "sheets/evaluator.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/utils.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/value_text.h"
+#include "platform/text/convert.h"
 
 namespace {
 

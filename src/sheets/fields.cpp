@@ -12,8 +12,8 @@
 #include <QTextEdit>
 #include <cmath>
 
-#include "data/utils.h"
 #include "platform/db/db_error.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/db_controls.h"
 #include "platform/widgets/widget_builder.h"

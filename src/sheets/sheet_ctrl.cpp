@@ -5,7 +5,6 @@
 
 #include "data/data_main.h"
 #include "data/queries.h"
-#include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"

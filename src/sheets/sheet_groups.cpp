@@ -3,9 +3,9 @@
 
 #include "data/data_main.h"
 #include "data/queries.h"
-#include "data/utils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/text/strings.h"
 #include "platform/ui/prompts.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"

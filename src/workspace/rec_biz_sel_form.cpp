@@ -15,8 +15,8 @@
 
 #include "data/data_main.h"
 #include "data/queries.h"
-#include "data/utils.h"
 #include "platform/db/db_error.h"
+#include "platform/text/convert.h"
 #include "platform/ui/prompts.h"
 #include "workspace/sheet_dialogs.h"
 

@@ -11,10 +11,11 @@
 #include "data/queries.h"
 #include "data/table_copy.h"
 #include "data/trash.h"
-#include "data/utils.h"
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
+#include "platform/text/convert.h"
+#include "platform/text/strings.h"
 #include "platform/ui/prompts.h"
 
 namespace {

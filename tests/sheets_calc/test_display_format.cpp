@@ -3,8 +3,8 @@
 #include <QString>
 #include <limits>
 
-#include "data/utils.h"
 #include "platform/db/client_data_set.h"
+#include "platform/text/convert.h"
 #include "sheets/display_format.h"
 
 namespace {
