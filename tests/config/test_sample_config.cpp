@@ -657,7 +657,8 @@ TEST_F(SampleConfig, GroupQueriesDescribeTreeGroupsSubgroupsAndTabGroups) {
     for (int biz : {102, 104})
         EXPECT_EQ(Q(QStringLiteral("select GroupID from TcInSheetGroup where BizID=%1").arg(biz))
                       .RowCount(),
-                  0);
+                  0)
+            << biz;
 }
 
 // ------------------------------------------------------------------ business dialog and documents
@@ -768,7 +769,7 @@ TEST_F(SampleConfig, PhrasesOptionsAndProcessDefinitions) {
     EXPECT_EQ(Q("Select IntOption from tcSysInfoOption where OptionID = 7 ").Value(0, 0).toInt(),
               20);
     for (int biz : {101, 102, 103})
-        EXPECT_EQ(Q(Sql::Businesses::ProcessDefinition(), {biz}).RowCount(), 1);
+        EXPECT_EQ(Q(Sql::Businesses::ProcessDefinition(), {biz}).RowCount(), 1) << biz;
     EXPECT_EQ(Q(Sql::Businesses::ProcessDefinition(), {104}).RowCount(), 0);
 }
 
