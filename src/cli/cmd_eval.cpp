@@ -1,12 +1,12 @@
 #include <QDateTime>
 
 #include "cli/cli.h"
-#include "data/utils.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/value_text.h"
 #include "platform/formats/display_format.h"
 #include "platform/formats/format_settings.h"
 #include "platform/formats/number_format.h"
+#include "platform/text/convert.h"
 #include "sheets/evaluator.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
+#include "data/queries.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
 #include "workspace/report_file.h"
@@ -79,8 +80,7 @@ int RunNewReport(const QStringList& arguments, QTextStream& out, QTextStream& er
     }
     QString bizName;
     try {
-        const TRecordSet biz =
-            OpenMainSQL(QStringLiteral("select BizName from tcBiz where BizID = ?"), {bizId});
+        const TRecordSet biz = OpenMainSQL(Sql::Businesses::NameOf(), {bizId});
         if (biz.RowCount() == 0) {
             err << "配置库中没有业务 " << bizId << "。\n";
             return 1;

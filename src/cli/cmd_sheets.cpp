@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "data/app_path.h"
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -56,7 +57,7 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
                                                             : TDatabase::TOpenMode::ReadWrite);
     if (access == TAccess::Write)
         c.Rec->LockForWriting();
-    const TRecordSet rec = c.Rec->Query("select RecID, BizID from toRec");
+    const TRecordSet rec = c.Rec->Query(Sql::ReportFile::CaseAndBusiness());
     if (rec.RowCount() == 0) {
         err << "报件文件中没有案卷记录。\n";
         return false;
@@ -206,8 +207,8 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
         // Every field is found before the first value is written; only the sheets written
         // are opened, as a clerk opens only those.
         for (TAssignment& a : values) {
-            const TRecordSet owner = ctrl.MainConn().Query(
-                "select InSheetID from tcInField where InFieldID = ?", {a.FieldID});
+            const TRecordSet owner =
+                ctrl.MainConn().Query(Sql::Sheets::SheetOfField(), {a.FieldID});
             const int s = owner.RowCount() ? ctrl.IndexOfSheetID(owner.Value(0, 0).toInt()) : -1;
             if (s >= 0 && (sheetID == 0 || ctrl.Sheet(s)->InSheetID == sheetID)) {
                 ctrl.SetCurrentSheet(s);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/ini_file.h"
@@ -92,8 +93,7 @@ void LoadDataFile(TDatabase& db, const QString& path) {
     }
     TStatement insert = [&] {
         try {
-            return db.Prepare(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                                  .arg(table, quoted.join(u','), marks.join(u',')));
+            return db.Prepare(Sql::Tables::InsertRow(table, quoted.join(u','), marks.join(u',')));
         } catch (const EDatabaseError& e) {
             throw EConfigSourceError(Located(path, 1, e.Message()));
         }

@@ -55,8 +55,6 @@ std::map<QString, TActItemFactory>& Registry() {
     return registry;
 }
 
-TCaseWindowFactory gFactories[3];
-
 }  // namespace
 
 bool TRecData::CreateAction(int tag) {
@@ -134,12 +132,4 @@ int BitOf(int n, quint64 value) {
     if (n < 1 || n > 64)
         return 0;
     return static_cast<int>((value >> (n - 1)) & 1u);
-}
-
-void SetCaseWindowFactory(TCaseWindowKind kind, TCaseWindowFactory factory) {
-    gFactories[static_cast<int>(kind)] = std::move(factory);
-}
-
-TCaseWindowFactory CaseWindowFactory(TCaseWindowKind kind) {
-    return gFactories[static_cast<int>(kind)];
 }

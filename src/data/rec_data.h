@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -101,42 +100,3 @@ bool IsActItemClassRegistered(const QString& className);
 
 // Bit n (from 1) of a value, as 0 or 1.
 int BitOf(int n, quint64 value);
-
-// The kinds of window an action opens on a case.
-enum class TCaseWindowKind { InSheet, ImpDoc, PrnSheet };
-
-// A window that an action opens on a case, as the actions and the shell drive it. Window
-// classes (widgets of the layers above) implement it next to their widget base and declare
-// Q_INTERFACES(TCaseWindow), so that MDI children can be recognised through qobject_cast.
-class TCaseWindow {
-  public:
-    virtual ~TCaseWindow() = default;
-    // The window itself.
-    virtual QObject* WindowObject() = 0;
-    virtual TCaseWindowKind Kind() const = 0;
-    // The window's own copy of the records it works on.
-    virtual TRecData& RecData() = 0;
-    // Sets the window up for its records and the action that opens it: 0 when it can be
-    // shown; otherwise the window's result code, and the window is discarded.
-    virtual int Setup(int actionTag) = 0;
-    // Runs once the frame shows the window set up.
-    virtual void Shown() {}
-    // The input sheet window's new flag: its report file still has its temporary name.
-    virtual void SetNewFlag(bool) {}
-    virtual bool NewFlag() const { return false; }
-    // Run by the input sheet window once it has closed: the shell closes the other windows
-    // of the case then.
-    virtual void SetCloseHandler(std::function<void(TCaseWindow*)>) {}
-};
-Q_DECLARE_INTERFACE(TCaseWindow, "filora.TCaseWindow/1")
-
-// The case window behind an MDI child, or null.
-inline TCaseWindow* AsCaseWindow(QObject* window) {
-    return window ? qobject_cast<TCaseWindow*>(window) : nullptr;
-}
-
-// The layers that own the windows plug them in here; an action whose kind has no factory
-// says that its window is not available.
-using TCaseWindowFactory = std::function<std::unique_ptr<TCaseWindow>()>;
-void SetCaseWindowFactory(TCaseWindowKind kind, TCaseWindowFactory factory);
-TCaseWindowFactory CaseWindowFactory(TCaseWindowKind kind);

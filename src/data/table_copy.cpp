@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "data/queries.h"
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 
@@ -141,8 +142,7 @@ void CreateTableStructure(TDatabase& source, TDatabase& dest, const QString& tab
         for (const TCatalogColumn& c : src->Columns)
             fields << c.Name;
     }
-    const TRecordSet described = source.Query(
-        QStringLiteral("select * from [%1] where 1<>1").arg(CheckIdentifier(src->Name)));
+    const TRecordSet described = source.Query(Sql::Tables::NoRows(CheckIdentifier(src->Name)));
 
     TCatalogTable created;
     created.Name = CheckIdentifier(destName);
@@ -176,16 +176,18 @@ void CreateTableStructure(TDatabase& source, TDatabase& dest, const QString& tab
 }
 
 qint64 CopyTable(TDatabase& source, TDatabase& dest, const QString& table, bool copyIndexes,
-                 const QString& filter, const QString& fieldList, const QString& destTable,
+                 const TRowFilter& filter, const QString& fieldList, const QString& destTable,
                  const std::function<void()>& pump) {
     const QString destName = destTable.isEmpty() ? table : destTable;
     if (!TableExists(dest, destName))
         CreateTableStructure(source, dest, table, copyIndexes, fieldList, destName);
     CheckIdentifier(table);
-    QString query = QStringLiteral("select * from [%1]").arg(table);
-    if (!filter.trimmed().isEmpty())
-        query += QStringLiteral(" where ") + filter;
+    const QString query = filter.Condition.trimmed().isEmpty()
+                              ? Sql::Tables::Rows(table)
+                              : Sql::Tables::RowsWhere(table, filter.Condition);
     TStatement rows = source.Prepare(query);
+    if (!filter.Params.isEmpty())
+        rows.BindAll(filter.Params);
     const std::optional<TCatalogTable> target = TCatalog(dest).FindTable(destName);
     const QStringList fields = SplitFieldList(fieldList);
 
@@ -206,17 +208,15 @@ qint64 CopyTable(TDatabase& source, TDatabase& dest, const QString& table, bool 
     }
     if (!missing.isEmpty()) {
         // The first row fails on the first column the destination lacks.
-        if (source.Query(QStringLiteral("select count(*) from (%1)").arg(query))
-                .Value(0, 0)
-                .toLongLong() > 0)
+        if (source.Query(Sql::Tables::CountOf(query), filter.Params).Value(0, 0).toLongLong() > 0)
             throw EDatabaseError(
                 QStringLiteral("目标表“%1”中没有字段“%2”。").arg(target->Name, missing.first()));
         return 0;
     }
     if (columns.isEmpty())
         return 0;
-    TStatement insert = dest.Prepare(QStringLiteral("insert into [%1] (%2) values (%3)")
-                                         .arg(target->Name, columns.join(u','), marks.join(u',')));
+    TStatement insert =
+        dest.Prepare(Sql::Tables::InsertRow(target->Name, columns.join(u','), marks.join(u',')));
     // One transaction for speed; what was copied before a failing row is kept.
     dest.BeginTransaction();
     try {

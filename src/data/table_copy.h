@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -43,10 +44,22 @@ void CreateTableStructure(TDatabase& source, TDatabase& dest, const QString& tab
                           bool copyIndexes, const QString& fieldList = QString(),
                           const QString& destTable = QString());
 
+// The rows a copy takes: a condition of the Jet dialect (empty: all rows) and the values
+// bound to its "?" marks.
+struct TRowFilter {
+    TRowFilter() = default;
+    TRowFilter(const QString& condition, const QVariantList& params = {})
+        : Condition(condition), Params(params) {}
+    TRowFilter(const char* condition) : Condition(QString::fromUtf8(condition)) {}
+
+    QString Condition;
+    QVariantList Params;
+};
+
 // Creates the destination table when it does not exist, then appends the source rows
-// (those the filter keeps: a condition of the Jet dialect) and returns their number. An
-// error while rows are copied is raised; the rows copied before it stay. `pump` runs after
-// every row, so that a window stays responsive.
+// (those the filter keeps) and returns their number. An error while rows are copied is
+// raised; the rows copied before it stay. `pump` runs after every row, so that a window
+// stays responsive.
 qint64 CopyTable(TDatabase& source, TDatabase& dest, const QString& table, bool copyIndexes,
-                 const QString& filter = QString(), const QString& fieldList = QString(),
+                 const TRowFilter& filter = {}, const QString& fieldList = QString(),
                  const QString& destTable = QString(), const std::function<void()>& pump = {});

@@ -16,10 +16,10 @@
 #include <mutex>
 #include <thread>
 
+#include "controls/mdi_host.h"
 #include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
 #include "data/trash.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/settings/ini_file.h"

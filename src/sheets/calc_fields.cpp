@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "data/utils.h"
 #include "platform/db/value_text.h"
+#include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 #include "sheets/evaluator.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_data.h"

@@ -4,9 +4,9 @@
 #include <QHash>
 #include <cmath>
 
-#include "data/utils.h"
 #include "platform/db/db_error.h"
 #include "platform/db/typed_text.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/prompts.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_data.h"

@@ -1,9 +1,9 @@
 #include "sheets/sheet.h"
 #include "sheets/kinds.h"
-#include "sheets/sheet_queries.h"
 
 #include <algorithm>
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -27,7 +27,7 @@ void TInSheet::CreateFields() {
     if (!Host)
         return;
     const TRecordSet rows =
-        Host->ConfigConnection().Query(SheetQueries::FieldsOfSheet(), {InSheetID});
+        Host->ConfigConnection().Query(Sql::Sheets::FieldsOfSheet(), {InSheetID});
     const auto text = [&](int r, const char* c) {
         return rows.Value(r, QString::fromLatin1(c)).toString();
     };

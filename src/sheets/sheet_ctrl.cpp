@@ -1,9 +1,8 @@
 #include "sheets/sheet_ctrl.h"
 #include "sheets/kinds.h"
-#include "sheets/sheet_queries.h"
 
 #include "data/data_main.h"
-#include "data/utils.h"
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/formats/format_settings.h"
@@ -135,7 +134,7 @@ QString TInSheetCtrl::SheetIDList() const {
 
 int TInSheetCtrl::LoadSheets() {
     const int biz = Mode == 1 ? 0 : RecItem.OwnerBizID;
-    const TRecordSet rs = Main_.Query(SheetQueries::SheetsOfBusiness(), {biz});
+    const TRecordSet rs = Main_.Query(Sql::Sheets::SheetsOfBusiness(), {biz});
     const bool mayFill = ((RecItem.Rights >> 1) & 1) == 1;  // bit 2 allows filling in
     for (int r = 0; r < rs.RowCount(); ++r) {
         TInSheet* s = AddSheet(rs.Value(r, "InSheetName").toString());
@@ -152,7 +151,7 @@ int TInSheetCtrl::LoadSheets() {
 
 void TInSheetCtrl::LoadDesigns() {
     // The sheet numbers come from the configuration and are whole numbers.
-    const TRecordSet rs = Main_.Query(SheetQueries::DesignsOfSheets(SheetIDList()));
+    const TRecordSet rs = Main_.Query(Sql::Sheets::DesignsOfSheets(SheetIDList()));
     const int flagColumn = rs.FieldIndex(QStringLiteral("NewSaveFlag"));
     int row = 0;
     for (const auto& s : Sheets) {
@@ -178,13 +177,13 @@ void TInSheetCtrl::LoadDesigns() {
 
 int TInSheetCtrl::LoadData() {
     const QString ids = SheetIDList();
-    const TRecordSet rs = Main_.Query(SheetQueries::TablesOfSheets(ids));
+    const TRecordSet rs = Main_.Query(Sql::Sheets::TablesOfSheets(ids));
     if (rs.RowCount() == 0)
         return 0;
     // Sort order of each table, folded from the sort query.
     QHash<QString, QString> sorts;
     {
-        const TRecordSet sq = Main_.Query(SheetQueries::SortColumnsOfSheets(ids));
+        const TRecordSet sq = Main_.Query(Sql::Sheets::SortColumnsOfSheets(ids));
         for (int r = 0; r < sq.RowCount(); ++r) {
             const QString table = sq.Value(r, 0).toString().toUpper();
             QString& s = sorts[table];
@@ -223,7 +222,7 @@ int TInSheetCtrl::LoadData() {
         ++read;
     }
     // Detail tables follow their multi-record masters.
-    const TRecordSet links = Main_.Query(SheetQueries::DetailLinksOfSheets(ids));
+    const TRecordSet links = Main_.Query(Sql::Sheets::DetailLinksOfSheets(ids));
     for (int r = 0; r < links.RowCount(); ++r) {
         const int detail = IndexOfDataUpper(links.Value(r, "PhySheetName").toString());
         QString masterName = links.Value(r, "SeniorPhySheetName").toString();

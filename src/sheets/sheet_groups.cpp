@@ -2,13 +2,13 @@
 #include <QScopeGuard>
 
 #include "data/data_main.h"
-#include "data/utils.h"
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/text/strings.h"
 #include "platform/ui/prompts.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
-#include "sheets/sheet_queries.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ void TInSheetCtrl::LoadGroups() {
     ListGroupDetails.clear();
     if (Sheets.empty())
         return;
-    const TRecordSet groups = Main_.Query(SheetQueries::GroupsOfBusiness(), {BizID});
-    const TRecordSet members = Main_.Query(SheetQueries::GroupMembersOfBusiness(), {BizID});
-    const TRecordSet displays = Main_.Query(SheetQueries::GroupDisplayFieldsOfBusiness(), {BizID});
+    const TRecordSet groups = Main_.Query(Sql::Sheets::GroupsOfBusiness(), {BizID});
+    const TRecordSet members = Main_.Query(Sql::Sheets::GroupMembersOfBusiness(), {BizID});
+    const TRecordSet displays = Main_.Query(Sql::Sheets::GroupDisplayFieldsOfBusiness(), {BizID});
     for (int r = 0; r < groups.RowCount(); ++r)
         GroupOrder << groups.Value(r, "GroupID").toInt();
     QList<int> attached;

@@ -8,9 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/mdi_host.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
+#include "data/queries.h"
 #include "platform/ui/prompts.h"
 #include "workspace/report_file.h"
 
@@ -72,8 +73,7 @@ void TCasePlaceholderForm::ShowCase() {
     const TRecItem* item = RecData_.Items(0);
     QString bizName;
     try {
-        const TRecordSet biz =
-            OpenMainSQL(QStringLiteral("select BizName from tcBiz where BizID = ?"), {item->BizID});
+        const TRecordSet biz = OpenMainSQL(Sql::Businesses::NameOf(), {item->BizID});
         if (biz.RowCount() > 0)
             bizName = biz.Value(0, 0).toString();
     } catch (const std::exception&) {

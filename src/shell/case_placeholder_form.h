@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "data/rec_data.h"
+#include "workspace/case_window.h"
 
 class QLabel;
 

@@ -27,6 +27,7 @@
 #include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
+#include "data/queries.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
@@ -36,6 +37,7 @@
 #include "shell/setting_form.h"
 #include "shell/startup.h"
 #include "workspace/act_items.h"
+#include "workspace/case_window.h"
 #include "workspace/report_file.h"
 
 namespace {
@@ -304,8 +306,7 @@ void TFiloraMainForm::FormCreate() {
 }
 
 void TFiloraMainForm::LoadBizList() {
-    const TRecordSet rs = OpenMainSQL(
-        QStringLiteral("Select BizName, BizID, Displayorder from tcBiz order by Displayorder"));
+    const TRecordSet rs = OpenMainSQL(Sql::Businesses::List());
     BizList_.clear();
     for (int r = 0; r < rs.RowCount(); ++r)
         BizList_.append({rs.Value(r, 0).toString(), rs.Value(r, 1).toInt()});

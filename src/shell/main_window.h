@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "data/mdi_host.h"
+#include "controls/mdi_host.h"
 #include "shell/report_commands.h"
 #include "workspace/rec_biz_sel_form.h"
 

@@ -7,16 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "controls/mdi_host.h"
 #include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
 #include "data/rec_data.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
 #include "shell/case_placeholder_form.h"
 #include "workspace/act_items.h"
+#include "workspace/case_window.h"
 #include "workspace/report_file.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QProcess>
 
+#include "controls/mdi_host.h"
 #include "controls/task_pane.h"
 #include "data/app_path.h"
-#include "data/mdi_host.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"

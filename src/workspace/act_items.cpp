@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "data/mdi_host.h"
+#include "controls/mdi_host.h"
 #include "platform/ui/prompts.h"
 
 namespace {

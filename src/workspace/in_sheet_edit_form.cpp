@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "controls/mdi_host.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
 #include "workspace/report_file.h"

@@ -10,6 +10,7 @@
 #include "data/rec_data.h"
 #include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
+#include "workspace/case_window.h"
 
 class QAction;
 class QMenu;

@@ -14,8 +14,9 @@
 #include <algorithm>
 
 #include "data/data_main.h"
-#include "data/utils.h"
+#include "data/queries.h"
 #include "platform/db/db_error.h"
+#include "platform/text/convert.h"
 #include "platform/ui/prompts.h"
 #include "workspace/sheet_dialogs.h"
 
@@ -120,7 +121,7 @@ void TRecBizSelForm::Prepare(const QList<TBizListItem>& bizs, const QString& tit
 void TRecBizSelForm::QueryGroups(const QList<int>& bizIds, TRecordSet& groups,
                                  TRecordSet& groupBizs) {
     try {
-        groups = OpenMainSQL(QStringLiteral("select * from vcReceiveGroupExpand "));
+        groups = OpenMainSQL(Sql::Businesses::Groups());
     } catch (const std::exception&) {
         groups = TRecordSet();
     }
@@ -134,31 +135,18 @@ void TRecBizSelForm::QueryGroups(const QList<int>& bizIds, TRecordSet& groups,
         groupBizs =
             marks.isEmpty()
                 ? TRecordSet()
-                : OpenMainSQL(QStringLiteral("select * from vcReceiveGroupBiz where BizID in (%1)")
-                                  .arg(marks.join(u',')),
-                              params);
+                : OpenMainSQL(Sql::Businesses::GroupsOfBusinesses(marks.join(u',')), params);
     } catch (const std::exception&) {
         groupBizs = TRecordSet();
     }
 }
 
 TRecordSet TRecBizSelForm::QueryImpDocs(int bizId, const QString& bizName) {
-    const TRecordSet alias = OpenMainSQL(
-        QStringLiteral("select IIF(ISNULL(impdocgroupid), -1, impdocgroupid) as impdocgroupid  "
-                       "from tcbizalias  where bizid = ? and bizaliasname = ?"),
-        {bizId, bizName});
+    const TRecordSet alias = OpenMainSQL(Sql::Businesses::DocumentGroupOfAlias(), {bizId, bizName});
     const int group = alias.RowCount() > 0 ? IntOf(alias.Value(0, 0)) : -1;
     if (group == -1)
-        return OpenMainSQL(
-            QStringLiteral(" select * from tcImpDocType a    where a.BizID = ? order by "
-                           "a.DisplayOrder"),
-            {bizId});
-    return OpenMainSQL(
-        QStringLiteral(" select * from tcImpDocType a    where a.BizID = ?     and a.impdocid in "
-                       "(select b.impdocid                          from tcimpdocgroupdetail b    "
-                       "                     where b.impdocgroupid = ? )  order by "
-                       "a.DisplayOrder "),
-        {bizId, group});
+        return OpenMainSQL(Sql::Businesses::DocumentTypes(), {bizId});
+    return OpenMainSQL(Sql::Businesses::DocumentTypesOfGroup(), {bizId, group});
 }
 
 void TRecBizSelForm::BuildView(const TRecordSet& groups, const TRecordSet& groupBizs,

@@ -8,12 +8,14 @@
 #include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
+#include "data/queries.h"
 #include "data/table_copy.h"
 #include "data/trash.h"
-#include "data/utils.h"
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
+#include "platform/text/convert.h"
+#include "platform/text/strings.h"
 #include "platform/ui/prompts.h"
 
 namespace {
@@ -140,8 +142,7 @@ QString TrashFailedText(const QString& path) {
 void RewriteStorageLocations(const QString& newBaseName) {
     TRecordSet pages;
     try {
-        pages = OpenRecSQL(
-            QStringLiteral("select ImpDocContentID,ImpDocStorageLoc from toRecImpDocPage"));
+        pages = OpenRecSQL(Sql::ReportFile::PageLocations());
     } catch (const EDatabaseError&) {
         return;
     }
@@ -149,10 +150,8 @@ void RewriteStorageLocations(const QString& newBaseName) {
         QString old = pages.Value(r, 1).toString();
         old.replace(u'/', u'\\');
         const QString file = old.mid(old.lastIndexOf(u'\\') + 1);
-        ExecRecSQL(
-            QStringLiteral(
-                "update toRecImpDocPage  set ImpDocStorageLoc = ?  where ImpDocContentID = ? "),
-            {newBaseName + u'\\' + file, pages.Value(r, 0)});
+        ExecRecSQL(Sql::ReportFile::SetPageLocation(),
+                   {newBaseName + u'\\' + file, pages.Value(r, 0)});
     }
 }
 
@@ -195,18 +194,14 @@ void CopyTemplateTables(int bizId) {
                           QStringLiteral("toRecPub"),
                           QStringLiteral("tcBiz"),
                           QStringLiteral("toBiz%1GroupInfo").arg(bizId)};
-    const TRecordSet sheets = main.Query(
-        QStringLiteral(" select distinct a.InSheetPhyName from vcInField a where exists (select "
-                       "b.InSheetID from tcBizInSheet b  where a.InsheetID=b.InsheetID and "
-                       "b.BizID = ?) "),
-        {bizId});
+    const TRecordSet sheets = main.Query(Sql::Sheets::TablesOfBusiness(), {bizId});
     for (int r = 0; r < sheets.RowCount(); ++r) {
         const QString name = sheets.Value(r, 0).toString();
         if (!name.isEmpty())
             tables << name;
     }
     const QStringList existing = TCatalog(main).Tables();
-    const TRecordSet bizs = main.Query(QStringLiteral("select BizID from tcBiz"));
+    const TRecordSet bizs = main.Query(Sql::Businesses::Ids());
     for (int r = 0; r < bizs.RowCount(); ++r) {
         const QString name = QStringLiteral("tcBiz%1GroupInfo").arg(bizs.Value(r, 0).toInt());
         if (existing.contains(name, Qt::CaseInsensitive))
@@ -217,11 +212,11 @@ void CopyTemplateTables(int bizId) {
     TTransaction transaction(rec);
     for (const QString& table : tables) {
         if (table == u"tcBiz") {
-            CopyTable(main, rec, table, true, QStringLiteral("BizID = %1").arg(bizId));
+            CopyTable(main, rec, table, true, {Sql::ReportFile::BusinessRow(), {bizId}});
             continue;
         }
         try {
-            CopyTable(main, rec, table, true, QStringLiteral("RecID = 0"));
+            CopyTable(main, rec, table, true, Sql::ReportFile::TemplateRows());
         } catch (const EDatabaseError&) {
             // A table the template lacks is no reason to stop: the case works without it.
         }
@@ -246,18 +241,14 @@ QString CreateReportFile(int bizId, const QString& bizName) {
         CopyTemplateTables(bizId);
         const QString guid = NewGUIDString();
         try {
-            OpenMainSQL(QStringLiteral("Select RecGUID from toRec "));
+            OpenMainSQL(Sql::ReportFile::ProbeCaseGuid());
         } catch (const EDatabaseError&) {
-            rec.Execute(QStringLiteral("alter table toRec add column RecGUID char(32) null "));
+            rec.Execute(Sql::ReportFile::AddCaseGuid());
         }
-        const TRecordSet proc = OpenMainSQL(
-            QStringLiteral(" Select ProcDefID from tcWFProcDef where BizID = ? "), {bizId});
+        const TRecordSet proc = OpenMainSQL(Sql::Businesses::ProcessDefinition(), {bizId});
         const int procDefId = proc.RowCount() > 0 ? VarToInt(proc.Value(0, 0)) : 0;
-        rec.Execute(QStringLiteral(" Insert into toRec(RecID, BizID, RecYear, RecYearNum, "
-                                   "ProcDefID,RecGUID) values( ?, ?, 2003, 1, ?, ?)"),
-                    {1, bizId, procDefId, guid});
-        rec.Execute(QStringLiteral("insert into toRecPub(RecID, BizAliasName) values(?, ?)"),
-                    {1, bizName});
+        rec.Execute(Sql::ReportFile::InsertCase(), {1, bizId, procDefId, guid});
+        rec.Execute(Sql::ReportFile::InsertCasePublic(), {1, bizName});
         transaction.Commit();
         if (!QDir().mkpath(AttachmentFolderOf(path)))
             throw EDatabaseError(
@@ -274,12 +265,11 @@ QString CreateReportFile(int bizId, const QString& bizName) {
 
 int GetReportBizID() {
     try {
-        const TRecordSet rec = OpenRecSQL(QStringLiteral("select BizID from toRec "));
+        const TRecordSet rec = OpenRecSQL(Sql::ReportFile::BusinessOfCase());
         if (rec.RowCount() == 0 || rec.Value(0, 0).isNull())
             return 0;
         const int bizId = VarToInt(rec.Value(0, 0));
-        const TRecordSet biz =
-            OpenMainSQL(QStringLiteral("select BizName from tcBiz where BizID = ?"), {bizId});
+        const TRecordSet biz = OpenMainSQL(Sql::Businesses::NameOf(), {bizId});
         if (biz.RowCount() == 0 || biz.Value(0, 0).isNull())
             return 0;
         SetCurBizName(biz.Value(0, 0).toString());
@@ -291,7 +281,7 @@ int GetReportBizID() {
 
 int ReportRecID() {
     try {
-        const TRecordSet rs = OpenRecSQL(QStringLiteral("select RecID from toRec"));
+        const TRecordSet rs = OpenRecSQL(Sql::ReportFile::CaseId());
         if (rs.RowCount() > 0 && !rs.Value(0, 0).isNull())
             return VarToInt(rs.Value(0, 0));
     } catch (const std::exception&) {

@@ -16,6 +16,7 @@
 
 #include "data/app_path.h"
 #include "data/data_main.h"
+#include "data/queries.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -301,8 +302,7 @@ void TSelectForm::Load() {
     Tree_->clear();
     const QString table = TableName.contains(u'.') ? TableName.section(u'.', 1) : TableName;
     try {
-        BuildLevelTree(Tree_, OpenMainSQL(QStringLiteral("select *  from [%1] order by OrderID")
-                                              .arg(CheckIdentifier(table))));
+        BuildLevelTree(Tree_, OpenMainSQL(Sql::Sheets::LevelTableItems(CheckIdentifier(table))));
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
     }

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Folder of the test fixtures (tests/data).
+// Folder of the test fixtures (tests/testdata).
 QString TestDataDir();
 // Folder of the built programs.
 QString BinDir();

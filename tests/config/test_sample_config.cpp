@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "data/config_builder.h"
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "sheets/sheet_queries.h"
 #include "test_support.h"
 
 namespace {
@@ -32,29 +32,6 @@ QString IdList(const QList<int>& ids) {
     for (int id : ids)
         parts << QString::number(id);
     return parts.join(u',');
-}
-
-// ------------------------------------------------------------------ statements of the client
-
-// The statements of the client are those of the sheet engine: the tests read the same texts.
-QString SheetQuery(int bizID) {
-    return SheetQueries::SheetsOfBusiness().replace(u'?', QString::number(bizID));
-}
-
-QString FieldQuery(int sheetID) {
-    return SheetQueries::FieldsOfSheet().replace(u'?', QString::number(sheetID));
-}
-
-QString DataQuery(const QString& ids) {
-    return SheetQueries::TablesOfSheets(ids);
-}
-
-QString SortQuery(const QString& ids) {
-    return SheetQueries::SortColumnsOfSheets(ids);
-}
-
-QString DetailLinkQuery(const QString& ids) {
-    return SheetQueries::DetailLinksOfSheets(ids);
 }
 
 // ------------------------------------------------------------------ a reader for design texts
@@ -176,12 +153,16 @@ class SampleConfig : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(Db_ != nullptr) << S(BuildError_); }
 
-    static TRecordSet Q(const QString& sql) { return Db_->Query(sql); }
+    // The statements of the client come from its catalogue (data/queries.h) with their values
+    // bound, so that the texts checked here are those the program sends.
+    static TRecordSet Q(const QString& sql, const QVariantList& params = {}) {
+        return Db_->Query(sql, params);
+    }
 
     // Runs a query; a failure is reported with the statement and the database's message.
-    static bool Answers(const QString& sql) {
+    static bool Answers(const QString& sql, const QVariantList& params = {}) {
         try {
-            Db_->Query(sql);
+            Db_->Query(sql, params);
             return true;
         } catch (const EDatabaseError& e) {
             ADD_FAILURE() << S(sql) << "\n" << S(e.Message());
@@ -208,7 +189,9 @@ class SampleConfig : public ::testing::Test {
         return values;
     }
 
-    static QList<int> SheetsOf(int bizID) { return Ints(Q(SheetQuery(bizID)), "InSheetID"); }
+    static QList<int> SheetsOf(int bizID) {
+        return Ints(Q(Sql::Sheets::SheetsOfBusiness(), {bizID}), "InSheetID");
+    }
 
     static inline std::unique_ptr<TTempFolder> Folder_;
     static inline std::unique_ptr<TDatabase> Db_;
@@ -276,8 +259,7 @@ TEST_F(SampleConfig, EveryTableAndViewOfTheCatalogueAnswersWithItsColumns) {
 }
 
 TEST_F(SampleConfig, TaskPaneAndSheetQueriesListTheBusinessesAndTheirSheets) {
-    const TRecordSet biz =
-        Q("Select BizName, BizID, Displayorder from tcBiz order by Displayorder");
+    const TRecordSet biz = Q(Sql::Businesses::List());
     EXPECT_EQ(S(IdList(Ints(biz, "BizID"))), "101,102,103,104");
     EXPECT_EQ(S(biz.Value(0, "BizName").toString()), "国有建设用地使用权首次登记");
 
@@ -289,7 +271,7 @@ TEST_F(SampleConfig, TaskPaneAndSheetQueriesListTheBusinessesAndTheirSheets) {
         {104, "1041:200"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const TRecordSet rs = Q(SheetQuery(it.key()));
+        const TRecordSet rs = Q(Sql::Sheets::SheetsOfBusiness(), {it.key()});
         QStringList got;
         for (int r = 0; r < rs.RowCount(); ++r)
             got << rs.Value(r, "InSheetID").toString() + ":" +
@@ -302,14 +284,11 @@ TEST_F(SampleConfig, DesignQueryFindsTheDesignOfEverySheetInItsFormat) {
     const QSet<int> newFormat = {1011, 1013, 1022, 1023, 1032, 1041};
     for (int biz : kBusinesses) {
         const QList<int> sheets = SheetsOf(biz);
-        const TRecordSet byIds =
-            Q(" select * from tcInSheetDesign " +
-              QStringLiteral("Where InSheetID in ( %1 ) ").arg(IdList(sheets)));
+        const TRecordSet byIds = Q(Sql::Sheets::DesignsOfSheets(IdList(sheets)));
         const TRecordSet byBiz =
-            Q(" select * from tcInSheetDesign " +
-              QStringLiteral(
-                  "where InSheetID in (select InSheetID from tcBizInSheet where BizID = %1)")
-                  .arg(biz));
+            Q(" select * from tcInSheetDesign where InSheetID in (select InSheetID from "
+              "tcBizInSheet where BizID = ?)",
+              {biz});
         EXPECT_EQ(byIds.RowCount(), sheets.size()) << biz;
         EXPECT_EQ(byBiz.RowCount(), sheets.size()) << biz;
         ASSERT_GE(byIds.FieldIndex("NewSaveFlag"), 0);
@@ -342,7 +321,7 @@ TEST_F(SampleConfig, DataQueryNamesTablesThatTheTemplateHolds) {
         {104, {"toSheetCXSQ/1041/1"}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const TRecordSet rs = Q(DataQuery(IdList(SheetsOf(it.key()))));
+        const TRecordSet rs = Q(Sql::Sheets::TablesOfSheets(IdList(SheetsOf(it.key()))));
         QStringList got;
         int lastSheet = 0;
         for (int r = 0; r < rs.RowCount(); ++r) {
@@ -374,7 +353,7 @@ TEST_F(SampleConfig, SortQueryGivesEachTableItsSortString) {
         {104, ""},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const TRecordSet rs = Q(SortQuery(IdList(SheetsOf(it.key()))));
+        const TRecordSet rs = Q(Sql::Sheets::SortColumnsOfSheets(IdList(SheetsOf(it.key()))));
         QMap<QString, QStringList> sort;
         for (int r = 0; r < rs.RowCount(); ++r)
             sort[rs.Value(r, "InSheetPhyName").toString()]
@@ -388,14 +367,14 @@ TEST_F(SampleConfig, SortQueryGivesEachTableItsSortString) {
 }
 
 TEST_F(SampleConfig, DetailLinkQueryLinksOnlyDetailTablesOfMultiRecordSheets) {
-    const TRecordSet linked = Q(DetailLinkQuery(IdList(SheetsOf(101))));
+    const TRecordSet linked = Q(Sql::Sheets::DetailLinksOfSheets(IdList(SheetsOf(101))));
     ASSERT_EQ(linked.RowCount(), 1);
     EXPECT_EQ(S(linked.Value(0, "PhySheetName").toString()), "toSheetJZDD101306");
     EXPECT_EQ(S(linked.Value(0, "SeniorPhySheetName").toString()), "");
     EXPECT_EQ(S(linked.Value(0, "MainPhySheetName").toString()), "toSheetJZD");
     // 1022 keeps its detail table under a single-record sheet; 116 tables are never linked
     for (int biz : {102, 103, 104})
-        EXPECT_EQ(Q(DetailLinkQuery(IdList(SheetsOf(biz)))).RowCount(), 0) << biz;
+        EXPECT_EQ(Q(Sql::Sheets::DetailLinksOfSheets(IdList(SheetsOf(biz)))).RowCount(), 0) << biz;
 }
 
 TEST_F(SampleConfig, FieldQueryDerivesRequiredAndReadOnlyFromThePropertyBits) {
@@ -410,7 +389,7 @@ TEST_F(SampleConfig, FieldQueryDerivesRequiredAndReadOnlyFromThePropertyBits) {
         {1022, 102207, 1, 2},  // 4096 + 8192
     };
     for (const TCase& c : cases) {
-        const TRecordSet rs = Q(FieldQuery(c.Sheet));
+        const TRecordSet rs = Q(Sql::Sheets::FieldsOfSheet(), {c.Sheet});
         bool found = false;
         for (int r = 0; r < rs.RowCount(); ++r) {
             EXPECT_EQ(rs.Value(r, "InSheetID").toInt(), c.Sheet);
@@ -622,9 +601,7 @@ TEST_F(SampleConfig, FieldsMatchTheirTablesDictionariesAndReferences) {
 // ------------------------------------------------------------------ groups
 
 TEST_F(SampleConfig, GroupQueriesDescribeTreeGroupsSubgroupsAndTabGroups) {
-    const TRecordSet groups =
-        Q("select GroupID,GroupName,SeniorGroupID,displayorder,GroupTypeID, "
-          "GroupProperty,AddRecordHint from TcInSheetGroup where BizID=101 Order By DisplayOrder ");
+    const TRecordSet groups = Q(Sql::Sheets::GroupsOfBusiness(), {101});
     ASSERT_EQ(S(IdList(Ints(groups, "GroupID"))), "11,12,13");
     EXPECT_EQ(S(IdList(Ints(groups, "GroupTypeID"))), "0,0,1");
     EXPECT_EQ(groups.Value(1, "SeniorGroupID").toInt(), 11);
@@ -634,9 +611,7 @@ TEST_F(SampleConfig, GroupQueriesDescribeTreeGroupsSubgroupsAndTabGroups) {
     EXPECT_TRUE(owner & 4) << "records hang under the parcel records";
     EXPECT_EQ(S(groups.Value(0, "AddRecordHint").toString()), "宗地");
 
-    const TRecordSet members =
-        Q("select a.* from tcInsheetGroupDetail a,tcInsheetGroup b where a.groupid = "
-          "b.groupid and b.bizid=101 order by a.InsheetId");
+    const TRecordSet members = Q(Sql::Sheets::GroupMembersOfBusiness(), {101});
     QStringList got;
     for (int r = 0; r < members.RowCount(); ++r)
         got << QStringLiteral("%1:%2:%3")
@@ -648,25 +623,14 @@ TEST_F(SampleConfig, GroupQueriesDescribeTreeGroupsSubgroupsAndTabGroups) {
     for (int biz : {101, 103}) {
         SCOPED_TRACE(biz);
         const QList<int> sheets = SheetsOf(biz);
-        const TRecordSet m =
-            Q(QStringLiteral("select a.* from tcInsheetGroupDetail a,tcInsheetGroup b where "
-                             "a.groupid = b.groupid and b.bizid=%1 order by a.InsheetId")
-                  .arg(biz));
+        const TRecordSet m = Q(Sql::Sheets::GroupMembersOfBusiness(), {biz});
         QHash<int, int> relationOf;  // sheet -> group of a relation member
         for (int r = 0; r < m.RowCount(); ++r) {
             EXPECT_TRUE(sheets.contains(m.Value(r, "InsheetID").toInt()));
             if (m.Value(r, "Property").toInt() & 2)
                 relationOf[m.Value(r, "InsheetID").toInt()] = m.Value(r, "GroupID").toInt();
         }
-        const TRecordSet display =
-            Q(QStringLiteral("select c.*,a.SeniorInFieldID,a.InFieldDescription,b.InSheetName, "
-                             "a.InSheetID,a.InFieldName,"
-                             "b.InSheetPhyName from  TcInField a,TcInSheet b,TcGroupDisplayField "
-                             "c,TcInSheetGroup d  where "
-                             "a.InSheetID=b.InSheetID and c.InFieldID=a.InFieldID and "
-                             "c.GroupID=d.GroupID and d.BizID=%1 "
-                             "Order By c.DisplayOrder")
-                  .arg(biz));
+        const TRecordSet display = Q(Sql::Sheets::GroupDisplayFieldsOfBusiness(), {biz});
         ASSERT_GT(display.RowCount(), 0);
         for (int r = 0; r < display.RowCount(); ++r) {
             // a record's name is kept in a relation member of its group
@@ -693,13 +657,14 @@ TEST_F(SampleConfig, GroupQueriesDescribeTreeGroupsSubgroupsAndTabGroups) {
     for (int biz : {102, 104})
         EXPECT_EQ(Q(QStringLiteral("select GroupID from TcInSheetGroup where BizID=%1").arg(biz))
                       .RowCount(),
-                  0);
+                  0)
+            << biz;
 }
 
 // ------------------------------------------------------------------ business dialog and documents
 
 TEST_F(SampleConfig, BusinessDialogViewsGiveLevelsAndTheUngroupedBusiness) {
-    const TRecordSet groups = Q("select * from vcReceiveGroupExpand ");
+    const TRecordSet groups = Q(Sql::Businesses::Groups());
     QStringList got;
     for (int r = 0; r < groups.RowCount(); ++r)
         got << QStringLiteral("%1:%2")
@@ -707,7 +672,8 @@ TEST_F(SampleConfig, BusinessDialogViewsGiveLevelsAndTheUngroupedBusiness) {
                    .arg(groups.Value(r, "GroupLevel").toInt());
     EXPECT_EQ(S(got.join(u',')), "1:1,2:2,3:2,4:2,5:1,6:2,7:1");
 
-    const TRecordSet biz = Q("select * from vcReceiveGroupBiz where BizID in (101,102,103,104)");
+    const TRecordSet biz =
+        Q(Sql::Businesses::GroupsOfBusinesses(QStringLiteral("?,?,?,?")), {101, 102, 103, 104});
     QMap<int, int> groupOf;
     for (int r = 0; r < biz.RowCount(); ++r)
         groupOf[biz.Value(r, "BizID").toInt()] = biz.Value(r, "GroupID").toInt();
@@ -717,30 +683,16 @@ TEST_F(SampleConfig, BusinessDialogViewsGiveLevelsAndTheUngroupedBusiness) {
     EXPECT_EQ(groupOf.value(103), 3);
     EXPECT_EQ(groupOf.value(104), -1);
     EXPECT_FALSE(biz.Value(0, "BizName").toString().isEmpty());
-    EXPECT_EQ(Q("select * from vcReceiveGroupBiz where BizID in (102)").RowCount(), 1);
+    EXPECT_EQ(Q(Sql::Businesses::GroupsOfBusinesses(QStringLiteral("?")), {102}).RowCount(), 1);
 }
 
 TEST_F(SampleConfig, DocumentTypesFollowTheBusinessAlias) {
     const auto types = [&](int biz, const QString& alias) {
-        const TRecordSet g =
-            Q(QStringLiteral("select IIF(ISNULL(impdocgroupid), -1, impdocgroupid) as "
-                             "impdocgroupid  from tcbizalias  where bizid = %1 and "
-                             "bizaliasname = '%2'")
-                  .arg(biz)
-                  .arg(alias));
+        const TRecordSet g = Q(Sql::Businesses::DocumentGroupOfAlias(), {biz, alias});
         const int group = g.RowCount() == 0 ? -1 : g.Value(0, 0).toInt();
         if (group == -1)
-            return Q(
-                QStringLiteral(
-                    " select * from tcImpDocType a    where a.BizID = %1 order by a.DisplayOrder")
-                    .arg(biz));
-        return Q(
-            QStringLiteral(
-                " select * from tcImpDocType a    where a.BizID = %1     and a.impdocid in "
-                "(select b.impdocid                          from tcimpdocgroupdetail b          "
-                "               where b.impdocgroupid = %2 )  order by a.DisplayOrder ")
-                .arg(biz)
-                .arg(group));
+            return Q(Sql::Businesses::DocumentTypes(), {biz});
+        return Q(Sql::Businesses::DocumentTypesOfGroup(), {biz, group});
     };
     struct TCase {
         int Biz;
@@ -817,17 +769,15 @@ TEST_F(SampleConfig, PhrasesOptionsAndProcessDefinitions) {
     EXPECT_EQ(Q("Select IntOption from tcSysInfoOption where OptionID = 7 ").Value(0, 0).toInt(),
               20);
     for (int biz : {101, 102, 103})
-        EXPECT_EQ(Q(QStringLiteral(" Select ProcDefID from tcWFProcDef where BizID = %1 ").arg(biz))
-                      .RowCount(),
-                  1);
-    EXPECT_EQ(Q(" Select ProcDefID from tcWFProcDef where BizID = 104 ").RowCount(), 0);
+        EXPECT_EQ(Q(Sql::Businesses::ProcessDefinition(), {biz}).RowCount(), 1) << biz;
+    EXPECT_EQ(Q(Sql::Businesses::ProcessDefinition(), {104}).RowCount(), 0);
 }
 
 // ------------------------------------------------------------------ templates of a new report file
 
 TEST_F(SampleConfig, TemplateTablesOfEveryBusinessCanBeCopied) {
-    Answers("Select RecGUID from toRec ");
-    const TRecordSet all = Q("select BizID from tcBiz");
+    Answers(Sql::ReportFile::ProbeCaseGuid());
+    const TRecordSet all = Q(Sql::Businesses::Ids());
     QStringList groupInfoTables;
     for (int r = 0; r < all.RowCount(); ++r) {
         const QString name = QStringLiteral("tcBiz%1GroupInfo").arg(all.Value(r, 0).toInt());
@@ -837,19 +787,18 @@ TEST_F(SampleConfig, TemplateTablesOfEveryBusinessCanBeCopied) {
     EXPECT_EQ(S(groupInfoTables.join(u',')), "tcBiz101GroupInfo,tcBiz103GroupInfo");
     for (int biz : kBusinesses) {
         SCOPED_TRACE(biz);
-        EXPECT_EQ(Q(QStringLiteral("select * from tcBiz where BizID = %1").arg(biz)).RowCount(), 1);
+        EXPECT_EQ(Q(Sql::Tables::RowsWhere(QStringLiteral("tcBiz"), Sql::ReportFile::BusinessRow()),
+                    {biz})
+                      .RowCount(),
+                  1);
         QStringList tables = {"toRec", "toRecAct", "toRecImpDoc", "toRecImpDocPage", "toRecPub"};
-        const TRecordSet phys = Q(
-            QStringLiteral(" select distinct a.InSheetPhyName from vcInField a where exists "
-                           "(select b.InSheetID from tcBizInSheet b  where a.InsheetID=b.InsheetID "
-                           "and b.BizID = %1) ")
-                .arg(biz));
+        const TRecordSet phys = Q(Sql::Sheets::TablesOfBusiness(), {biz});
         ASSERT_GT(phys.RowCount(), 0);
         for (int r = 0; r < phys.RowCount(); ++r)
             tables << phys.Value(r, 0).toString();
         tables << groupInfoTables;
         for (const QString& t : tables)
-            Answers(QStringLiteral("select * from %1 where RecID = 0").arg(t));
+            Answers(Sql::Tables::RowsWhere(t, Sql::ReportFile::TemplateRows()));
         // the group records of a case exist exactly for the businesses that have groups
         const bool hasGroups =
             Q(QStringLiteral("select GroupID from TcInSheetGroup where BizID=%1").arg(biz))
@@ -947,8 +896,7 @@ TEST_F(SampleConfig, EveryDesignReadsAndBindsToTheFieldsOfItsSheet) {
                 }
             }
             if (c.Class == "TqxDBTextBtn" && c.Text("qxBtnStyle") == "qxbsParcelCode")
-                Answers("select *  from " + c.Text("ProcName").section(u'.', -1) +
-                        " order by OrderID");
+                Answers(Sql::Sheets::LevelTableItems(c.Text("ProcName").section(u'.', -1)));
         }
         // every field shows in the design: a control tagged with its number, or a column of
         // the grid of the detail field it belongs to
@@ -1035,8 +983,7 @@ TEST_F(SampleConfig, DetailColumnFilesListFieldsOfTheirDetailTables) {
 
 TEST_F(SampleConfig, FieldSelectionTablesAreInLevelOrder) {
     for (const char* table : {"tcSelQSLY", "tcSelXZQH"}) {
-        const TRecordSet rs =
-            Q(QStringLiteral("select *  from %1 order by OrderID").arg(QString::fromLatin1(table)));
+        const TRecordSet rs = Q(Sql::Sheets::LevelTableItems(QString::fromLatin1(table)));
         ASSERT_GT(rs.RowCount(), 1) << table;
         EXPECT_EQ(rs.Value(0, "iLevel").toInt(), 1) << table;
         for (int r = 1; r < rs.RowCount(); ++r) {

@@ -46,7 +46,7 @@ TEST_F(NavBtnTest, EnablingFollowsTheDataSet) {
     auto* edit = Button(TqxNavBtnStyle::qxbsEdit);
     // Empty: nothing to delete, clear, search or move back to.
     for (auto* b : {first, prior, del, clear, query})
-        EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(b->isEnabled()) << "style " << static_cast<int>(b->qxBtnStyle);
     EXPECT_TRUE(append->isEnabled());
     Add("甲");
     Add("乙");

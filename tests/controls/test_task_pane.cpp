@@ -236,15 +236,20 @@ TEST_F(TaskPaneTest, DraggingNearAnEdgeOfTheMainWindowDocksThere) {
     FillPage("电子报件", 1, 1);
     const QRect m(Main->mapToGlobal(QPoint(0, 0)), Main->size());
     struct TCase {
+        const char* Edge;
         QPoint At;
         TqxDockAlign Align;
         Qt::DockWidgetArea Area;
     } cases[] = {
-        {{m.right() + 4, m.center().y()}, TqxDockAlign::Right, Qt::RightDockWidgetArea},
-        {{m.left() - 5, m.center().y()}, TqxDockAlign::Left, Qt::LeftDockWidgetArea},
-        {{m.center().x(), m.bottom() + 3}, TqxDockAlign::Bottom, Qt::BottomDockWidgetArea},
+        {"right", {m.right() + 4, m.center().y()}, TqxDockAlign::Right, Qt::RightDockWidgetArea},
+        {"left", {m.left() - 5, m.center().y()}, TqxDockAlign::Left, Qt::LeftDockWidgetArea},
+        {"bottom",
+         {m.center().x(), m.bottom() + 3},
+         TqxDockAlign::Bottom,
+         Qt::BottomDockWidgetArea},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Edge);
         if (Pane->DockAlign() != TqxDockAlign::None)
             Pane->Undock({1000, 150});
         QApplication::processEvents();

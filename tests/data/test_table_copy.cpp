@@ -41,6 +41,16 @@ TEST_F(TableCopyTest, CopiesStructureIndexesAndFilteredRows) {
         "身份证明");
 }
 
+TEST_F(TableCopyTest, AFilterTakesItsValuesBound) {
+    EXPECT_EQ(CopyTable(*Src, *Dst, "toRecImpDoc", true, {"RecID = ? and PartID = ?", {0, 2}}), 1);
+    EXPECT_EQ(Dst->Query("select ImpDocName from toRecImpDoc").Value(0, 0).toString(), "身份证明");
+    // The values also count the rows for a destination that lacks a column.
+    Dst->Execute("create table toOther (RecID long, Other varchar(5))");
+    EXPECT_EQ(CopyTable(*Src, *Dst, "toRecImpDoc", true, {"RecID = ?", {99}}, "", "toOther"), 0);
+    EXPECT_THROW(CopyTable(*Src, *Dst, "toRecImpDoc", true, {"RecID = ?", {5}}, "", "toOther"),
+                 EDatabaseError);
+}
+
 TEST_F(TableCopyTest, AFilterWithoutRowsStillGivesTheWholeStructure) {
     EXPECT_EQ(CopyTable(*Src, *Dst, "toRecImpDoc", true, "RecID = 99"), 0);
     const auto t = TCatalog(*Dst).FindTable("toRecImpDoc");

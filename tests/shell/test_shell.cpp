@@ -506,7 +506,7 @@ TEST_F(ShellTest, AboutBoxShowsMemoryWithThousandsSeparators) {
         const char* Text;
     } cases[] = {{0, "0 KB"}, {999, "999 KB"}, {1000, "1,000 KB"}, {16318480, "16,318,480 KB"}};
     for (const auto& c : cases)
-        EXPECT_EQ(MemoryText(c.KB), c.Text);
+        EXPECT_EQ(MemoryText(c.KB), c.Text) << c.KB << " KB";
     TAboutForm about;
     EXPECT_GT(PhysicalMemoryKB(), 0);
     EXPECT_TRUE(about.MemoryLabel()->text().endsWith(" KB"));

@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "data/mdi_host.h"
+#include "controls/mdi_host.h"
 #include "platform/ui/prompts.h"
 #include "workspace/act_items.h"
+#include "workspace/case_window.h"
 #include "workspace_fixture.h"
 
 namespace {
@@ -90,6 +91,7 @@ TEST_F(ActItemsTest, LoadFailuresAreReportedAndLeaveNoWindow) {
                  {4, "表单中有类型与结构不一致的表单！"},
                  {5, "个人设置了不显示可查阅的空表单，没有可以显示的表单！"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Result);
         UseFake(TCaseWindowKind::InSheet, c.Result);
         Prompts->Records.clear();
         TFakeCaseWindow::Destroyed = 0;
@@ -102,7 +104,7 @@ TEST_F(ActItemsTest, LoadFailuresAreReportedAndLeaveNoWindow) {
 
 TEST_F(ActItemsTest, WindowsThisBuildLacksAreReportedWithoutAWindow) {
     for (int tag : {kActInSheet, kActImpDoc, kActPrint, kActAutoPrint})
-        EXPECT_TRUE(Run(tag, 1));
+        EXPECT_TRUE(Run(tag, 1)) << tag;
     EXPECT_EQ(Host.Count(), 0);
     EXPECT_EQ(Prompts->Texts(), QStringList({CaseWindowMissingText(TCaseWindowKind::InSheet),
                                              CaseWindowMissingText(TCaseWindowKind::ImpDoc),
@@ -144,6 +146,40 @@ TEST_F(ActItemsTest, AutomaticPrintingNeverLeavesAWindow) {
     EXPECT_TRUE(Run(kActAutoPrint, 2, "另一案卷.mdb"));
     EXPECT_EQ(Host.Count(), 1);
     EXPECT_EQ(Prompts->Texts(), QStringList{"未配置可操作的输出表单！"});
+}
+
+TEST(CaseActions, ActionsComeFromTheRegistryByClassName) {
+    RegisterCaseActions();
+    TRecData data;
+    EXPECT_FALSE(data.Execute());          // no action
+    EXPECT_FALSE(data.CreateAction(203));  // a workflow action this client does not have
+    EXPECT_EQ(data.Action(), nullptr);
+    ASSERT_TRUE(data.CreateAction(999));
+    EXPECT_EQ(data.Action()->ActionTag(), 999);
+    EXPECT_TRUE(data.Execute());
+    EXPECT_EQ(data.Action(), nullptr);  // freed after running
+
+    UnregisterActItemClass("TImpDocItemType");
+    EXPECT_FALSE(data.CreateAction(208));
+    RegisterCaseActions();
+    ASSERT_TRUE(data.CreateAction(208));
+    EXPECT_NE(dynamic_cast<TImpDocItemType*>(data.Action()), nullptr);
+}
+
+TEST(CaseActions, SelectionChecksOfTheThreeActions) {
+    TScopedPrompts prompts;
+    TInSheetItemType inSheet;
+    TImpDocItemType impDoc;
+    TPrnSheetItemType prn;
+    EXPECT_TRUE(inSheet.CheckSelection(1));
+    EXPECT_TRUE(inSheet.CheckSelection(0));
+    EXPECT_FALSE(inSheet.CheckSelection(2));
+    EXPECT_TRUE(impDoc.CheckSelection(1 | 2));
+    EXPECT_FALSE(impDoc.CheckSelection(0));
+    EXPECT_FALSE(prn.CheckSelection(2));
+    EXPECT_EQ(prompts->Texts(), QStringList({"选择的案卷存在所在活动不一致的情况，不能同时填表！",
+                                             "多案卷同时选择时，不能进行要件操作！",
+                                             "多案卷同时选择时，不能进行打印操作！"}));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <QVariant>
 #include <memory>
 
+#include "controls/mdi_host.h"
 #include "data/app_path.h"
 #include "data/data_main.h"
-#include "data/mdi_host.h"
 #include "data/rec_data.h"
 #include "test_support.h"
 

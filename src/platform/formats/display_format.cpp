@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/formats/chinese_numerals.h"
-#include "platform/formats/convert_error.h"
 #include "platform/formats/date_format.h"
 #include "platform/formats/edit_mask.h"
 #include "platform/formats/format_settings.h"
 #include "platform/formats/number_format.h"
+#include "platform/text/convert.h"
 
 namespace {
 

@@ -52,6 +52,11 @@ QVariant ReadRegValue(TRegRoot root, const QString& keyPath, const QString& valu
     return QVariant(raw);
 }
 
+QString ReadRegString(TRegRoot root, const QString& keyPath, const QString& valueName) {
+    const QVariant v = ReadRegValue(root, keyPath, valueName);
+    return v.isValid() ? v.toString() : QString();
+}
+
 bool WriteRegValue(TRegRoot root, const QString& keyPath, const QString& valueName,
                    const QVariant& value) {
     const QString file = RegistryFileName(root);

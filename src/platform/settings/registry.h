@@ -17,6 +17,8 @@ QVariant ReadRegValue(TRegRoot root, const QString& keyPath, const QString& valu
 bool WriteRegValue(TRegRoot root, const QString& keyPath, const QString& valueName,
                    const QVariant& value);
 bool RegKeyExists(TRegRoot root, const QString& keyPath);
+// A text value; empty when the key or the value is missing.
+QString ReadRegString(TRegRoot root, const QString& keyPath, const QString& valueName);
 
 // Value kinds of the typed calls below.
 enum class TRegValueKind {

@@ -1,13 +1,21 @@
-// Every statement the program sends, in the Jet dialect, run against a schema that holds
-// the tables it names.
+// Every statement the program sends, in the Jet dialect, translated and run against a schema
+// that holds the tables it names: the texts of the catalogue (data/queries.h) as the program
+// sends them, and the statements of the corpus (tests/testdata/jet_corpus.txt).
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "test_support.h"
+
+// A text of the catalogue shows by its name in the test output.
+void PrintTo(const TSqlText* text, std::ostream* os) {
+    *os << text->Name().toStdString();
+}
 
 namespace {
 
@@ -30,6 +38,8 @@ QList<TEntry> ReadCorpus() {
 
 std::unique_ptr<TDatabase> CorpusDatabase(const QString& path) {
     auto db = TDatabase::Create(path);
+    // One transaction: the schema is written at once rather than statement by statement.
+    TTransaction transaction(*db);
     QFile f(TestDataDir() + "/jet_corpus_schema.sql");
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QString statement;
@@ -48,7 +58,65 @@ std::unique_ptr<TDatabase> CorpusDatabase(const QString& path) {
             db->Execute(statement);
         statement.clear();
     }
+    transaction.Commit();
     return db;
+}
+
+// What a text of the catalogue runs with here, by its name: what fills the %1, %2 … of a
+// template, the values bound to its "?" marks, the table a condition filters, and a statement
+// (SQLite's own) that prepares the schema for it.
+struct TSample {
+    QStringList Fill;
+    QVariantList Values;
+    QString Table;
+    QString Before;
+};
+
+const QString kSheetIds = QStringLiteral("1001,1002,1003,1004");
+
+const QHash<QString, TSample> kSamples = {
+    {"Businesses.NameOf", {{}, {101}}},
+    {"Businesses.ProcessDefinition", {{}, {101}}},
+    {"Businesses.GroupsOfBusinesses", {{"?,?,?"}, {101, 102, 103}}},
+    {"Businesses.DocumentGroupOfAlias", {{}, {101, "国有建设用地使用权首次登记"}}},
+    {"Businesses.DocumentTypes", {{}, {101}}},
+    {"Businesses.DocumentTypesOfGroup", {{}, {101, 1}}},
+    {"Sheets.SheetsOfBusiness", {{}, {101}}},
+    {"Sheets.FieldsOfSheet", {{}, {1001}}},
+    {"Sheets.SheetOfField", {{}, {100101}}},
+    {"Sheets.DesignsOfSheets", {{kSheetIds}}},
+    {"Sheets.TablesOfSheets", {{kSheetIds}}},
+    {"Sheets.SortColumnsOfSheets", {{kSheetIds}}},
+    {"Sheets.DetailLinksOfSheets", {{kSheetIds}}},
+    {"Sheets.GroupsOfBusiness", {{}, {101}}},
+    {"Sheets.GroupMembersOfBusiness", {{}, {101}}},
+    {"Sheets.GroupDisplayFieldsOfBusiness", {{}, {101}}},
+    {"Sheets.TablesOfBusiness", {{}, {101}}},
+    // The owner prefix of "qxMis.tcTDYTCode" is removed before the name is formatted in.
+    {"Sheets.LevelTableItems", {{"tcTDYTCode"}}},
+    // The schema here has the column that the statement adds to an older report file.
+    {"ReportFile.AddCaseGuid", {{}, {}, {}, "ALTER TABLE toRec DROP COLUMN RecGUID"}},
+    {"ReportFile.InsertCase", {{}, {1, 101, 5, "0D4E8A2C6B1F3E5A7C9D0B2F4A6C8E1B"}}},
+    {"ReportFile.InsertCasePublic", {{}, {1, "国有建设用地使用权首次登记"}}},
+    {"ReportFile.SetPageLocation",
+     {{}, {"和平里一号宗地首次登记\\R1_1_1_土地登记申请书第1页.jpg", 1}}},
+    {"ReportFile.TemplateRows", {{}, {}, "toSheetSQSP"}},
+    {"ReportFile.BusinessRow", {{}, {101}, "tcBiz"}},
+    {"Tables.Rows", {{"toSheetSQSP"}}},
+    {"Tables.RowsWhere", {{"toSheetSQSP", "RecID = 0"}}},
+    {"Tables.NoRows", {{"toSheetSQSP"}}},
+    {"Tables.CountOf", {{"select * from toSheetSQSP where RecID = 1"}}},
+    {"Tables.InsertRow", {{"toRecPub", "[RecID],[BizAliasName]", "?,?"}, {2, "土地抵押权登记"}}},
+};
+
+// The statement that runs a text of the catalogue here; a condition filters its table.
+QString RunnableText(const TSqlText& text, const TSample& sample) {
+    if (text.Kind() == TSqlText::TKind::Condition)
+        return Sql::Tables::RowsWhere(sample.Table, text());
+    QString sql = text();
+    for (const QString& fill : sample.Fill)
+        sql = sql.arg(fill);
+    return sql;
 }
 
 class JetCorpusTest : public ::testing::Test {
@@ -69,14 +137,52 @@ class JetCorpusTest : public ::testing::Test {
     QList<TEntry> Corpus = ReadCorpus();
 };
 
-TEST_F(JetCorpusTest, EveryStatementRuns) {
-    ASSERT_GT(Corpus.size(), 80);
+// One test per text of the catalogue, named after it (Sheets.FieldsOfSheet runs as
+// Sheets_FieldsOfSheet).
+class CatalogueTextTest : public JetCorpusTest,
+                          public ::testing::WithParamInterface<const TSqlText*> {};
+
+TEST_P(CatalogueTextTest, RunsAgainstTheCorpusSchema) {
+    const TSqlText& text = *GetParam();
+    const TSample sample = kSamples.value(text.Name());
+    const QString sql = RunnableText(text, sample);
+    ASSERT_FALSE(sql.contains(QRegularExpression("%\\d")))
+        << "fill the template: " << sql.toStdString();
+    // Each statement runs on the schema as it stands; what it changes is rolled back.
+    TTransaction transaction(*Db);
+    if (!sample.Before.isEmpty())
+        Db->ExecuteNative(sample.Before);
+    try {
+        TStatement st = Db->Prepare(sql);
+        ASSERT_EQ(st.ParameterCount(), sample.Values.size()) << "bind a value to every \"?\"";
+        st.BindAll(sample.Values);
+        if (st.IsQuery())
+            st.Fetch();
+        else
+            EXPECT_GE(st.Execute(), 0);
+    } catch (const EDatabaseError& err) {
+        ADD_FAILURE() << sql.toStdString() << "\n" << err.Message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueTextTest, ::testing::ValuesIn(TSqlText::All()),
+                         [](const ::testing::TestParamInfo<const TSqlText*>& info) {
+                             return QString(info.param->Name()).replace(u'.', u'_').toStdString();
+                         });
+
+TEST(Catalogue, NamesAreUniqueAndEverySampleNamesAText) {
+    QSet<QString> names;
+    for (const TSqlText* text : TSqlText::All()) {
+        EXPECT_FALSE(names.contains(text->Name())) << text->Name().toStdString();
+        names << text->Name();
+    }
+    for (auto it = kSamples.begin(); it != kSamples.end(); ++it)
+        EXPECT_TRUE(names.contains(it.key())) << it.key().toStdString();
+}
+
+TEST_F(JetCorpusTest, EveryCorpusStatementRuns) {
+    ASSERT_GT(Corpus.size(), 40);
     for (const TEntry& e : Corpus) {
-        // The probe adds a column that the schema here has already.
-        if (e.Id == u"add-case-guid-column") {
-            EXPECT_THROW(Db->Execute(e.Sql), EDatabaseError);
-            continue;
-        }
         try {
             TStatement st = Db->Prepare(e.Sql);
             if (st.IsQuery())
@@ -122,7 +228,7 @@ TEST_F(JetCorpusTest, HandCheckedAnswers) {
     EXPECT_EQ(sorted.RowCount(), expected);
 
     // The detail links name their tables through the text-as-condition IIF.
-    const TRecordSet links = Run("detail-links-of-sheets");
+    const TRecordSet links = Db->Query(Sql::Sheets::DetailLinksOfSheets(kSheetIds));
     ASSERT_GT(links.RowCount(), 0);
     for (int r = 0; r < links.RowCount(); ++r)
         EXPECT_FALSE(links.Value(r, "PhySheetName").toString().isEmpty());

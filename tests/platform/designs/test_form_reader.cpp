@@ -529,7 +529,8 @@ TEST(FormReaderDamage, CorruptedBytesNeverCrash) {
             QByteArray d = design;
             d[i] = bad;
             const TFormReadResult r = ReadFormStream(d);
-            EXPECT_TRUE(r.Ok() || (r.ErrorOffset >= 0 && r.ErrorOffset <= d.size()));
+            EXPECT_TRUE(r.Ok() || (r.ErrorOffset >= 0 && r.ErrorOffset <= d.size()))
+                << "byte " << i << " set to " << int(bad);
         }
     }
     for (const char bad : {'\x00', '\'', '#', '<', '(', '[', '{', '+', '$'}) {
@@ -537,7 +538,8 @@ TEST(FormReaderDamage, CorruptedBytesNeverCrash) {
             QByteArray d = text;
             d[i] = bad;
             const TFormReadResult r = ReadFormStream(d);
-            EXPECT_TRUE(r.Ok() || (r.ErrorOffset >= 0 && r.ErrorOffset <= d.size()));
+            EXPECT_TRUE(r.Ok() || (r.ErrorOffset >= 0 && r.ErrorOffset <= d.size()))
+                << "byte " << i << " set to " << int(bad);
         }
     }
 }

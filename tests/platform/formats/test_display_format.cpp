@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "platform/formats/chinese_numerals.h"
-#include "platform/formats/convert_error.h"
 #include "platform/formats/display_format.h"
 #include "platform/formats/format_settings.h"
+#include "platform/text/convert.h"
 
 namespace {
 

@@ -62,6 +62,23 @@ TEST(Registry, ValuesKeepTheirKind) {
     qunsetenv("FILORA_REGISTRY_DIR");
 }
 
+TEST(Registry, StringsAreEmptyWhenTheKeyOrTheValueIsMissing) {
+    TTempFolder temp;
+    qputenv("FILORA_REGISTRY_DIR", temp.Path().toUtf8());
+    EXPECT_EQ(
+        ReadRegString(TRegRoot::LocalMachine, "\\SOFTWARE\\Solvane\\QX500\\Client", "TempSysPath"),
+        "");
+    ASSERT_TRUE(WriteRegValue(TRegRoot::LocalMachine, "\\SOFTWARE\\Solvane\\QX500\\Client",
+                              "TempSysPath", "/srv/模板"));
+    EXPECT_EQ(
+        ReadRegString(TRegRoot::LocalMachine, "SOFTWARE\\Solvane\\QX500\\Client", "TempSysPath"),
+        "/srv/模板");
+    EXPECT_EQ(
+        ReadRegString(TRegRoot::CurrentUser, "SOFTWARE\\Solvane\\QX500\\Client", "TempSysPath"),
+        "");
+    qunsetenv("FILORA_REGISTRY_DIR");
+}
+
 TEST(Registry, TypedValuesFollowTheKeyPath) {
     TTempFolder t;
     qputenv("FILORA_REGISTRY_DIR", t.Path().toUtf8());

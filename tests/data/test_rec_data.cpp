@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "data/rec_data.h"
-#include "platform/ui/prompts.h"
-#include "workspace/act_items.h"
 
 namespace {
 
@@ -65,24 +63,6 @@ TEST(RecData, AssignReplacesItemsAndCopiesModes) {
     EXPECT_NE(copy.Items(0), source.Items(0));
 }
 
-TEST(RecData, ActionsComeFromTheRegistryByClassName) {
-    RegisterCaseActions();
-    TRecData data;
-    EXPECT_FALSE(data.Execute());          // no action
-    EXPECT_FALSE(data.CreateAction(203));  // a workflow action this client does not have
-    EXPECT_EQ(data.Action(), nullptr);
-    ASSERT_TRUE(data.CreateAction(999));
-    EXPECT_EQ(data.Action()->ActionTag(), 999);
-    EXPECT_TRUE(data.Execute());
-    EXPECT_EQ(data.Action(), nullptr);  // freed after running
-
-    UnregisterActItemClass("TImpDocItemType");
-    EXPECT_FALSE(data.CreateAction(208));
-    RegisterCaseActions();
-    ASSERT_TRUE(data.CreateAction(208));
-    EXPECT_NE(dynamic_cast<TImpDocItemType*>(data.Action()), nullptr);
-}
-
 TEST(RecData, BitOfCountsFromOne) {
     const struct {
         int N;
@@ -92,22 +72,6 @@ TEST(RecData, BitOfCountsFromOne) {
                  {13, 4095, 0}, {64, ~0ull, 1}, {0, ~0ull, 0}, {65, ~0ull, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(BitOf(c.N, c.Value), c.Bit) << c.N << " " << c.Value;
-}
-
-TEST(RecData, SelectionChecksOfTheThreeActions) {
-    TScopedPrompts prompts;
-    TInSheetItemType inSheet;
-    TImpDocItemType impDoc;
-    TPrnSheetItemType prn;
-    EXPECT_TRUE(inSheet.CheckSelection(1));
-    EXPECT_TRUE(inSheet.CheckSelection(0));
-    EXPECT_FALSE(inSheet.CheckSelection(2));
-    EXPECT_TRUE(impDoc.CheckSelection(1 | 2));
-    EXPECT_FALSE(impDoc.CheckSelection(0));
-    EXPECT_FALSE(prn.CheckSelection(2));
-    EXPECT_EQ(prompts->Texts(), QStringList({"选择的案卷存在所在活动不一致的情况，不能同时填表！",
-                                             "多案卷同时选择时，不能进行要件操作！",
-                                             "多案卷同时选择时，不能进行打印操作！"}));
 }
 
 }  // namespace

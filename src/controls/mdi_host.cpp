@@ -1,4 +1,4 @@
-#include "data/mdi_host.h"
+#include "controls/mdi_host.h"
 
 #include <QObject>
 #include <QVariant>

@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <exception>
 
-// A value that cannot be converted as asked, or a format that does not fit its value.
+// A value that cannot be converted as asked.
 class EConvertError : public std::exception {
   public:
     explicit EConvertError(const QString& message) : Message_(message), Utf8_(message.toUtf8()) {}
@@ -15,3 +16,7 @@ class EConvertError : public std::exception {
     QString Message_;
     QByteArray Utf8_;
 };
+
+// Null or empty gives 0; otherwise the value as a whole number (half to even, as OLE
+// variants convert); anything else raises EConvertError.
+int VarToInt(const QVariant& value);

@@ -7,8 +7,8 @@
 class QObject;
 
 // The frame window that holds the case windows, as the layers below the shell reach it:
-// the main window installs itself here, so that this layer needs no widgets. Windows are
-// the widgets inside the MDI frames, seen as objects.
+// the main window installs itself here, so that they need not know it. Windows are the
+// widgets inside the MDI frames, seen as objects.
 class TMDIHost {
   public:
     virtual ~TMDIHost() = default;

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "data/utils.h"
+#include "platform/system/files.h"
 
 namespace {
 

@@ -1,0 +1,274 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The SQL texts of the system, by name: the code runs them from here, and the tests run every
+// one of them against the sample configuration and the statement corpus, so that a text is
+// checked as the program sends it.
+//
+// Values are always bound ("?"). A template takes, for %1, %2 …, only what cannot be bound:
+// names of tables and columns from the configuration (checked with CheckIdentifier first),
+// lists of "?" marks, lists of sheet numbers from the configuration, or a condition of the
+// table copy.
+class TSqlText {
+  public:
+    enum class TKind {
+        Statement,  // a whole statement (or a template of one)
+        Condition   // what the table copy puts after "where"
+    };
+
+    TSqlText(const char* name, const char* text, TKind kind = TKind::Statement);
+    TSqlText(const TSqlText&) = delete;
+    TSqlText& operator=(const TSqlText&) = delete;
+
+    // The text; a template with its %1, %2 … filled in.
+    QString operator()() const { return Text_; }
+    template <typename... TArgs>
+    QString operator()(const TArgs&... args) const {
+        return Text_.arg(args...);
+    }
+
+    const QString& Name() const { return Name_; }
+    const QString& Text() const { return Text_; }
+    TKind Kind() const { return Kind_; }
+    bool IsTemplate() const { return Text_.contains(QLatin1String("%1")); }
+
+    // Every text of the catalogue, in the order of this file.
+    static const QList<const TSqlText*>& All();
+
+  private:
+    QString Name_;
+    QString Text_;
+    TKind Kind_;
+};
+
+namespace Sql {
+
+// ------------------------------------------------------------------ businesses
+
+namespace Businesses {
+
+// The businesses in display order, for the task pane and the business dialog.
+inline const TSqlText List{"Businesses.List",
+                           "Select BizName, BizID, Displayorder from tcBiz order by Displayorder"};
+
+// Bound: BizID.
+inline const TSqlText NameOf{"Businesses.NameOf", "select BizName from tcBiz where BizID = ?"};
+
+inline const TSqlText Ids{"Businesses.Ids", "select BizID from tcBiz"};
+
+// The workflow process of a business. Bound: BizID.
+inline const TSqlText ProcessDefinition{"Businesses.ProcessDefinition",
+                                        " Select ProcDefID from tcWFProcDef where BizID = ? "};
+
+// The group levels of the business dialog.
+inline const TSqlText Groups{"Businesses.Groups", "select * from vcReceiveGroupExpand "};
+
+// The groups of a list of businesses. %1: one "?" per business; bound: the BizIDs.
+inline const TSqlText GroupsOfBusinesses{"Businesses.GroupsOfBusinesses",
+                                         "select * from vcReceiveGroupBiz where BizID in (%1)"};
+
+// The document group of a business alias, -1 when it has none. Bound: BizID, the alias.
+inline const TSqlText DocumentGroupOfAlias{
+    "Businesses.DocumentGroupOfAlias",
+    "select IIF(ISNULL(impdocgroupid), -1, impdocgroupid) as impdocgroupid  "
+    "from tcbizalias  where bizid = ? and bizaliasname = ?"};
+
+// The document types of a business. Bound: BizID.
+inline const TSqlText DocumentTypes{
+    "Businesses.DocumentTypes",
+    " select * from tcImpDocType a    where a.BizID = ? order by a.DisplayOrder"};
+
+// The document types of a business in one document group. Bound: BizID, the group.
+inline const TSqlText DocumentTypesOfGroup{
+    "Businesses.DocumentTypesOfGroup",
+    " select * from tcImpDocType a    where a.BizID = ?     and a.impdocid in "
+    "(select b.impdocid                          from tcimpdocgroupdetail b    "
+    "                     where b.impdocgroupid = ? )  order by a.DisplayOrder "};
+
+}  // namespace Businesses
+
+// ------------------------------------------------------------------ sheets of a business
+
+// The statements with which the sheet engine reads a business's configuration. A list of
+// sheet numbers ("1011,1012") is formatted in, the numbers coming from the configuration.
+namespace Sheets {
+
+// The sheets of a business in display order. Bound: BizID.
+inline const TSqlText SheetsOfBusiness{
+    "Sheets.SheetsOfBusiness",
+    " select a.InSheetID, a.InSheetName, a.InSheetTypeID, 2 as InSecurityID,  0 as IsSysSheet, "
+    "0 as MutexID from "
+    "tcInSheet a where exists (select b.InSheetID from tcBizInSheet b where  "
+    "b.InSheetID=a.InSheetID and b.BizID = "
+    "?) order by a.DisplayOrder,a.InSheetID"};
+
+// The fields of a sheet, with the required and read-only bits as IfNULL and InSecurityID.
+// Bound: InSheetID.
+inline const TSqlText FieldsOfSheet{
+    "Sheets.FieldsOfSheet",
+    " select InFieldID, InSheetID, InFieldName, InFieldDescription, InFieldTypeID,  "
+    "InFieldTypeIntInfo, "
+    "InFieldTypeCharInfo, SeniorInFieldID, DataTypeID,  "
+    "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
+    "512 mod 2 = 1, 0, 1) as IfNULL,  InFieldDefault, ListTypeContent, UpdateField, 0 as "
+    "CoreUnique,  0 as "
+    "CheckField, 0 as RelUpdateField, 1 as FieldWrite, 1 as FieldReWrite,  "
+    "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 1024 mod 2 = 0, 2, 1) as "
+    "InSecurityID,  "
+    "InSheetPhyName, SourcePhyName, SourceSheetID, SourceFieldName, SourceFieldTypeID,  "
+    "InFieldProperty,AppendOperationInfo from vcInField where InSheetID = ?"};
+
+// The sheet a field belongs to. Bound: InFieldID.
+inline const TSqlText SheetOfField{"Sheets.SheetOfField",
+                                   "select InSheetID from tcInField where InFieldID = ?"};
+
+// The design rows of a list of sheets. %1: the sheet numbers.
+inline const TSqlText DesignsOfSheets{"Sheets.DesignsOfSheets",
+                                      " select * from tcInSheetDesign Where InSheetID in ( %1 ) "};
+
+// The tables the sheets write (ReadFlag 1) and the source tables they only read (0), with the
+// sheet each belongs to. %1: the sheet numbers.
+inline const TSqlText TablesOfSheets{
+    "Sheets.TablesOfSheets",
+    " SELECT InSheetOwner, InSheetPhyName, InSheetID, "
+    "Max(ReadFlag1) as ReadFlag, Max(SeniorInFieldID) as "
+    "InFieldID  FROM (select distinct InSheetOwner, InSheetPhyName, "
+    "InSheetID, 1 as ReadFlag1, "
+    "SeniorInFieldID  from vcInField where InSheetID in (%1)        "
+    " union        select distinct "
+    "SourceOwner, SourcePhyName, SourceSheetID, 0 as ReadFlag1, "
+    "SeniorInFieldID       from vcInField where "
+    "InSheetID in (%1) and SourceSheetID is not null)  GROUP BY "
+    "InSheetOwner, InSheetPhyName, InSheetID "
+    "ORDER BY InSheetID "};
+
+// The sort columns of the tables (property bit 4096; bit 8192 for descending). %1: the sheet
+// numbers.
+inline const TSqlText SortColumnsOfSheets{
+    "Sheets.SortColumnsOfSheets",
+    " select InSheetPhyName,InFieldName,orderValue from   (select distinct "
+    "InSheetPhyName,InFieldName,  "
+    "IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 8192 mod 2 = 1, 1, 0) as "
+    "orderValue  from "
+    "vcInField where InSheetID in (%1) and InFieldTypeID  not "
+    "in(102,108,115,116,162,165)  and "
+    "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1  union  select "
+    "distinct "
+    "SourcePhyName,InFieldName,  IIF(IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ "
+    "8192 mod 2 = 1, 1, "
+    "0) as orderValue  from vcInField where InSheetID in (%1) and SourceSheetID is not "
+    "null   and "
+    "IIF(IsNull(InFieldProperty),0,InFieldProperty) \\ 4096 mod 2 = 1   order by "
+    "InSheetPhyName)"};
+
+// The detail tables (kind 102) of multi-record sheets with the master table each follows.
+// %1: the sheet numbers.
+inline const TSqlText DetailLinksOfSheets{
+    "Sheets.DetailLinksOfSheets",
+    " select m.*, n.InSheetPhyName as MainPhySheetName from  "
+    "(select a.InFieldID, a.InSheetID, a.SeniorInFieldID,   "
+    "IIF(a.InSheetPhyName, a.InSheetPhyName, '') as PhySheetName,   "
+    "IIF(b.InSheetPhyName, b.InSheetPhyName, '') "
+    "as SeniorPhySheetName  from vcInField a left join vcInField b "
+    "on a.SeniorInFieldID = b.InFieldID  where "
+    "a.InFieldTypeID = 102 and a.InSheetID in (%1)) m,  tcInSheet n "
+    "where m.InSheetID = n.InSheetID and "
+    "(n.InSheetTypeID = 2 or n.InSheetTypeID = 3) "};
+
+// The sheet groups of a business in display order. Bound: BizID.
+inline const TSqlText GroupsOfBusiness{"Sheets.GroupsOfBusiness",
+                                       "select GroupID,GroupName,SeniorGroupID,displayorder,"
+                                       "GroupTypeID, GroupProperty,AddRecordHint from "
+                                       "TcInSheetGroup where BizID=? Order By DisplayOrder "};
+
+// The member sheets of the groups of a business. Bound: BizID.
+inline const TSqlText GroupMembersOfBusiness{
+    "Sheets.GroupMembersOfBusiness",
+    "select a.* from tcInsheetGroupDetail a,tcInsheetGroup b where a.groupid = b.groupid and "
+    "b.bizid=? order by "
+    "a.InsheetId"};
+
+// The display fields of the groups of a business. Bound: BizID.
+inline const TSqlText GroupDisplayFieldsOfBusiness{
+    "Sheets.GroupDisplayFieldsOfBusiness",
+    "select c.*,a.SeniorInFieldID,a.InFieldDescription,b.InSheetName, "
+    "a.InSheetID,a.InFieldName,b.InSheetPhyName "
+    "from  TcInField a,TcInSheet b,TcGroupDisplayField c,TcInSheetGroup d  where "
+    "a.InSheetID=b.InSheetID and "
+    "c.InFieldID=a.InFieldID and c.GroupID=d.GroupID and d.BizID=? Order By c.DisplayOrder"};
+
+// The tables the sheets of a business write, for a new report file. Bound: BizID.
+inline const TSqlText TablesOfBusiness{
+    "Sheets.TablesOfBusiness",
+    " select distinct a.InSheetPhyName from vcInField a where exists (select "
+    "b.InSheetID from tcBizInSheet b  where a.InsheetID=b.InsheetID and "
+    "b.BizID = ?) "};
+
+// The items of a level table (a selection list of the configuration) in tree order.
+// %1: the table.
+inline const TSqlText LevelTableItems{"Sheets.LevelTableItems",
+                                      "select *  from [%1] order by OrderID"};
+
+}  // namespace Sheets
+
+// ------------------------------------------------------------------ the case of a report file
+
+namespace ReportFile {
+
+// Whether the case table has its GUID column; AddCaseGuid adds it.
+inline const TSqlText ProbeCaseGuid{"ReportFile.ProbeCaseGuid", "Select RecGUID from toRec "};
+inline const TSqlText AddCaseGuid{"ReportFile.AddCaseGuid",
+                                  "alter table toRec add column RecGUID char(32) null "};
+
+// The case of a new report file. Bound: RecID, BizID, ProcDefID, RecGUID.
+inline const TSqlText InsertCase{"ReportFile.InsertCase",
+                                 " Insert into toRec(RecID, BizID, RecYear, RecYearNum, "
+                                 "ProcDefID,RecGUID) values( ?, ?, 2003, 1, ?, ?)"};
+
+// Bound: RecID, the business alias.
+inline const TSqlText InsertCasePublic{"ReportFile.InsertCasePublic",
+                                       "insert into toRecPub(RecID, BizAliasName) values(?, ?)"};
+
+inline const TSqlText BusinessOfCase{"ReportFile.BusinessOfCase", "select BizID from toRec "};
+inline const TSqlText CaseId{"ReportFile.CaseId", "select RecID from toRec"};
+inline const TSqlText CaseAndBusiness{"ReportFile.CaseAndBusiness",
+                                      "select RecID, BizID from toRec"};
+
+// Where the pages of the documents are stored, and a new place for one. Bound: the place,
+// ImpDocContentID.
+inline const TSqlText PageLocations{"ReportFile.PageLocations",
+                                    "select ImpDocContentID,ImpDocStorageLoc from toRecImpDocPage"};
+inline const TSqlText SetPageLocation{
+    "ReportFile.SetPageLocation",
+    "update toRecImpDocPage  set ImpDocStorageLoc = ?  where ImpDocContentID = ? "};
+
+// The rows a new report file takes from the configuration: the template rows of the case
+// tables, and the row of its business (bound: BizID).
+inline const TSqlText TemplateRows{"ReportFile.TemplateRows", "RecID = 0",
+                                   TSqlText::TKind::Condition};
+inline const TSqlText BusinessRow{"ReportFile.BusinessRow", "BizID = ?",
+                                  TSqlText::TKind::Condition};
+
+}  // namespace ReportFile
+
+// ------------------------------------------------------------------ whole tables
+
+// The table copy and the configuration builder. %1: the table; a column list holds checked
+// names in brackets.
+namespace Tables {
+
+inline const TSqlText Rows{"Tables.Rows", "select * from [%1]"};
+// %2: a condition of the Jet dialect.
+inline const TSqlText RowsWhere{"Tables.RowsWhere", "select * from [%1] where %2"};
+// Describes the columns of a table without reading a row.
+inline const TSqlText NoRows{"Tables.NoRows", "select * from [%1] where 1<>1"};
+// %1: a query.
+inline const TSqlText CountOf{"Tables.CountOf", "select count(*) from (%1)"};
+// %2: the columns, %3: one "?" per column.
+inline const TSqlText InsertRow{"Tables.InsertRow", "insert into [%1] (%2) values (%3)"};
+
+}  // namespace Tables
+
+}  // namespace Sql
