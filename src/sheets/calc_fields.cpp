@@ -7,7 +7,6 @@
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 #include "sheets/evaluator.h"
-#include "sheets/sheet.h"
 #include "sheets/sheet_data.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
 #include "sheets/calc_fields.h"
-#include "sheets/sheet.h"
 #include "sheets/sheet_ctrl.h"
 #include "sheets/sheet_data.h"
 
@@ -78,9 +77,9 @@ void TDicTableField::ReadDictionary() {
     // names the table.
     const QString table = (DicOwner + u'.' + DicTable).section(u'.', 1);
     try {
-        if (Sheet && Sheet->Host)
-            DicData.Open(Sheet->Host->ConfigConnection().Query(QStringLiteral("select * from ") +
-                                                               CheckIdentifier(table)));
+        if (Sheet && Sheet->SheetHost())
+            DicData.Open(Sheet->SheetHost()->ConfigConnection().Query(
+                QStringLiteral("select * from ") + CheckIdentifier(table)));
     } catch (const EDatabaseError&) {
         DicData.Close();
     }

@@ -8,7 +8,6 @@
 #include "platform/db/typed_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/prompts.h"
-#include "sheets/sheet.h"
 #include "sheets/sheet_data.h"
 
 QStringList SplitListText(const QString& text, QChar delimiter) {
@@ -138,9 +137,9 @@ TCustomField::~TCustomField() {
 }
 
 TSheetData* TCustomField::Data() const {
-    if (!Sheet || !Sheet->Host || DataIndex < 0)
+    if (!Sheet || !Sheet->SheetHost() || DataIndex < 0)
         return nullptr;
-    return Sheet->Host->DataAt(DataIndex);
+    return Sheet->SheetHost()->DataAt(DataIndex);
 }
 
 TField* TCustomField::Column(const QString& name) const {
@@ -174,7 +173,7 @@ QString TCustomField::GetText() const {
 }
 
 void TCustomField::SetDefault(const QVariant& value) {
-    if (!Sheet || Sheet->ReadOnly || ReadOnly || value.toString().trimmed().isEmpty())
+    if (!Sheet || Sheet->IsReadOnly() || ReadOnly || value.toString().trimmed().isEmpty())
         return;
     TField* f = OwnColumn();
     if (!f)
@@ -365,8 +364,8 @@ QString TCustomField::BuildValueList(const QString& ids) const {
     for (const QString& idText : ids.split(u';', Qt::SkipEmptyParts)) {
         const int id = idText.trimmed().toInt();
         const TCustomField* found = Sheet ? Sheet->FieldByID(id) : nullptr;
-        if (!found && Sheet && Sheet->Host)
-            found = Sheet->Host->FieldElsewhere(id, Sheet);
+        if (!found && Sheet && Sheet->SheetHost())
+            found = Sheet->SheetHost()->FieldElsewhere(id, Sheet);
         out << QString::number(id) + u'=' + (found ? found->GetText() : QString());
     }
     return out.join(u';');

@@ -9,7 +9,6 @@
 #include "platform/db/client_data_set.h"
 #include "sheets/sheet_view.h"
 
-class TCustomSheet;
 class TSheetData;
 
 // Splits a list text of the metadata: items at the delimiter or at blanks, leading blanks
@@ -34,7 +33,8 @@ class TCustomField {
     TCustomField(const TCustomField&) = delete;
     TCustomField& operator=(const TCustomField&) = delete;
 
-    TCustomSheet* Sheet = nullptr;
+    // The sheet the field belongs to.
+    TFieldOwner* Sheet = nullptr;
     QString FieldName;
     QString InSheetPhyName;
     QString SourcePhyName;

@@ -3,16 +3,15 @@
 
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
-#include "sheets/sheet.h"
 #include "sheets/sheet_data.h"
 
 namespace {
 
 TSheetData* DataNamed(const TCustomField& field, const QString& phyName) {
-    if (phyName.isEmpty() || !field.Sheet || !field.Sheet->Host)
+    if (phyName.isEmpty() || !field.Sheet || !field.Sheet->SheetHost())
         return nullptr;
-    const int i = field.Sheet->Host->IndexOfTable(phyName);
-    return i < 0 ? nullptr : field.Sheet->Host->DataAt(i);
+    const int i = field.Sheet->SheetHost()->IndexOfTable(phyName);
+    return i < 0 ? nullptr : field.Sheet->SheetHost()->DataAt(i);
 }
 
 bool IsBlankText(const QVariant& v) {
@@ -327,7 +326,7 @@ void TImageField::DoubleClicked() {
 void TImageField::EditPicture() {
     if (!Data() || !OwnColumn())
         return;
-    if (TSheetView* view = Sheet && Sheet->Host ? Sheet->Host->View() : nullptr)
+    if (TSheetView* view = Sheet && Sheet->SheetHost() ? Sheet->SheetHost()->View() : nullptr)
         view->EditPicture(*this);
 }
 

@@ -23,7 +23,7 @@ struct TSaveResult {
 };
 
 // One input form of a business.
-class TCustomSheet : public TSheetDataListener {
+class TCustomSheet : public TSheetDataListener, public TFieldOwner {
   public:
     TCustomSheet() = default;
     virtual ~TCustomSheet();
@@ -70,20 +70,20 @@ class TCustomSheet : public TSheetDataListener {
     virtual TSaveResult Save() { return {}; }
     // The quiet write of the pending rows: the sheet stays modified as it was.
     virtual TSaveResult Apply() { return {}; }
-    virtual void UpdateFields(bool currentOnly, const QString& targets);
-    virtual void SendFieldMessage(const QString& name, const QString& targets,
-                                  const QVariant& value);
+    void UpdateFields(bool currentOnly, const QString& targets) override;
+    void SendFieldMessage(const QString& name, const QString& targets,
+                          const QVariant& value) override;
     virtual void AppendRecord(int groupSeniorID);
 
     // ---- interfaces ----------------------------------------------------------------------------
     void SetActive(bool flag);
-    void SetModified(bool flag);
+    void SetModified(bool flag) override;
     void SetEditable(bool flag);
     void SetReadOnly(bool flag);
     bool CheckAndSave();
     void GotoVersion(int n);
     bool DeleteDetail(int n);
-    TSheetData* MainData() const;
+    TSheetData* MainData() const override;
     bool HasData() const { return HasData_; }
     int DataCount() const;
     QList<TSheetData*> Datas() const;
@@ -91,7 +91,7 @@ class TCustomSheet : public TSheetDataListener {
     int FieldCount() const { return static_cast<int>(Fields.size()); }
     int IndexOfFieldID(int id) const;
     int IndexOfFieldName(const QString& name) const;
-    TCustomField* FieldByID(int id) const;
+    TCustomField* FieldByID(int id) const override;
     TCustomField* FindFieldByCharInfo(const QString& text, int seniorID) const;
     void CalculateField(TCustomField* field);
     void ResetCalculated();
@@ -102,7 +102,10 @@ class TCustomSheet : public TSheetDataListener {
     void EnsureFields();
     void SetHookOnChange(bool flag);
     // The field of a column of a data (first by name, without regard to case).
-    TCustomField* FieldOfColumn(const TSheetData* data, const QString& column) const;
+    TCustomField* FieldOfColumn(const TSheetData* data, const QString& column) const override;
+
+    TSheetHost* SheetHost() const override { return Host; }
+    bool IsReadOnly() const override { return ReadOnly; }
 
     // Runs after the first read of the data, to know HasData.
     void NoteHasData(bool has) { HasData_ = has; }
@@ -144,3 +147,8 @@ class TInSheet : public TCustomSheet {
     bool AfterWritePending_ = false;
     bool FullSavePending_ = false;
 };
+
+// The sheet of a field.
+inline TCustomSheet* SheetOf(const TCustomField& field) {
+    return static_cast<TCustomSheet*>(field.Sheet);
+}

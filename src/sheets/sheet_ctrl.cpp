@@ -300,9 +300,9 @@ TCustomField* TInSheetCtrl::FieldOfSheet(int sheetID, int fieldID) const {
     return s < 0 ? nullptr : Sheets[s]->FieldByID(fieldID);
 }
 
-TCustomField* TInSheetCtrl::FieldElsewhere(int fieldID, const TCustomSheet* except) const {
+TCustomField* TInSheetCtrl::FieldElsewhere(int fieldID, const TFieldOwner* except) const {
     for (const auto& sheet : Sheets) {
-        if (sheet.get() == except)
+        if (static_cast<const TFieldOwner*>(sheet.get()) == except)
             continue;
         if (TCustomField* f = sheet->FieldByID(fieldID))
             return f;
@@ -350,8 +350,8 @@ void TInSheetCtrl::SendFieldMessage(const QString& name, const QString& targets,
 void TInSheetCtrl::NoteInputChanged(TCustomField* field) {
     // A sheet not shown hears no change events: what depends on the new value is calculated
     // when the sheet is shown or written.
-    if (field->Sheet && !field->Sheet->Active)
-        field->Sheet->CalculationPending = true;
+    if (TCustomSheet* sheet = SheetOf(*field); sheet && !sheet->Active)
+        sheet->CalculationPending = true;
 }
 
 namespace {

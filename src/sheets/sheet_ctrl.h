@@ -7,62 +7,11 @@
 #include <map>
 #include <memory>
 
+#include "sheets/groups.h"
 #include "sheets/sheet.h"
 
 class TDatabase;
 class TInSheetCtrl;
-
-struct TGroupDisplayField {
-    int GroupID = 0;
-    int InSheetID = 0;
-    int InFieldID = 0;
-    QString InFieldName;
-    QString DataKey;
-    QString InSheetName;
-    QString InFieldDescription;
-    int DisplayOrder = 0;
-};
-
-class TInsheetGroup;
-
-struct TInsheetGroupDetail {
-    int InSheetID = 0;
-    int GroupID = 0;
-    QString InSheetName;
-    int SheetIndex = -1;
-    TSheetData* Data = nullptr;
-    TInsheetGroup* Group = nullptr;
-    bool AllowAddRows = true;
-    bool SheetIsInRecordNode = false;
-    bool SheetIsRelation = false;
-};
-
-class TInsheetGroup {
-  public:
-    int GroupID = 0;
-    QString GroupName;
-    int SeniorGroupID = 0;
-    int BizID = 0;
-    QString AddRecordHint;
-    int DisplayOrder = 0;
-    int GroupTypeID = 0;
-    bool GroupIsDisplaySingleNode = false;
-    bool GroupIsInRecordNode = false;
-    bool GroupAlwaysList = false;
-    int Position = -1;
-    int DisplayInSheetID = -1;
-    QString DisplayDataKey;
-    int DisplayInFieldID = -1;
-    QString DisplayFieldName;
-    std::vector<std::unique_ptr<TInsheetGroupDetail>> Details;
-    QList<TInsheetGroup*> Children;
-    QList<TGroupDisplayField> DisplayFields;
-    TInsheetGroup* Parent = nullptr;
-
-    TInsheetGroupDetail* DetailOfSheet(int inSheetID) const;
-    // The member that holds the display field.
-    TInsheetGroupDetail* DisplayDetail() const;
-};
 
 // Load results.
 enum { kLoadOk = 0, kLoadNoSheet = 1, kLoadNoTable = 3, kLoadNoMainData = 4 };
@@ -145,7 +94,7 @@ class TInSheetCtrl : public TSheetHost {
     TSheetData* DataAt(int index) const override;
     int IndexOfTable(const QString& phyName) const override { return IndexOfDataUpper(phyName); }
     TCustomField* FieldOfSheet(int sheetID, int fieldID) const override;
-    TCustomField* FieldElsewhere(int fieldID, const TCustomSheet* except) const override;
+    TCustomField* FieldElsewhere(int fieldID, const TFieldOwner* except) const override;
     void SheetModifiedChanged(TCustomSheet& sheet, bool modified) override;
     bool WritesOnSwitch() const override { return WriteOnSwitch; }
     void SelectPhrase(TCustomField& field) override;

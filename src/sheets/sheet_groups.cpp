@@ -30,17 +30,6 @@ void WithRowsAllowed(TSheetData* d, F body) {
 
 }  // namespace
 
-TInsheetGroupDetail* TInsheetGroup::DetailOfSheet(int inSheetID) const {
-    for (const auto& d : Details)
-        if (d->InSheetID == inSheetID)
-            return d.get();
-    return nullptr;
-}
-
-TInsheetGroupDetail* TInsheetGroup::DisplayDetail() const {
-    return DetailOfSheet(DisplayInSheetID);
-}
-
 TInsheetGroup* TInSheetCtrl::Group(int groupID) const {
     const auto it = Groups.find(groupID);
     return it == Groups.end() ? nullptr : it->second.get();

@@ -7,6 +7,7 @@
 class TDatabase;
 class TSheetData;
 class TCustomField;
+class TFieldOwner;
 class TCustomSheet;
 class TInSheet;
 class TImageField;
@@ -59,7 +60,7 @@ class TSheetHost {
     // The field of another sheet, by sheet and field number; null if none.
     virtual TCustomField* FieldOfSheet(int sheetID, int fieldID) const = 0;
     // The field of that number in any sheet but `except`.
-    virtual TCustomField* FieldElsewhere(int fieldID, const TCustomSheet* except) const = 0;
+    virtual TCustomField* FieldElsewhere(int fieldID, const TFieldOwner* except) const = 0;
     virtual void UpdateFields(bool currentOnly, const QString& targets) = 0;
     virtual void SendFieldMessage(const QString& name, const QString& targets,
                                   const QVariant& value) = 0;
@@ -71,4 +72,22 @@ class TSheetHost {
     virtual void SelectPhrase(TCustomField& field) = 0;
     // The windows, when there are any.
     virtual TSheetView* View() const = 0;
+};
+
+// What a field asks of the sheet it belongs to; the sheet implements it.
+class TFieldOwner {
+  public:
+    virtual ~TFieldOwner() = default;
+    // The controller of the sheet; null for a sheet of no controller.
+    virtual TSheetHost* SheetHost() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    virtual TSheetData* MainData() const = 0;
+    virtual TCustomField* FieldByID(int id) const = 0;
+    // The field of a column of a table (by name, without regard to case); null if none.
+    virtual TCustomField* FieldOfColumn(const TSheetData* data, const QString& column) const = 0;
+    virtual void SetModified(bool flag) = 0;
+    // The fields that an input's change updates or tells, in this sheet or others.
+    virtual void UpdateFields(bool currentOnly, const QString& targets) = 0;
+    virtual void SendFieldMessage(const QString& name, const QString& targets,
+                                  const QVariant& value) = 0;
 };

@@ -12,6 +12,7 @@
 #include "data/data_main.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/widget_prompts.h"
+#include "shell/app_title.h"
 #include "shell/main_window.h"
 #include "shell/report_commands.h"
 #include "shell/single_instance.h"
@@ -53,11 +54,6 @@ class TStartupProbe : public QObject {
 };
 
 }  // namespace
-
-QString ApplicationTitle() {
-    return QStringLiteral("Lumara03") + QStringLiteral("[") + QStringLiteral("电子报件") +
-           QStringLiteral("平台]");
-}
 
 int RunFilora(const QStringList& arguments) {
     QStringList args = arguments;

@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-// The title of the program, as the single-instance check and the first caption use it.
-QString ApplicationTitle();
-
 // The program's entry once the application object exists: the single-instance check, the
 // main window with its start-up checks, the business dialog right after the window shows,
 // and the message loop. Returns the exit code. The arguments may carry --home DIR.

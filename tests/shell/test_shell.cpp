@@ -32,6 +32,7 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
 #include "shell/about_form.h"
+#include "shell/app_title.h"
 #include "shell/case_placeholder_form.h"
 #include "shell/ini_options.h"
 #include "shell/main_window.h"

@@ -159,7 +159,3 @@ QString ChineseDate(const QDate& date) {
     return DateDigits(date.year()) + u'年' + ChineseDayOrMonth(date.month(), false) + u'月' +
            ChineseDayOrMonth(date.day(), true) + u'日';
 }
-
-QString ChineseMonthName(int month) {
-    return ChineseDayOrMonth(month, false) + u'月';
-}

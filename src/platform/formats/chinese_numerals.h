@@ -14,6 +14,3 @@ QString NumberCapitals(double x);
 
 // A date in Chinese numerals: 2008-10-20 gives 二○○八年十月二十日.
 QString ChineseDate(const QDate& date);
-
-// The name of a month in Chinese numerals: 一月, 十月, 十二月.
-QString ChineseMonthName(int month);

@@ -1,7 +1,5 @@
 #include "platform/formats/format_settings.h"
 
-#include "platform/formats/chinese_numerals.h"
-
 TFormatSettings SystemFormatSettings() {
     TFormatSettings s;
     s.DateSeparator = u'/';
@@ -12,10 +10,11 @@ TFormatSettings SystemFormatSettings() {
     s.LongTimeFormat = QStringLiteral("H:mm:ss");
     s.TimeAMString = QStringLiteral("上午");
     s.TimePMString = QStringLiteral("下午");
-    for (int m = 1; m <= 12; ++m) {
+    for (int m = 1; m <= 12; ++m)
         s.ShortMonthNames << QStringLiteral("%1月").arg(m);
-        s.LongMonthNames << ChineseMonthName(m);
-    }
+    s.LongMonthNames =
+        QStringLiteral("一月,二月,三月,四月,五月,六月,七月,八月,九月,十月,十一月,十二月")
+            .split(u',');
     s.ShortDayNames = QStringLiteral("周日,周一,周二,周三,周四,周五,周六").split(u',');
     s.LongDayNames = QStringLiteral("星期日,星期一,星期二,星期三,星期四,星期五,星期六").split(u',');
     s.CurrencyString = QStringLiteral("¥");

@@ -14,7 +14,7 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
 #include "platform/widgets/db_controls.h"
-#include "sheets/binding/sheet_binder.h"
+#include "platform/widgets/vcl_values.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
 #include "sheets/kinds.h"
@@ -73,14 +73,18 @@ void InsertText(QWidget* control, const QString& text) {
 
 }  // namespace
 
-void BindField(TCustomField& field, QWidget* control, TSheetBinder& binder) {
-    // The binding of another control goes first, with its event filters.
-    field.Control.reset();
-    field.Control = std::make_unique<TFieldBinding>(field, control, binder);
+QColor DesignColor(const QVariant& value) {
+    return value.isNull() ? QColor() : VclColor(value.toLongLong());
 }
 
-TFieldBinding::TFieldBinding(TCustomField& field, QWidget* control, TSheetBinder& binder)
-    : F_(field), Control_(control), Binder_(binder) {
+void BindField(TCustomField& field, QWidget* control, TSheetView& view) {
+    // The binding of another control goes first, with its event filters.
+    field.Control.reset();
+    field.Control = std::make_unique<TFieldBinding>(field, control, view);
+}
+
+TFieldBinding::TFieldBinding(TCustomField& field, QWidget* control, TSheetView& view)
+    : F_(field), Control_(control), View_(view) {
     BindCommon();
     if (dynamic_cast<TSysDateField*>(&F_))
         BindSysDate();
@@ -123,7 +127,7 @@ void TFieldBinding::TakeText(TCustomField& field, TField* column, const QString&
 
 void TFieldBinding::BindCommon() {
     QWidget* control = Control_;
-    TCustomSheet* sheet = F_.Sheet;
+    TCustomSheet* sheet = SheetOf(F_);
     control->installEventFilter(this);
     // A grid's mouse events reach its viewport.
     if (auto* view = qobject_cast<QAbstractItemView*>(control))
@@ -269,7 +273,7 @@ void TFieldBinding::BindBrowse() {
 void TFieldBinding::BindBrowseDetail() {
     auto& field = static_cast<TBrowseDetailField&>(F_);
     auto* grid = dynamic_cast<TDBGrid*>(Control_.data());
-    TCustomSheet* sheet = field.Sheet;
+    TCustomSheet* sheet = SheetOf(field);
     if (!grid || !sheet)
         return;
     for (TGridColumn& c : grid->Columns()) {
@@ -381,13 +385,13 @@ bool TFieldBinding::eventFilter(QObject* watched, QEvent* event) {
     auto* grid = dynamic_cast<TDBGrid*>(view);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
-        TCustomSheet* sheet = F_.Sheet;
+        TCustomSheet* sheet = SheetOf(F_);
         if (text && !cellEditor && sheet && sheet->Host) {
             const bool enter = event->type() == QEvent::FocusIn && !F_.ReadOnly &&
                                sheet->Editable && !sheet->ReadOnly;
-            Binder_.SetCommand(
+            View_.SetCommand(
                 kCmdPhrase, true,
-                enter ? std::function<void()>([this] { F_.Sheet->Host->SelectPhrase(F_); })
+                enter ? std::function<void()>([this] { F_.Sheet->SheetHost()->SelectPhrase(F_); })
                       : std::function<void()>(),
                 enter);
         }

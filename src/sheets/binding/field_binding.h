@@ -1,22 +1,26 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include "sheets/sheet_view.h"
 
 class QWidget;
 class QCheckBox;
 class TDBGrid;
-class TSheetBinder;
 class TField;
+
+// A colour of a sheet's design; invalid for none.
+QColor DesignColor(const QVariant& value);
 
 // A field shown in a control: what is typed goes to the field's column as the field takes it,
 // the keys of the program's inputs work in the control, and a double-click reaches the field.
 // The field owns it; it goes with the field, or when the field is bound to another control.
 class TFieldBinding : public QObject, public TFieldControl {
   public:
-    TFieldBinding(TCustomField& field, QWidget* control, TSheetBinder& binder);
+    TFieldBinding(TCustomField& field, QWidget* control, TSheetView& view);
     ~TFieldBinding() override;
 
     QWidget* Control() const { return Control_; }
@@ -43,8 +47,8 @@ class TFieldBinding : public QObject, public TFieldControl {
 
     TCustomField& F_;
     QPointer<QWidget> Control_;
-    TSheetBinder& Binder_;
+    TSheetView& View_;
 };
 
 // Binds a field to a control (or binds it again to another).
-void BindField(TCustomField& field, QWidget* control, TSheetBinder& binder);
+void BindField(TCustomField& field, QWidget* control, TSheetView& view);

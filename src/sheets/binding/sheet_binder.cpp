@@ -36,14 +36,6 @@ void ForEachChild(QWidget* parent, const std::function<void(QWidget*)>& fn) {
     }
 }
 
-}  // namespace
-
-QColor DesignColor(const QVariant& value) {
-    return value.isNull() ? QColor() : VclColor(value.toLongLong());
-}
-
-namespace {
-
 // The controls of a sheet: the container they are made in.
 struct TSheetWidgets : TSheetControls {
     QPointer<QWidget> Container;
@@ -117,7 +109,7 @@ void TSheetBinder::EditPicture(TImageField& field) {
     TInSheetImageEditForm form(control ? control->window() : nullptr);
     form.JpegAllowed = WidgetClass(control) == u"TqxDBImage";
     form.Bind(&d->DataSource, field.FieldName);
-    const TCustomSheet* sheet = field.Sheet;
+    const TCustomSheet* sheet = SheetOf(field);
     form.SetReadOnly(field.ReadOnly || (sheet && (sheet->ReadOnly || !sheet->Editable)));
     form.exec();
 }

@@ -7,17 +7,11 @@
 
 #include "sheets/sheet_view.h"
 
-#include <QColor>
-#include <QVariant>
-
 class QAction;
 class QWidget;
 class TClientDataSet;
 class TDBGrid;
 class TInSheetCtrl;
-
-// A colour of a sheet's design; invalid for none.
-QColor DesignColor(const QVariant& value);
 
 // The command items that the controller and the sheets drive, found by their tag.
 class TCommandRegistry {

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The title of the program, as the single-instance check and the first caption use it.
+QString ApplicationTitle();
