@@ -98,7 +98,10 @@ void BM_BuildSheetTree500Records(benchmark::State& state) {
     TInSheetCtrl* c = form->Controller();
     // 500 group records: 100 parcels with four owners each.
     TDatabase& rec = *Data().RecConn();
-    {
+    // The records are made once, however often the benchmark is repeated.
+    static bool made = false;
+    if (!made) {
+        made = true;
         TTransaction tx(rec);
         int owner = 0;
         for (int p = 1; p <= 100; ++p) {

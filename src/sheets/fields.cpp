@@ -92,8 +92,7 @@ std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className) {
 }
 
 QString FieldClassNameOfKind(int kind, int dataType, int mode) {
-    static const QList<int> kPlainInMode2 = {103, 110, 112, 113, 114, 133, 1006, 1007};
-    if (mode == 2 && kPlainInMode2.contains(kind))
+    if (mode == 2 && IsPlainInMode2(kind))
         return QStringLiteral("TCustomField");
     switch (kind) {
         case kFieldPlain:

@@ -38,6 +38,24 @@ enum TFieldKind : int {
     kFieldNotCopied2 = 1007,
 };
 
+// Kinds that controller mode 2 makes plain inputs: the kinds with no class of their own that
+// take input (103, 110, 112, 114, 133), the system date and the kinds never copied.
+inline bool IsPlainInMode2(int kind) {
+    switch (kind) {
+        case 103:
+        case 110:
+        case 112:
+        case kFieldSysDate:
+        case 114:
+        case 133:
+        case kFieldNotCopied1:
+        case kFieldNotCopied2:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Fields that show required documents (their sheets are saved and read again with them).
 inline bool IsImpDocKind(int kind) {
     return kind == kFieldImpDocCheck || kind == kFieldImpDocProperty;
