@@ -1,5 +1,6 @@
 #include "sheets/dic_field.h"
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -79,8 +80,8 @@ void TDicTableField::ReadDictionary() {
     const QString table = (DicOwner + u'.' + DicTable).section(u'.', 1);
     try {
         if (Sheet && Sheet->Host)
-            DicData.Open(Sheet->Host->ConfigConnection().Query(QStringLiteral("select * from ") +
-                                                               CheckIdentifier(table)));
+            DicData.Open(Sheet->Host->ConfigConnection().Query(
+                Sql::Sheets::DictionaryRows(CheckIdentifier(table))));
     } catch (const EDatabaseError&) {
         DicData.Close();
     }

@@ -3,6 +3,7 @@
 
 #include <QScopeGuard>
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -38,8 +39,8 @@ void TSheetData::AttachEvents() {
 void TSheetData::Read(TDatabase& db, int recID) {
     Db_ = &db;
     RecID = recID;
-    SQLText = QStringLiteral("select * from %1 where RecID = %2").arg(PhyName).arg(recID);
-    DataSet.OpenTable(db, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {recID});
+    SQLText = Sql::Tables::RowsWhere(CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase());
+    DataSet.OpenTable(db, CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase(), {recID});
     IsEmpty = DataSet.IsEmpty();
     DetailFieldName = HasField(kDetailNum) ? kDetailNum : QString();
     if (!DataSet.IsEmpty()) {
@@ -83,7 +84,7 @@ void TSheetData::Open() {
     try {
         const QString filter = DataSet.Filter();
         const bool filtered = DataSet.Filtered();
-        DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {RecID});
+        DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase(), {RecID});
         IsEmpty = DataSet.IsEmpty();
         for (int i = 0; i < DataSet.FieldCount(); ++i) {
             TField* f = DataSet.Field(i);
