@@ -9,13 +9,14 @@
 //
 // Values are always bound ("?"). A template takes, for %1, %2 …, only what cannot be bound:
 // names of tables and columns from the configuration (checked with CheckIdentifier first),
-// lists of "?" marks, lists of sheet numbers from the configuration, or a condition of the
-// table copy.
+// lists of "?" marks, lists of sheet numbers from the configuration, a condition of this
+// catalogue, or a condition of the table copy.
 class TSqlText {
   public:
     enum class TKind {
         Statement,  // a whole statement (or a template of one)
-        Condition   // what the table copy puts after "where"
+        Condition,  // what a read of a whole table puts after "where"
+        Order       // what a read of a whole table puts after "order by"
     };
 
     TSqlText(const char* name, const char* text, TKind kind = TKind::Statement);
@@ -211,6 +212,9 @@ inline const TSqlText TablesOfBusiness{
 inline const TSqlText LevelTableItems{"Sheets.LevelTableItems",
                                       "select *  from [%1] order by OrderID"};
 
+// The rows of the dictionary table of a dictionary field. %1: the table.
+inline const TSqlText DictionaryRows{"Sheets.DictionaryRows", "select * from [%1]"};
+
 }  // namespace Sheets
 
 // ------------------------------------------------------------------ the case of a report file
@@ -252,6 +256,57 @@ inline const TSqlText BusinessRow{"ReportFile.BusinessRow", "BizID = ?",
                                   TSqlText::TKind::Condition};
 
 }  // namespace ReportFile
+
+// ------------------------------------------------------------------ the tables of the sheets
+
+// The tables of the report file that the sheets read and write, and the group records of the
+// case in toBiz<BizID>GroupInfo. %1: the table, a checked name.
+namespace CaseTables {
+
+// The rows of the open case, in a table of the sheets or of the group records. Bound: RecID.
+inline const TSqlText RowsOfCase{"CaseTables.RowsOfCase", "RecID = ?", TSqlText::TKind::Condition};
+
+}  // namespace CaseTables
+
+namespace GroupRecords {
+
+// The group records in tree order: by group, then by number.
+inline const TSqlText InTreeOrder{"GroupRecords.InTreeOrder", "GroupID,DetailNum1",
+                                  TSqlText::TKind::Order};
+
+// A new group record. Bound: RecID, GroupID, DetailNum1, GroupSeniorID, RecordGUID.
+inline const TSqlText Insert{
+    "GroupRecords.Insert",
+    "Insert into %1(RecID,GroupID,DetailNum1,GroupSeniorID,RecordGUID)Values(?,?,?,?,?)"};
+
+// One group record, by its number. Bound: RecID, GroupID, DetailNum1.
+inline const TSqlText Record{"GroupRecords.Record", "RecID=? and GroupID=? and  DetailNum1=?",
+                             TSqlText::TKind::Condition};
+
+// The group records of a group under one record of its senior group. Bound: RecID, GroupID,
+// GroupSeniorID.
+inline const TSqlText ChildRecords{"GroupRecords.ChildRecords",
+                                   "RecID=? and GroupID=? and  GroupSeniorID=?",
+                                   TSqlText::TKind::Condition};
+
+// The documents of the case that belong to group records (by their RecordGUID). %2: Record or
+// ChildRecords, bound as they say.
+inline const TSqlText DocumentsOf{
+    "GroupRecords.DocumentsOf",
+    "select b.impdocnum   from (select * from %1 where %2) a, torecimpdoc b  where "
+    "b.recid = a.recid    and b.recordguid = a.recordguid"};
+
+// Deletes group records. %2: Record or ChildRecords, bound as they say.
+inline const TSqlText Delete{"GroupRecords.Delete", "Delete from %1 where %2"};
+
+// A document of the case goes with its pages: the pages first. Bound: RecID, ImpDocNum.
+inline const TSqlText DeleteDocumentPages{
+    "GroupRecords.DeleteDocumentPages",
+    "delete from toRecImpDocPage where RecID = ? and ImpDocNum = ?"};
+inline const TSqlText DeleteDocument{"GroupRecords.DeleteDocument",
+                                     "delete from toRecImpDoc where RecID = ? and ImpDocNum = ?"};
+
+}  // namespace GroupRecords
 
 // ------------------------------------------------------------------ whole tables
 

@@ -1,5 +1,6 @@
 #include "sheets/dic_field.h"
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
@@ -79,7 +80,7 @@ void TDicTableField::ReadDictionary() {
     try {
         if (Sheet && Sheet->SheetHost())
             DicData.Open(Sheet->SheetHost()->ConfigConnection().Query(
-                QStringLiteral("select * from ") + CheckIdentifier(table)));
+                Sql::Sheets::DictionaryRows(CheckIdentifier(table))));
     } catch (const EDatabaseError&) {
         DicData.Close();
     }

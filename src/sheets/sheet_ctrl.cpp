@@ -35,10 +35,8 @@ TInSheetCtrl::TInSheetCtrl(TDatabase& mainConn, TDatabase& recConn)
     (void)settled;
     OnDeleteDocuments = [this](const QList<int>& nums) {
         for (int n : nums) {
-            Rec_->Execute("delete from toRecImpDocPage where RecID = ? and ImpDocNum = ?",
-                          {RecItem.RecID, n});
-            Rec_->Execute("delete from toRecImpDoc where RecID = ? and ImpDocNum = ?",
-                          {RecItem.RecID, n});
+            Rec_->Execute(Sql::GroupRecords::DeleteDocumentPages(), {RecItem.RecID, n});
+            Rec_->Execute(Sql::GroupRecords::DeleteDocument(), {RecItem.RecID, n});
         }
     };
 }

@@ -2,41 +2,11 @@
 #include "sheets/kinds.h"
 
 #include <QScopeGuard>
-#include <QStringEncoder>
 
+#include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
-
-int GbkLength(const QString& text) {
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80)
-            n += 1;
-        else if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
-            n += 4;
-            ++i;
-        } else
-            n += 2;
-    }
-    return n;
-}
-
-QString GbkLeft(const QString& text, int bytes) {
-    int n = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t c = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size();
-        const int w = c < 0x80 ? 1 : (pair ? 4 : 2);
-        if (n + w > bytes)
-            break;
-        n += w;
-        i += pair ? 2 : 1;
-    }
-    return text.left(i);
-}
 
 TSheetData::TSheetData(QString phyName) : PhyName(std::move(phyName)) {}
 
@@ -69,8 +39,8 @@ void TSheetData::AttachEvents() {
 void TSheetData::Read(TDatabase& db, int recID) {
     Db_ = &db;
     RecID = recID;
-    SQLText = QStringLiteral("select * from %1 where RecID = %2").arg(PhyName).arg(recID);
-    DataSet.OpenTable(db, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {recID});
+    SQLText = Sql::Tables::RowsWhere(CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase());
+    DataSet.OpenTable(db, CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase(), {recID});
     IsEmpty = DataSet.IsEmpty();
     DetailFieldName = HasField(kDetailNum) ? kDetailNum : QString();
     if (!DataSet.IsEmpty()) {
@@ -114,7 +84,7 @@ void TSheetData::Open() {
     try {
         const QString filter = DataSet.Filter();
         const bool filtered = DataSet.Filtered();
-        DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), QStringLiteral("RecID = ?"), {RecID});
+        DataSet.OpenTable(*Db_, CheckIdentifier(PhyName), Sql::CaseTables::RowsOfCase(), {RecID});
         IsEmpty = DataSet.IsEmpty();
         for (int i = 0; i < DataSet.FieldCount(); ++i) {
             TField* f = DataSet.Field(i);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/db/client_data_set.h"
+#include "platform/db/typed_text.h"  // GbkLength, GbkLeft
 
 class TDatabase;
 class TSheetData;
@@ -15,11 +16,6 @@ inline const QString kDetailNum = QStringLiteral("DetailNum1");
 inline const QString kSeniorDetailNum = QStringLiteral("SeniorDetailNum");
 inline const QString kGroupSeniorID = QStringLiteral("GroupSeniorID");
 inline const QString kDisplayField = QStringLiteral("DisplayField");
-
-// Bytes of a text in its GBK form: a Chinese character counts two.
-int GbkLength(const QString& text);
-// The longest start of a text that fits `bytes` GBK bytes without splitting a character.
-QString GbkLeft(const QString& text, int bytes);
 
 // What a table tells the sheet that shows it.
 class TSheetDataListener {

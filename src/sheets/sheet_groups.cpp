@@ -172,8 +172,9 @@ void TInSheetCtrl::AttachMember(int sheetIndex, const TRecordSet& members, int r
 
 void TInSheetCtrl::LoadGroupRecords() {
     try {
-        GroupInfo.OpenTable(*Rec_, CheckIdentifier(GroupTable(BizID)), QStringLiteral("RecID = ?"),
-                            {RecItem.RecID}, QStringLiteral("GroupID,DetailNum1"));
+        GroupInfo.OpenTable(*Rec_, CheckIdentifier(GroupTable(BizID)),
+                            Sql::CaseTables::RowsOfCase(), {RecItem.RecID},
+                            Sql::GroupRecords::InTreeOrder());
     } catch (const EDatabaseError&) {
         GroupInfo.Close();
     }
@@ -202,11 +203,8 @@ int TInSheetCtrl::AddGroupRecord(TInsheetGroup* group, int groupSeniorID,
         if (TInsheetGroupDetail* shown = group->DisplayDetail())
             PutGroupRecord(shown, group->DisplayFieldName, displayText, true, number,
                            groupSeniorID);
-        Rec_->Execute(
-            QStringLiteral("Insert into "
-                           "%1(RecID,GroupID,DetailNum1,GroupSeniorID,RecordGUID)Values(?,?,?,?,?)")
-                .arg(CheckIdentifier(GroupTable(BizID))),
-            {RecItem.RecID, group->GroupID, number, groupSeniorID, guid});
+        Rec_->Execute(Sql::GroupRecords::Insert(CheckIdentifier(GroupTable(BizID))),
+                      {RecItem.RecID, group->GroupID, number, groupSeniorID, guid});
         for (const auto& d : group->Details)
             if (d->SheetIsRelation && d.get() != group->DisplayDetail())
                 PutGroupRecord(d.get(), QString(), QVariant(), true, number, groupSeniorID);
@@ -301,12 +299,8 @@ bool TInSheetCtrl::DeleteDetailRecord(TInsheetGroupDetail* detail, int detailNum
 }
 
 void TInSheetCtrl::DeleteGroupDocuments(const QString& condition, const QVariantList& params) {
-    const TRecordSet docs =
-        Rec_->Query(QStringLiteral("select b.impdocnum   from %1 a, torecimpdoc b  where "
-                                   "a.RecID = ?    and a.GroupID = ?    and %2 "
-                                   "   and b.recid = a.recid    and b.recordguid = a.recordguid")
-                        .arg(CheckIdentifier(GroupTable(BizID)), condition),
-                    params);
+    const TRecordSet docs = Rec_->Query(
+        Sql::GroupRecords::DocumentsOf(CheckIdentifier(GroupTable(BizID)), condition), params);
     QList<int> nums;
     for (int r = 0; r < docs.RowCount(); ++r)
         nums << docs.Value(r, 0).toInt();
@@ -341,12 +335,11 @@ bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
             for (int n : numbers)
                 DeleteDetailRecord(d.get(), n, false);
     if (!numbers.isEmpty()) {
-        DeleteGroupDocuments(QStringLiteral("a.GroupSeniorID = ?"),
+        DeleteGroupDocuments(Sql::GroupRecords::ChildRecords(),
                              {RecItem.RecID, group->GroupID, seniorNum});
-        Rec_->Execute(
-            QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  GroupSeniorID=?")
-                .arg(CheckIdentifier(GroupTable(BizID))),
-            {RecItem.RecID, group->GroupID, seniorNum});
+        Rec_->Execute(Sql::GroupRecords::Delete(CheckIdentifier(GroupTable(BizID)),
+                                                Sql::GroupRecords::ChildRecords()),
+                      {RecItem.RecID, group->GroupID, seniorNum});
     }
     return !numbers.isEmpty();
 }
@@ -363,10 +356,10 @@ bool TInSheetCtrl::DeleteGroupRecord(TInsheetGroup* group, int detailNum) {
         for (const auto& d : group->Details)
             if (d->SheetIsRelation)
                 DeleteDetailRecord(d.get(), detailNum, false);
-        DeleteGroupDocuments(QStringLiteral("a.detailnum1 = ?"),
+        DeleteGroupDocuments(Sql::GroupRecords::Record(),
                              {RecItem.RecID, group->GroupID, detailNum});
-        Rec_->Execute(QStringLiteral("Delete from %1 where RecID=? and GroupID=? and  DetailNum1=?")
-                          .arg(CheckIdentifier(GroupTable(BizID))),
+        Rec_->Execute(Sql::GroupRecords::Delete(CheckIdentifier(GroupTable(BizID)),
+                                                Sql::GroupRecords::Record()),
                       {RecItem.RecID, group->GroupID, detailNum});
         // The deletes go to the report file at once, as the group rows did.
         for (const auto& s : Sheets) {

@@ -63,8 +63,8 @@ TTypedValue TypedValue(const TField& column, const QString& text) {
         typed = typed.trimmed();
         while (!typed.isEmpty() && !typed.back().isLetterOrNumber())
             typed.chop(1);
-    } else if (type == ftWideString && column.Size() > 0 && GbkByteLength(text) > column.Size()) {
-        typed = GbkByteLeft(text, column.Size());
+    } else if (type == ftWideString && column.Size() > 0 && GbkLength(text) > column.Size()) {
+        typed = GbkLeft(text, column.Size());
     }
     try {
         return {column.Converted(typed), QString()};
@@ -82,7 +82,7 @@ void WriteTypedText(TField& column, const QString& text) {
     column.SetValue(typed.Value);
 }
 
-int GbkByteLength(const QString& text) {
+int GbkLength(const QString& text) {
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -98,7 +98,7 @@ int GbkByteLength(const QString& text) {
     return n;
 }
 
-QString GbkByteLeft(const QString& text, int bytes) {
+QString GbkLeft(const QString& text, int bytes) {
     int n = 0;
     qsizetype i = 0;
     while (i < text.size()) {

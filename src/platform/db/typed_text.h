@@ -40,6 +40,6 @@ bool ReadTypedNumber(const QString& text, double& value);
 
 // Bytes of a text in its GBK form: a Chinese character counts two, one beyond the basic
 // plane four.
-int GbkByteLength(const QString& text);
+int GbkLength(const QString& text);
 // The longest start of a text that fits `bytes` GBK bytes without splitting a character.
-QString GbkByteLeft(const QString& text, int bytes);
+QString GbkLeft(const QString& text, int bytes);

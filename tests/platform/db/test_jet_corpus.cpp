@@ -63,8 +63,8 @@ std::unique_ptr<TDatabase> CorpusDatabase(const QString& path) {
 }
 
 // What a text of the catalogue runs with here, by its name: what fills the %1, %2 … of a
-// template, the values bound to its "?" marks, the table a condition filters, and a statement
-// (SQLite's own) that prepares the schema for it.
+// template, the values bound to its "?" marks, the table a condition filters or an order sorts,
+// and a statement (SQLite's own) that prepares the schema for it.
 struct TSample {
     QStringList Fill;
     QVariantList Values;
@@ -94,6 +94,8 @@ const QHash<QString, TSample> kSamples = {
     {"Sheets.TablesOfBusiness", {{}, {101}}},
     // The owner prefix of "qxMis.tcTDYTCode" is removed before the name is formatted in.
     {"Sheets.LevelTableItems", {{"tcTDYTCode"}}},
+    // Of the dictionary description "$qxMis$tcDicXZQH$DM$1$DM,MC$", the owner dropped.
+    {"Sheets.DictionaryRows", {{"tcDicXZQH"}}},
     // The schema here has the column that the statement adds to an older report file.
     {"ReportFile.AddCaseGuid", {{}, {}, {}, "ALTER TABLE toRec DROP COLUMN RecGUID"}},
     {"ReportFile.InsertCase", {{}, {1, 101, 5, "0D4E8A2C6B1F3E5A7C9D0B2F4A6C8E1B"}}},
@@ -102,6 +104,16 @@ const QHash<QString, TSample> kSamples = {
      {{}, {"和平里一号宗地首次登记\\R1_1_1_土地登记申请书第1页.jpg", 1}}},
     {"ReportFile.TemplateRows", {{}, {}, "toSheetSQSP"}},
     {"ReportFile.BusinessRow", {{}, {101}, "tcBiz"}},
+    {"CaseTables.RowsOfCase", {{}, {1}, "toSheetTDQK"}},
+    {"GroupRecords.InTreeOrder", {{}, {}, "toBiz101GroupInfo"}},
+    {"GroupRecords.Insert",
+     {{"toBiz101GroupInfo"}, {1, 3, 3, 0, "5F0C9A2E7B1D4C3A8E6F0B9D2C4A7E13"}}},
+    {"GroupRecords.Record", {{}, {1, 3, 2}, "toBiz101GroupInfo"}},
+    {"GroupRecords.ChildRecords", {{}, {1, 4, 2}, "toBiz101GroupInfo"}},
+    {"GroupRecords.DocumentsOf", {{"toBiz101GroupInfo", Sql::GroupRecords::Record()}, {1, 3, 2}}},
+    {"GroupRecords.Delete", {{"toBiz101GroupInfo", Sql::GroupRecords::ChildRecords()}, {1, 4, 2}}},
+    {"GroupRecords.DeleteDocumentPages", {{}, {1, 2}}},
+    {"GroupRecords.DeleteDocument", {{}, {1, 2}}},
     {"Tables.Rows", {{"toSheetSQSP"}}},
     {"Tables.RowsWhere", {{"toSheetSQSP", "RecID = 0"}}},
     {"Tables.NoRows", {{"toSheetSQSP"}}},
@@ -109,10 +121,13 @@ const QHash<QString, TSample> kSamples = {
     {"Tables.InsertRow", {{"toRecPub", "[RecID],[BizAliasName]", "?,?"}, {2, "土地抵押权登记"}}},
 };
 
-// The statement that runs a text of the catalogue here; a condition filters its table.
+// The statement that runs a text of the catalogue here; a condition filters its table, an order
+// sorts it.
 QString RunnableText(const TSqlText& text, const TSample& sample) {
     if (text.Kind() == TSqlText::TKind::Condition)
         return Sql::Tables::RowsWhere(sample.Table, text());
+    if (text.Kind() == TSqlText::TKind::Order)
+        return Sql::Tables::Rows(sample.Table) + QStringLiteral(" order by ") + text();
     QString sql = text();
     for (const QString& fill : sample.Fill)
         sql = sql.arg(fill);
@@ -232,6 +247,32 @@ TEST_F(JetCorpusTest, HandCheckedAnswers) {
     ASSERT_GT(links.RowCount(), 0);
     for (int r = 0; r < links.RowCount(); ++r)
         EXPECT_FALSE(links.Value(r, "PhySheetName").toString().isEmpty());
+}
+
+TEST_F(JetCorpusTest, GroupRecordsFindTheirDocumentsByGuid) {
+    // In the schema, document 3 belongs to record 2 of group 3, and document 4 to record 1 of
+    // group 4, which stands under record 2 of group 3; documents 1 and 2 belong to no record.
+    const QString table = QStringLiteral("toBiz101GroupInfo");
+    const struct {
+        const TSqlText& Condition;
+        QVariantList Values;
+        QList<int> Documents;
+    } cases[] = {
+        {Sql::GroupRecords::Record, {1, 3, 2}, {3}},
+        {Sql::GroupRecords::Record, {1, 3, 1}, {}},
+        {Sql::GroupRecords::Record, {2, 3, 2}, {}},
+        {Sql::GroupRecords::ChildRecords, {1, 4, 2}, {4}},
+        {Sql::GroupRecords::ChildRecords, {1, 3, 0}, {3}},
+    };
+    for (const auto& c : cases) {
+        const TRecordSet docs =
+            Db->Query(Sql::GroupRecords::DocumentsOf(table, c.Condition()), c.Values);
+        QList<int> nums;
+        for (int r = 0; r < docs.RowCount(); ++r)
+            nums << docs.Value(r, 0).toInt();
+        EXPECT_EQ(nums, c.Documents)
+            << c.Condition.Name().toStdString() << " " << c.Values[2].toInt();
+    }
 }
 
 TEST_F(JetCorpusTest, MultiTableUpdatesCopyColumns) {
