@@ -93,6 +93,9 @@ void TSheetData::Open() {
                 continue;
             f->AssignSettings(*it);
         }
+        // The controls showed the rows as they were read, before their formats came back.
+        if (!noted.isEmpty())
+            DataSet.SettingsChanged();
         if (Listener)
             Listener->DataRead(*this);
         if (IsMultiRecord()) {

@@ -98,6 +98,20 @@ TEST_F(FieldControls, NumbersShowTheirDecimalsAndTheRawValueWhileTyped) {
     EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join(' ').toStdString();
 }
 
+TEST_F(FieldControls, ASavedValueKeepsItsDisplayFormat) {
+    // A sheet of one record: its table is read again after the save.
+    TInSheet* s = OnScreen(1015);
+    auto* price = ControlOf<TDBEdit>(s, 101503);  // fixed-point, four decimals
+    auto* payee = ControlOf<QLineEdit>(s, 101510);
+    ASSERT_TRUE(price && payee);
+    TypeInto(price, "1500.5");
+    EXPECT_EQ(price->text(), "1500.5000");
+    payee->setFocus();
+    ASSERT_TRUE(s->Save().Ok());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(price->text(), "1500.5000");
+}
+
 TEST_F(FieldControls, CoordinatesShowThreeDecimalsOnEveryRow) {
     TInSheet* s = OnScreen(1013);
     AddPoints({{"J1", 3456789.1}, {"J2", 3456790.25}, {"J3", 3456791}});

@@ -1480,6 +1480,10 @@ void TClientDataSet::DisableControls() {
     ++DisableCount_;
 }
 
+void TClientDataSet::SettingsChanged() {
+    NotifyAll(TDataSource::TEvent::Changed);
+}
+
 void TClientDataSet::EnableControls() {
     if (DisableCount_ == 0)
         return;

@@ -291,6 +291,9 @@ class TClientDataSet {
 
     // ---- controls --------------------------------------------------------------------------
     void DisableControls();
+    // The columns' display settings changed (formats, masks): the controls show the values
+    // again.
+    void SettingsChanged();
     void EnableControls();
     bool ControlsDisabled() const { return DisableCount_ > 0; }
 
