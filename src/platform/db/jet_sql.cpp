@@ -51,14 +51,40 @@ class TJetParser {
     QList<TToken> Toks_;
     int I_ = 0;
     int ExprAliasNo_ = 1000;
+    int Depth_ = 0;
+
+    // Expressions and sub-selects nest at most this deep: a statement nested deeper ends with
+    // a message instead of running the translator out of stack.
+    static constexpr int kMaxDepth = 256;
+    // A message shows this much of the statement, and its length.
+    static constexpr int kShownChars = 200;
 
     [[noreturn]] void Fail(const QString& why) const {
         const int pos = I_ < Toks_.size() ? Toks_[I_].Pos : Src_.size();
+        QString shown = Src_.simplified();
+        if (shown.size() > kShownChars)
+            shown = shown.left(kShownChars) + QStringLiteral("…（共 %1 个字符）").arg(Src_.size());
         throw EDatabaseError(QStringLiteral("无法执行的SQL语句（%1，位置 %2）：%3")
                                  .arg(why)
                                  .arg(pos + 1)
-                                 .arg(Src_.simplified()));
+                                 .arg(shown));
     }
+
+    // One level of nesting for its lifetime.
+    class TNest {
+      public:
+        explicit TNest(TJetParser& parser) : P_(parser) {
+            if (P_.Depth_ >= kMaxDepth)
+                P_.Fail(QStringLiteral("嵌套超过 %1 层").arg(kMaxDepth));
+            ++P_.Depth_;
+        }
+        ~TNest() { --P_.Depth_; }
+        TNest(const TNest&) = delete;
+        TNest& operator=(const TNest&) = delete;
+
+      private:
+        TJetParser& P_;
+    };
 
     // ---- tokens -------------------------------------------------------------------------
 
@@ -285,6 +311,7 @@ class TJetParser {
     }
 
     QString SelectStatement() {
+        const TNest nest(*this);
         QString limit;
         QString out = SelectCore(&limit);
         while (IsKw("UNION")) {
@@ -835,7 +862,10 @@ class TJetParser {
 
     // ---- expressions, in the order of Jet's precedence from lowest to highest ------------
 
-    TExpr Expr() { return OrExpr(); }
+    TExpr Expr() {
+        const TNest nest(*this);
+        return OrExpr();
+    }
 
     static TExpr Bin(const TExpr& a, const char* op, const TExpr& b) {
         return {u'(' + a.Sql + u' ' + QLatin1String(op) + u' ' + b.Sql + u')'};
@@ -883,8 +913,10 @@ class TJetParser {
         return e;
     }
     TExpr NotExpr() {
-        if (AcceptKw("NOT"))
+        if (AcceptKw("NOT")) {
+            const TNest nest(*this);
             return {QStringLiteral("(NOT ") + NotExpr().Sql + u')'};
+        }
         return CmpExpr();
     }
     TExpr CmpExpr() {
@@ -985,10 +1017,14 @@ class TJetParser {
         }
     }
     TExpr UnaryExpr() {
-        if (AcceptOp(u"-"))
+        if (AcceptOp(u"-")) {
+            const TNest nest(*this);
             return {QStringLiteral("(- ") + UnaryExpr().Sql + u')'};
-        if (AcceptOp(u"+"))
+        }
+        if (AcceptOp(u"+")) {
+            const TNest nest(*this);
             return UnaryExpr();
+        }
         return PowExpr();
     }
     TExpr PowExpr() {

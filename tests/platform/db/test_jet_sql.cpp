@@ -389,6 +389,39 @@ TEST_F(JetTableTest, StatementsThatCannotBeTranslatedNameTheStatement) {
     EXPECT_EQ(Column("select count(*) from tcBiz"), QStringList({"4"}));
 }
 
+// Statements nested deeper than the translator goes end with a message, not a crash; the
+// message shows the head of the statement and its length, not all of it.
+TEST_F(JetTableTest, DeepNestingEndsWithAMessage) {
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int n) {
+        return open.repeated(n) + inner + close.repeated(n);
+    };
+    const struct {
+        const char* Name;
+        QString Sql;
+    } cases[] = {
+        {"parentheses", "select " + nested("(", "1", ")", 5000)},
+        {"iif", "select " + nested("iif(1=1, ", "1", ", 0)", 5000)},
+        {"sub-selects", nested("select * from (", "select 1 as a", ") as t", 7000)},
+        {"not", "select 1 from tcBiz where " + QString("not ").repeated(20000) + "1=1"},
+        {"minus", "select " + QString("- ").repeated(20000) + "1"},
+        {"plus", "select " + QString("+ ").repeated(20000) + "1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Db->Query(c.Sql);
+            ADD_FAILURE() << "accepted: " << c.Name;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("嵌套超过 256 层")) << c.Name;
+            EXPECT_TRUE(e.Message().contains(QString("（共 %1 个字符）").arg(c.Sql.size())))
+                << c.Name;
+            EXPECT_LT(e.Message().size(), 400) << c.Name;
+        }
+    }
+    // Nesting as deep as a configuration writes is translated as before.
+    EXPECT_EQ(Column("select " + nested("(", "1", ")", 30)), QStringList({"1"}));
+    EXPECT_EQ(Column("select " + nested("iif(1=1, ", "2", ", 0)", 8)), QStringList({"2"}));
+}
+
 TEST_F(JetTableTest, MissingTableOrColumnRaises) {
     EXPECT_THROW(Db->Query("select * from toNothing"), EDatabaseError);
     EXPECT_THROW(Db->Query("select NoSuchColumn from tcBiz"), EDatabaseError);
