@@ -433,7 +433,9 @@ void TDataSource::Notify(TEvent event, TField* field, int distance) {
 
 struct TClientDataSet::TFilterNode {
     enum class TKind { And, Or, Compare } Kind = TKind::Compare;
-    std::shared_ptr<TFilterNode> Left, Right;
+    // The terms of an And or an Or, in order: a chain of any length is one node, so that only
+    // parentheses make the tree deeper.
+    std::vector<std::shared_ptr<TFilterNode>> Items;
     int Field = -1;
     QString Op;
     QVariant Value;  // null for NULL
@@ -459,6 +461,10 @@ class TFilterParser {
     const QString& Text_;
     const TClientDataSet& Ds_;
     qsizetype P_ = 0;
+    int Depth_ = 0;
+
+    // Parentheses nest at most this deep.
+    static constexpr int kMaxDepth = 256;
 
     [[noreturn]] void Fail() const {
         throw EDatabaseError(
@@ -488,34 +494,37 @@ class TFilterParser {
         return false;
     }
 
+    // Terms joined by a keyword: one node for the whole chain, or the term alone.
+    template <typename TNodeT, typename F>
+    std::shared_ptr<TNodeT> Chain(const char* keyword, typename TNodeT::TKind kind, F term) {
+        auto first = term();
+        if (!Keyword(keyword))
+            return first;
+        auto n = std::make_shared<TNodeT>();
+        n->Kind = kind;
+        n->Items.push_back(first);
+        do
+            n->Items.push_back(term());
+        while (Keyword(keyword));
+        return n;
+    }
     template <typename TNodeT>
     std::shared_ptr<TNodeT> Or() {
-        auto left = And<TNodeT>();
-        while (Keyword("OR")) {
-            auto n = std::make_shared<TNodeT>();
-            n->Kind = TNodeT::TKind::Or;
-            n->Left = left;
-            n->Right = And<TNodeT>();
-            left = n;
-        }
-        return left;
+        return Chain<TNodeT>("OR", TNodeT::TKind::Or, [this] { return And<TNodeT>(); });
     }
     template <typename TNodeT>
     std::shared_ptr<TNodeT> And() {
-        auto left = Factor<TNodeT>();
-        while (Keyword("AND")) {
-            auto n = std::make_shared<TNodeT>();
-            n->Kind = TNodeT::TKind::And;
-            n->Left = left;
-            n->Right = Factor<TNodeT>();
-            left = n;
-        }
-        return left;
+        return Chain<TNodeT>("AND", TNodeT::TKind::And, [this] { return Factor<TNodeT>(); });
     }
     template <typename TNodeT>
     std::shared_ptr<TNodeT> Factor() {
         if (Char(u'(')) {
+            if (Depth_ >= kMaxDepth)
+                throw EDatabaseError(
+                    QStringLiteral("过滤条件的括号嵌套超过 %1 层。").arg(kMaxDepth));
+            ++Depth_;
             auto n = Or<TNodeT>();
+            --Depth_;
             if (!Char(u')'))
                 Fail();
             return n;
@@ -778,9 +787,11 @@ bool TClientDataSet::Matches(const TRow& row) const {
     const std::function<bool(const TFilterNode&)> eval = [&](const TFilterNode& n) -> bool {
         switch (n.Kind) {
             case TFilterNode::TKind::And:
-                return eval(*n.Left) && eval(*n.Right);
+                return std::all_of(n.Items.begin(), n.Items.end(),
+                                   [&](const auto& item) { return eval(*item); });
             case TFilterNode::TKind::Or:
-                return eval(*n.Left) || eval(*n.Right);
+                return std::any_of(n.Items.begin(), n.Items.end(),
+                                   [&](const auto& item) { return eval(*item); });
             case TFilterNode::TKind::Compare:
                 break;
         }
@@ -1218,7 +1229,8 @@ void TClientDataSet::Post() {
         const std::function<bool(const TFilterNode&, int)> inFilter = [&](const TFilterNode& n,
                                                                           int field) {
             if (n.Kind != TFilterNode::TKind::Compare)
-                return inFilter(*n.Left, field) || inFilter(*n.Right, field);
+                return std::any_of(n.Items.begin(), n.Items.end(),
+                                   [&](const auto& item) { return inFilter(*item, field); });
             return n.Field == field;
         };
         reshape = false;

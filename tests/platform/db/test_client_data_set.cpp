@@ -175,6 +175,42 @@ TEST_F(DataSetTest, BadFilterOrSortKeepsThePreviousOne) {
     EXPECT_EQ(Ds.Sort(), "");
 }
 
+// Long chains of terms filter as short ones do; parentheses nested beyond what a filter needs
+// end with a message, the previous filter kept.
+TEST_F(DataSetTest, LongAndDeepFilters) {
+    Ds.SetFiltered(true);
+    QStringList terms(20000, QStringLiteral("DetailNum1 > 1"));
+    terms << QStringLiteral("DetailNum1 < 4");
+    Ds.SetFilter(terms.join(QStringLiteral(" and ")));
+    EXPECT_EQ(Numbers(), QList<int>({2, 3}));
+    QStringList choices(20000, QStringLiteral("DetailNum1 = 9"));
+    choices << QStringLiteral("DetailNum1 = 5");
+    Ds.SetFilter(choices.join(QStringLiteral(" or ")));
+    EXPECT_EQ(Numbers(), QList<int>({5}));
+    // An edit of a filtered column is checked against the whole chain: 9 is its first term.
+    Ds.First();
+    Ds.Edit();
+    Ds.FieldByName("DetailNum1")->SetValue(9);
+    Ds.Post();
+    EXPECT_EQ(Numbers(), QList<int>({9}));
+    for (const int depth : {256, 6000}) {
+        const QString nested =
+            QString("(").repeated(depth) + "DetailNum1 = 9" + QString(")").repeated(depth);
+        if (depth == 256) {
+            Ds.SetFilter(nested);
+            EXPECT_EQ(Numbers(), QList<int>({9}));
+            continue;
+        }
+        try {
+            Ds.SetFilter(nested);
+            ADD_FAILURE() << "accepted " << depth << " parentheses";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("括号嵌套超过 256 层")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(Numbers(), QList<int>({9}));
+    }
+}
+
 TEST_F(DataSetTest, SortIsStableAndKeepsTheCurrentRow) {
     Ds.Locate("DetailNum1", 3);
     Ds.SetSort("Area DESC,Name ASC");
