@@ -112,6 +112,9 @@ QVariant ReadValue(sqlite3_stmt* stmt, int col, TValueClass cls, int adoType) {
                 dt = JetDateFromDays(sqlite3_column_double(stmt, col));
             if (dt.isValid())
                 return QVariant(dt);
+            // A number of days outside the dates there are is no date at all.
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return QVariant();
             break;
         }
         case TValueClass::Text:

@@ -23,6 +23,12 @@ QString JetDateText(const QDateTime& dt) {
 static void SettleTimeZone();
 
 QDateTime JetDateFromDays(double days) {
+    // The dates of the Jet engine run from the year 100 to the year 9999; a number outside them
+    // (or no number) is no date.
+    constexpr double kFirstDay = -657434;     // 100-01-01
+    constexpr double kPastLastDay = 2958466;  // 10000-01-01
+    if (!(days >= kFirstDay && days < kPastLastDay))
+        return QDateTime();
     SettleTimeZone();
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     // The whole part counts days (before the base when negative); the fraction is always

@@ -137,7 +137,9 @@ QString ApplySection(const TNumberSection& s, const QString& sign, const std::st
                 for (int k = 0; k < index; ++k)
                     emitWhole(k);
             }
-            if (index >= 0)
+            // Places the digits do not reach (those a pattern has after its exponent's four)
+            // write nothing.
+            if (index >= 0 && index < wholeCount)
                 emitWhole(index);
             ++place;
             wholeWritten = true;

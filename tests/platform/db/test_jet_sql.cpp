@@ -365,6 +365,31 @@ TEST_F(JetTableTest, TypedValuesComeBackAsWritten) {
               QStringList({"1"}));
 }
 
+// A date column of an older file may hold a number of days; one outside the years 100 to 9999
+// is no date (null), never a wrong one.
+TEST_F(JetTableTest, DaysOutsideTheDatesThereAreAreNoDate) {
+    const struct {
+        double Days;
+        QDateTime Expected;  // invalid: null
+    } cases[] = {
+        {36000.5, QDateTime(QDate(1998, 7, 24), QTime(12, 0))},
+        {2958465.25, QDateTime(QDate(9999, 12, 31), QTime(6, 0))},
+        {-657434, QDateTime(QDate(100, 1, 1), QTime(0, 0))},
+        {2958466, QDateTime()},
+        {-657435, QDateTime()},
+        {1e22, QDateTime()},
+        {-1e22, QDateTime()},
+    };
+    for (const auto& c : cases) {
+        Db->Execute("update tcBiz set Born = ? where BizID = 1", {c.Days});
+        const QVariant v = Db->Query("select Born from tcBiz where BizID = 1").Value(0, 0);
+        if (c.Expected.isValid())
+            EXPECT_EQ(v.toDateTime(), c.Expected) << c.Days;
+        else
+            EXPECT_TRUE(v.isNull()) << c.Days << " gave " << v.toString().toStdString();
+    }
+}
+
 TEST_F(JetTableTest, StatementsThatCannotBeTranslatedNameTheStatement) {
     const char* bad[] = {
         "select * from tcBiz; drop table tcBiz",

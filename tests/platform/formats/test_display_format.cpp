@@ -249,6 +249,8 @@ TEST_F(DisplayFormatTest, Numbers) {
         {"0.00E+00", fdtFloat, 12345, "1.23E+04"},
         {"0.0E-0", fdtFloat, 0.00012, "1.2E-4"},
         {"0.0E-0", fdtFloat, 12, "1.2E1"},
+        // An exponent takes four digits; the places after them have no digit to show.
+        {"0E+0000000000000000000", fdtFloat, 5, "5E+0000"},
         {"0 元", fdtInteger, 5, "5 元"},
         {"'#'0\"%\"", fdtInteger, 7, "#7%"},
         {"0-00", fdtInteger, 12345, "123-45"},
