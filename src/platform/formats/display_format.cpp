@@ -18,13 +18,15 @@ namespace {
 // The format string applied to one text argument: "%s" with index, alignment, width and
 // precision as format strings always allowed, "%%" for a percent sign.
 QString FormatWithText(const QString& format, const QString& value) {
+    // A width or precision counts at most the characters a memo holds.
+    constexpr int kMaxWidth = 65535;
     QString r;
     int nextArg = 0;
     const qsizetype n = format.size();
     auto number = [&](qsizetype& i) {
         int v = -1;
         while (i < n && format[i].isDigit() && format[i].unicode() < 128) {
-            v = (v < 0 ? 0 : v * 10) + (format[i].unicode() - u'0');
+            v = std::min(kMaxWidth, (v < 0 ? 0 : v * 10) + (format[i].unicode() - u'0'));
             ++i;
         }
         return v;

@@ -217,6 +217,14 @@ TEST_F(DisplayFormatTest, Texts) {
     // A format string needs exactly one text argument.
     for (const char* f : {"%s-%s", "%s%d", "%s%1:s", "%s%"})
         EXPECT_THROW(TqxDisplayFormat::Format(U(f), fdtString, U("1")), EConvertError) << f;
+    // Widths beyond what a memo holds count as that much; more digits than an int holds too.
+    const QString wide = TqxDisplayFormat::Format(U("%2000000000s%%s"), fdtString, U("7"));
+    EXPECT_EQ(wide.size(), 65535 + 2);
+    EXPECT_TRUE(wide.endsWith(U("7%s")));
+    EXPECT_EQ(TqxDisplayFormat::Format(U("%-20000000000000000000s|%%s"), fdtString, U("7")).size(),
+              65535 + 3);
+    EXPECT_EQ(TqxDisplayFormat::Format(U("%.20000000000000000000s%%s"), fdtString, U("abc")),
+              U("abc%s"));
 }
 
 TEST_F(DisplayFormatTest, Numbers) {
