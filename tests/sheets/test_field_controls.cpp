@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -110,6 +111,24 @@ TEST_F(FieldControls, ASavedValueKeepsItsDisplayFormat) {
     ASSERT_TRUE(s->Save().Ok());
     QCoreApplication::processEvents();
     EXPECT_EQ(price->text(), "1500.5000");
+}
+
+// Showing a sheet again prepares its grids, also those inside panels, and leaves the controls
+// bound as they were: a control inside a group box is not bound a second time.
+TEST_F(FieldControls, ShowingASheetAgainKeepsItsBindings) {
+    TInSheet* s = OnScreen(1012);
+    TCustomField* east = s->FieldByID(101214);  // 东至, in the group box 宗地四至
+    ASSERT_TRUE(east && east->Control);
+    // The binding of the control is the same object before and after.
+    const QPointer<QObject> bound = dynamic_cast<QObject*>(east->Control.get());
+    ASSERT_TRUE(bound);
+    QWidget* container = TSheetBinder::ContainerOf(*s);
+    Binder->PrepareGrids(*s, container);
+    Binder->PrepareGrids(*s, container);
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(dynamic_cast<QObject*>(east->Control.get()), bound.data());
+    TypeInto(ControlOf<QLineEdit>(s, 101214), "Road 1");
+    EXPECT_EQ(s->MainData()->DataSet.FieldByName("SZD")->AsString(), "Road 1");
 }
 
 TEST_F(FieldControls, CoordinatesShowThreeDecimalsOnEveryRow) {

@@ -356,8 +356,9 @@ void TSheetBinder::PrepareGrids(TCustomSheet& sheet, QWidget* container) {
     ForEachChild(container, [&](QWidget* w) {
         auto* grid = dynamic_cast<TDBGrid*>(w);
         if (!grid) {
+            // Grids inside panels and group boxes too; their controls are bound already.
             if (!w->children().isEmpty() && !dynamic_cast<TDataControl*>(w))
-                BindChildren(sheet, w);
+                PrepareGrids(sheet, TWidgetBuilder::ChildHost(w));
             return;
         }
         const int tag = WidgetTag(grid);
