@@ -350,8 +350,9 @@ void TCustomSheet::MasterRecordNeeded(TSheetData&) {
 
 void TCustomSheet::RecordEntered(TSheetData& data, bool isNew) {
     // Browse fields show the source record of the same number.
-    if (&data == MainData() && data.IsMultiRecord() && !data.DataSet.IsEmpty() &&
-        data.DataSet.State() == TDataSetState::Browse)
+    // (The cheap tests first: every scroll of every table of the sheet comes here.)
+    if (data.IsMultiRecord() && !data.DataSet.IsEmpty() &&
+        data.DataSet.State() == TDataSetState::Browse && &data == MainData())
         for (const auto& field : Fields)
             field->FollowMasterRecord(data.CurDetailNum);
     if (!isNew) {

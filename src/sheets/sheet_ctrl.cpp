@@ -521,7 +521,10 @@ bool TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
         ShowError(e.Message());
     }
     for (const auto& d : Datas)
-        d->SetScrollEvents(SheetOfData(d.get()) && SheetOfData(d.get())->Active);
+        if (const TInSheet* sheet = SheetOfData(d.get()))
+            d->SetScrollEvents(sheet->Active);
+        else
+            d->SetScrollEvents(false);
     LoadGroupRecords();
     return true;
 }
