@@ -47,7 +47,13 @@ int RunSql(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     try {
         auto db = TDatabase::Open(args[0]);
-        TStatement st = db->Prepare(args[1]);
+        // "-" reads a statement too long for a command line from standard input.
+        QString statement = args[1];
+        if (statement == u"-") {
+            QTextStream in(stdin);
+            statement = in.readAll();
+        }
+        TStatement st = db->Prepare(statement);
         st.BindAll(params);
         if (!st.IsQuery()) {
             out << "OK " << st.Execute() << "\n";

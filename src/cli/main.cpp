@@ -8,7 +8,9 @@
 namespace {
 
 const TCliCommand kCommands[] = {
-    {"sql", "sql DBFILE STATEMENT [--param VALUE]...   运行一条 SQL 语句（值按顺序绑定到 ?）",
+    {"sql",
+     "sql DBFILE STATEMENT [--param VALUE]...   运行一条 SQL 语句（值按顺序绑定到 ?；语句为 - "
+     "时从标准输入读取）",
      RunSql},
     {"copy-table",
      "copy-table SRCDB DSTDB TABLE [--filter TEXT] [--fields A;B] [--to NAME] [--no-indexes]\n"

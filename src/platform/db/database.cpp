@@ -18,6 +18,14 @@
 
 namespace {
 
+// SQLite's message for the last error, in our words where a user can meet it.
+QString ErrorText(sqlite3* db) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    if (msg == u"parser stack overflow" || msg.startsWith(u"Expression tree is too large"))
+        return QStringLiteral("语句的表达式过长或嵌套过深（%1）").arg(msg);
+    return msg;
+}
+
 QString NativeText(const unsigned char* p, int n) {
     return QString::fromUtf8(reinterpret_cast<const char*>(p), n);
 }
@@ -167,7 +175,7 @@ TColumnType TypeOfStoredValue(int storage) {
     }
 }
 
-TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& shown) {
+TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet) {
     const int n = sqlite3_column_count(stmt);
     QList<TColumnInfo> columns;
     columns.reserve(n);
@@ -199,9 +207,10 @@ TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& shown) {
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString msg = ErrorText(db);
             sqlite3_reset(stmt);
-            throw EDatabaseError(QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, shown));
+            throw EDatabaseError(
+                QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, ShownStatement(jet)));
         }
         for (int c = 0; c < n; ++c) {
             if (!typed[c] && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
@@ -269,7 +278,7 @@ bool TStatement::IsQuery() const {
 
 void TStatement::Bind(int index, const QVariant& value) {
     if (index < 0 || index >= ParameterCount())
-        throw EDatabaseError(QStringLiteral("参数个数与语句不符：%1").arg(Jet_.simplified()));
+        throw EDatabaseError(QStringLiteral("参数个数与语句不符：%1").arg(ShownStatement(Jet_)));
     BindValue(Stmt_, index + 1, value);
 }
 
@@ -278,7 +287,7 @@ void TStatement::BindAll(const QVariantList& values) {
         throw EDatabaseError(QStringLiteral("语句需要 %1 个参数，给了 %2 个：%3")
                                  .arg(ParameterCount())
                                  .arg(values.size())
-                                 .arg(Jet_.simplified()));
+                                 .arg(ShownStatement(Jet_)));
     for (int i = 0; i < values.size(); ++i)
         BindValue(Stmt_, i + 1, values[i]);
 }
@@ -286,10 +295,10 @@ void TStatement::BindAll(const QVariantList& values) {
 void TStatement::Check(int rc) const {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
         return;
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(Db_->Handle()));
+    const QString msg = ErrorText(Db_->Handle());
     sqlite3_reset(Stmt_);
     throw EDatabaseError(
-        QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, Jet_.simplified()));
+        QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, ShownStatement(Jet_)));
 }
 
 int TStatement::Execute() {
@@ -302,7 +311,7 @@ int TStatement::Execute() {
 }
 
 TRecordSet TStatement::Fetch() {
-    return FetchRows(Stmt_, Db_->Handle(), Jet_.simplified());
+    return FetchRows(Stmt_, Db_->Handle(), Jet_);
 }
 
 QStringList TStatement::ColumnNames() const {
@@ -316,7 +325,7 @@ qint64 TStatement::CopyRowsTo(TStatement& insert, const std::vector<int>& column
                               const std::function<void()>& progress) {
     if (static_cast<int>(columnMap.size()) != insert.ParameterCount())
         throw EDatabaseError(
-            QStringLiteral("复制的字段个数与语句不符：%1").arg(insert.Jet_.simplified()));
+            QStringLiteral("复制的字段个数与语句不符：%1").arg(ShownStatement(insert.Jet_)));
     qint64 rows = 0;
     int rc;
     while ((rc = sqlite3_step(Stmt_)) == SQLITE_ROW) {
@@ -442,7 +451,7 @@ std::unique_ptr<TDatabase> TDatabase::Create(const QString& path) {
 }
 
 QString TDatabase::LastError() const {
-    return QString::fromUtf8(sqlite3_errmsg(Db_));
+    return ErrorText(Db_);
 }
 
 QString TDatabase::Translate(const QString& jetSql) {
@@ -466,14 +475,14 @@ sqlite3_stmt* TDatabase::PrepareNative(const QString& sql, const QString& shownT
         const QString msg = LastError();
         sqlite3_finalize(stmt);
         throw EDatabaseError(
-            QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, shownText.simplified()));
+            QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, ShownStatement(shownText)));
     }
     if (!stmt)
         throw EDatabaseError(QStringLiteral("SQL语句为空。"));
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(stmt);
         throw EDatabaseError(
-            QStringLiteral("一次只能执行一条SQL语句：%1").arg(shownText.simplified()));
+            QStringLiteral("一次只能执行一条SQL语句：%1").arg(ShownStatement(shownText)));
     }
     return stmt;
 }

@@ -51,6 +51,23 @@ struct TNumber {
     double D = 0;
 };
 
+// The number a text holds, if it holds one.
+TNumber TextNumber(const QString& text) {
+    TNumber n;
+    const QString s = text.trimmed();
+    bool ok = false;
+    const qlonglong i = s.toLongLong(&ok);
+    if (ok) {
+        n.Ok = n.IsInt = true;
+        n.I = i;
+        n.D = static_cast<double>(i);
+        return n;
+    }
+    n.D = s.toDouble(&ok);
+    n.Ok = ok;
+    return n;
+}
+
 TNumber ArgNumber(sqlite3_value* v) {
     TNumber n;
     switch (sqlite3_value_type(v)) {
@@ -63,20 +80,8 @@ TNumber ArgNumber(sqlite3_value* v) {
             n.Ok = true;
             n.D = sqlite3_value_double(v);
             return n;
-        case SQLITE_TEXT: {
-            const QString s = ArgText(v).trimmed();
-            bool ok = false;
-            const qlonglong i = s.toLongLong(&ok);
-            if (ok) {
-                n.Ok = n.IsInt = true;
-                n.I = i;
-                n.D = static_cast<double>(i);
-                return n;
-            }
-            n.D = s.toDouble(&ok);
-            n.Ok = ok;
-            return n;
-        }
+        case SQLITE_TEXT:
+            return TextNumber(ArgText(v));
         default:
             return n;
     }
@@ -128,50 +133,131 @@ void FnTrue(sqlite3_context* ctx, int, sqlite3_value** a) {
     }
 }
 
-void FnCat(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (IsNull(a[0]) && IsNull(a[1])) {
-        sqlite3_result_null(ctx);
-        return;
+// "&" of any number of operands, left to right: null only when all are null.
+void FnCat(sqlite3_context* ctx, int n, sqlite3_value** a) {
+    QString text;
+    bool allNull = true;
+    for (int k = 0; k < n; ++k) {
+        allNull = allNull && IsNull(a[k]);
+        text += ArgText(a[k]);
     }
-    ResultText(ctx, ArgText(a[0]) + ArgText(a[1]));
+    if (allNull)
+        sqlite3_result_null(ctx);
+    else
+        ResultText(ctx, text);
 }
 
-void FnAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (IsNull(a[0]) || IsNull(a[1])) {
-        sqlite3_result_null(ctx);
-        return;
+// An operand or a partial sum of "+".
+struct TSum {
+    enum { Null, Int, Float, Text } Kind = Null;
+    sqlite3_int64 I = 0;
+    double D = 0;
+    QString T;
+
+    static TSum Of(sqlite3_value* v) {
+        TSum s;
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                s.Kind = Int;
+                s.I = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                s.Kind = Float;
+                s.D = sqlite3_value_double(v);
+                break;
+            default:
+                s.Kind = Text;
+                s.T = ArgText(v);
+                break;
+        }
+        return s;
     }
-    const bool textA = sqlite3_value_type(a[0]) == SQLITE_TEXT;
-    const bool textB = sqlite3_value_type(a[1]) == SQLITE_TEXT;
-    if (textA && textB) {
-        ResultText(ctx, ArgText(a[0]) + ArgText(a[1]));
-        return;
+    TNumber Number() const {
+        TNumber n;
+        switch (Kind) {
+            case Int:
+                n.Ok = n.IsInt = true;
+                n.I = I;
+                n.D = static_cast<double>(I);
+                break;
+            case Float:
+                n.Ok = true;
+                n.D = D;
+                break;
+            case Text:
+                n = TextNumber(T);
+                break;
+            case Null:
+                break;
+        }
+        return n;
     }
-    // A date plus a number of days.
+};
+
+// "+" of two operands as Jet adds them: null with a null, texts joined, a date moved by a
+// number of days, else numbers added. False on a type mismatch.
+bool AddTo(TSum& sum, const TSum& b) {
+    if (sum.Kind == TSum::Null || b.Kind == TSum::Null) {
+        sum = TSum();
+        return true;
+    }
+    if (sum.Kind == TSum::Text && b.Kind == TSum::Text) {
+        sum.T += b.T;
+        return true;
+    }
+    const TSum* parts[2] = {&sum, &b};
     for (int k = 0; k < 2; ++k) {
-        if (sqlite3_value_type(a[k]) != SQLITE_TEXT)
+        if (parts[k]->Kind != TSum::Text)
             continue;
-        const QDateTime dt = JetDateFromText(ArgText(a[k]));
-        const TNumber days = ArgNumber(a[1 - k]);
+        const QDateTime dt = JetDateFromText(parts[k]->T);
+        const TNumber days = parts[1 - k]->Number();
         if (dt.isValid() && days.Ok) {
-            ResultText(
-                ctx,
-                JetDateText(dt.addMSecs(static_cast<qint64>(std::llround(days.D * 86400000.0)))));
+            sum.T =
+                JetDateText(dt.addMSecs(static_cast<qint64>(std::llround(days.D * 86400000.0))));
+            sum.Kind = TSum::Text;
+            return true;
+        }
+    }
+    const TNumber x = sum.Number();
+    const TNumber y = b.Number();
+    if (!x.Ok || !y.Ok)
+        return false;
+    sqlite3_int64 total = 0;
+    if (x.IsInt && y.IsInt && !__builtin_add_overflow(x.I, y.I, &total)) {
+        sum.Kind = TSum::Int;
+        sum.I = total;
+        return true;
+    }
+    sum.Kind = TSum::Float;
+    sum.D = x.D + y.D;
+    return true;
+}
+
+// "+" of any number of operands, left to right.
+void FnAdd(sqlite3_context* ctx, int n, sqlite3_value** a) {
+    TSum sum = n > 0 ? TSum::Of(a[0]) : TSum();
+    for (int k = 1; k < n; ++k) {
+        if (!AddTo(sum, TSum::Of(a[k]))) {
+            TypeMismatch(ctx);
             return;
         }
     }
-    const TNumber x = ArgNumber(a[0]);
-    const TNumber y = ArgNumber(a[1]);
-    if (!x.Ok || !y.Ok) {
-        TypeMismatch(ctx);
-        return;
+    switch (sum.Kind) {
+        case TSum::Null:
+            sqlite3_result_null(ctx);
+            return;
+        case TSum::Int:
+            sqlite3_result_int64(ctx, sum.I);
+            return;
+        case TSum::Float:
+            sqlite3_result_double(ctx, sum.D);
+            return;
+        case TSum::Text:
+            ResultText(ctx, sum.T);
+            return;
     }
-    sqlite3_int64 sum = 0;
-    if (x.IsInt && y.IsInt && !__builtin_add_overflow(x.I, y.I, &sum)) {
-        sqlite3_result_int64(ctx, sum);
-        return;
-    }
-    sqlite3_result_double(ctx, x.D + y.D);
 }
 
 void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -608,8 +694,8 @@ void RegisterJetFunctions(sqlite3* db) {
     };
     static const TDef kDefs[] = {
         {"jet_true", 1, FnTrue, true},
-        {"jet_cat", 2, FnCat, true},
-        {"jet_add", 2, FnAdd, true},
+        {"jet_cat", -1, FnCat, true},
+        {"jet_add", -1, FnAdd, true},
         {"jet_div", 2, FnDiv, true},
         {"jet_idiv", 2, FnIntDiv, true},
         {"jet_mod", 2, FnMod, true},

@@ -1,5 +1,7 @@
 #include "platform/db/jet_sql.h"
 
+#include <cstring>
+
 #include <QDate>
 #include <QList>
 #include <QRegularExpression>
@@ -56,18 +58,13 @@ class TJetParser {
     // Expressions and sub-selects nest at most this deep: a statement nested deeper ends with
     // a message instead of running the translator out of stack.
     static constexpr int kMaxDepth = 256;
-    // A message shows this much of the statement, and its length.
-    static constexpr int kShownChars = 200;
 
     [[noreturn]] void Fail(const QString& why) const {
         const int pos = I_ < Toks_.size() ? Toks_[I_].Pos : Src_.size();
-        QString shown = Src_.simplified();
-        if (shown.size() > kShownChars)
-            shown = shown.left(kShownChars) + QStringLiteral("…（共 %1 个字符）").arg(Src_.size());
         throw EDatabaseError(QStringLiteral("无法执行的SQL语句（%1，位置 %2）：%3")
                                  .arg(why)
                                  .arg(pos + 1)
-                                 .arg(shown));
+                                 .arg(ShownStatement(Src_)));
     }
 
     // One level of nesting for its lifetime.
@@ -867,12 +864,83 @@ class TJetParser {
         return OrExpr();
     }
 
-    static TExpr Bin(const TExpr& a, const char* op, const TExpr& b) {
-        return {u'(' + a.Sql + u' ' + QLatin1String(op) + u' ' + b.Sql + u')'};
-    }
-    static TExpr Call(const char* fn, const TExpr& a, const TExpr& b) {
-        return {QLatin1String(fn) + u'(' + a.Sql + QStringLiteral(", ") + b.Sql + u')'};
-    }
+    // A chain of left-associative operators, "a + b - c ...", written out once at its end:
+    // each operator adds an opening text before everything so far and a closing text after
+    // it, so a chain of any length costs time in proportion to its text. A run of the same
+    // operator that SQLite groups from left to right as Jet does ("a OR b OR c") is written
+    // without nesting, and so is a run of a function that takes any number of operands, up
+    // to kRunArgs of them: SQLite's parser nests only about fifty levels of parentheses.
+    class TChain {
+      public:
+        explicit TChain(TExpr first) : Body_(std::move(first.Sql)), IsColumn_(first.IsColumn) {}
+        bool IsColumn() const { return Openers_.isEmpty() && IsColumn_; }
+        // What the expression so far becomes inside a comparison: see Collated().
+        void Collate() {
+            if (IsColumn())
+                return;
+            CloseRun();
+            Openers_.append(QStringLiteral("("));
+            Body_ += QStringLiteral(") COLLATE ") + QLatin1String(kJetCollation);
+        }
+        void Wrap(const QString& opener, const QString& closer) {
+            CloseRun();
+            Openers_.append(opener);
+            Body_ += closer;
+        }
+        // "(a op b)"; a run of a grouping operator goes on as "(a op b op c)".
+        void Bin(const char* op, const TExpr& b, bool groups = false) {
+            Operand(op, QStringLiteral("("), u' ' + QLatin1String(op) + u' ', b, groups);
+        }
+        // "fn(a, b)"; a run of a function of any number of operands goes on as "fn(a, b, c)".
+        void Call(const char* fn, const TExpr& b, bool anyCount = false) {
+            Operand(fn, QLatin1String(fn) + u'(', QStringLiteral(", "), b, anyCount);
+        }
+        TExpr Done() {
+            CloseRun();
+            if (Openers_.isEmpty())
+                return {Body_, IsColumn_};
+            qsizetype size = Body_.size();
+            for (const QString& o : Openers_)
+                size += o.size();
+            QString sql;
+            sql.reserve(size);
+            for (auto it = Openers_.crbegin(); it != Openers_.crend(); ++it)
+                sql += *it;
+            sql += Body_;
+            return {sql};
+        }
+
+      private:
+        static constexpr int kRunArgs = 100;
+
+        void Operand(const char* run, const QString& opener, const QString& separator,
+                     const TExpr& b, bool runs) {
+            if (!runs || !Run_ || std::strcmp(Run_, run) != 0 || RunArgs_ >= kRunArgs) {
+                CloseRun();
+                Openers_.append(opener);
+                RunArgs_ = 1;
+            }
+            Body_ += separator;
+            Body_ += b.Sql;
+            ++RunArgs_;
+            if (runs)
+                Run_ = run;
+            else
+                Body_ += u')';
+        }
+        void CloseRun() {
+            if (Run_) {
+                Body_ += u')';
+                Run_ = nullptr;
+            }
+        }
+
+        QStringList Openers_;
+        QString Body_;
+        bool IsColumn_;
+        const char* Run_ = nullptr;  // the operator of an open run, or null
+        int RunArgs_ = 0;
+    };
 
     // Jet compares every text without regard to case, which the JET collation does. A column
     // brings its own (JET for text columns) and keeps its indexes usable; any other
@@ -884,11 +952,6 @@ class TJetParser {
             return e.Sql;
         return u'(' + e.Sql + QStringLiteral(") COLLATE ") + QLatin1String(kJetCollation);
     }
-    // A comparison takes the collation of a column on either side, else of its left side.
-    static TExpr Compare(const TExpr& a, const char* op, const TExpr& b) {
-        const QString left = b.IsColumn ? a.Sql : Collated(a);
-        return {u'(' + left + u' ' + QLatin1String(op) + u' ' + b.Sql + u')'};
-    }
     // An item of ORDER BY or GROUP BY; a whole number stays the position of a result column.
     static QString SortKey(const TExpr& e) {
         static const QRegularExpression kPosition(QStringLiteral("^\\d+$"));
@@ -896,21 +959,21 @@ class TJetParser {
     }
 
     TExpr OrExpr() {
-        TExpr e = AndExpr();
+        TChain e(AndExpr());
         for (;;) {
             if (AcceptKw("OR"))
-                e = Bin(e, "OR", AndExpr());
+                e.Bin("OR", AndExpr(), true);
             else if (IsKw("XOR") || IsKw("EQV") || IsKw("IMP"))
                 Fail(QStringLiteral("不支持的运算符 %1").arg(Peek().Text));
             else
-                return e;
+                return e.Done();
         }
     }
     TExpr AndExpr() {
-        TExpr e = NotExpr();
+        TChain e(NotExpr());
         while (AcceptKw("AND"))
-            e = Bin(e, "AND", NotExpr());
-        return e;
+            e.Bin("AND", NotExpr(), true);
+        return e.Done();
     }
     TExpr NotExpr() {
         if (AcceptKw("NOT")) {
@@ -920,14 +983,19 @@ class TJetParser {
         return CmpExpr();
     }
     TExpr CmpExpr() {
-        TExpr e = CatExpr();
+        TChain e(CatExpr());
         for (;;) {
             static const char* const kCmp[] = {"=", "<>", "<", ">", "<=", ">=", "!="};
             bool matched = false;
             for (const char* op : kCmp) {
                 if (IsOp(QString::fromLatin1(op))) {
                     Next();
-                    e = Compare(e, op[0] == '!' ? "<>" : op, CatExpr());
+                    // A comparison takes the collation of a column on either side, else of
+                    // its left side.
+                    const TExpr b = CatExpr();
+                    if (!b.IsColumn)
+                        e.Collate();
+                    e.Bin(op[0] == '!' ? "<>" : op, b);
                     matched = true;
                     break;
                 }
@@ -937,8 +1005,8 @@ class TJetParser {
             if (AcceptKw("IS")) {
                 const bool negated = AcceptKw("NOT");
                 ExpectKw("NULL");
-                e = {u'(' + e.Sql +
-                     (negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"))};
+                e.Wrap(QStringLiteral("("),
+                       negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
                 continue;
             }
             const bool negated =
@@ -947,8 +1015,8 @@ class TJetParser {
                 Next();
             const QString notText = negated ? QStringLiteral("NOT ") : QString();
             if (AcceptKw("LIKE")) {
-                e = {u'(' + e.Sql + u' ' + notText + QStringLiteral("LIKE ") + CatExpr().Sql +
-                     u')'};
+                e.Wrap(QStringLiteral("("),
+                       u' ' + notText + QStringLiteral("LIKE ") + CatExpr().Sql + u')');
             } else if (AcceptKw("IN")) {
                 ExpectOp(u"(");
                 QString inner;
@@ -963,57 +1031,59 @@ class TJetParser {
                 }
                 ExpectOp(u")");
                 // The list takes the collation of the left side only.
-                e = {u'(' + Collated(e) + u' ' + notText + QStringLiteral("IN (") + inner +
-                     QStringLiteral("))")};
+                e.Collate();
+                e.Wrap(QStringLiteral("("),
+                       u' ' + notText + QStringLiteral("IN (") + inner + QStringLiteral("))"));
             } else if (AcceptKw("BETWEEN")) {
                 const TExpr low = CatExpr();
                 ExpectKw("AND");
                 const TExpr high = CatExpr();
-                e = {u'(' + Collated(e) + u' ' + notText + QStringLiteral("BETWEEN ") + low.Sql +
-                     QStringLiteral(" AND ") + high.Sql + u')'};
+                e.Collate();
+                e.Wrap(QStringLiteral("("), u' ' + notText + QStringLiteral("BETWEEN ") + low.Sql +
+                                                QStringLiteral(" AND ") + high.Sql + u')');
             } else {
-                return e;
+                return e.Done();
             }
         }
     }
     TExpr CatExpr() {
-        TExpr e = AddExpr();
+        TChain e(AddExpr());
         while (AcceptOp(u"&"))
-            e = Call("jet_cat", e, AddExpr());
-        return e;
+            e.Call("jet_cat", AddExpr(), true);
+        return e.Done();
     }
     TExpr AddExpr() {
-        TExpr e = ModExpr();
+        TChain e(ModExpr());
         for (;;) {
             if (AcceptOp(u"+"))
-                e = Call("jet_add", e, ModExpr());
+                e.Call("jet_add", ModExpr(), true);
             else if (AcceptOp(u"-"))
-                e = Bin(e, "-", ModExpr());
+                e.Bin("-", ModExpr(), true);
             else
-                return e;
+                return e.Done();
         }
     }
     TExpr ModExpr() {
-        TExpr e = IDivExpr();
+        TChain e(IDivExpr());
         while (AcceptKw("MOD"))
-            e = Call("jet_mod", e, IDivExpr());
-        return e;
+            e.Call("jet_mod", IDivExpr());
+        return e.Done();
     }
     TExpr IDivExpr() {
-        TExpr e = MulExpr();
+        TChain e(MulExpr());
         while (AcceptOp(u"\\"))
-            e = Call("jet_idiv", e, MulExpr());
-        return e;
+            e.Call("jet_idiv", MulExpr());
+        return e.Done();
     }
     TExpr MulExpr() {
-        TExpr e = UnaryExpr();
+        TChain e(UnaryExpr());
         for (;;) {
             if (AcceptOp(u"*"))
-                e = Bin(e, "*", UnaryExpr());
+                e.Bin("*", UnaryExpr(), true);
             else if (AcceptOp(u"/"))
-                e = Call("jet_div", e, UnaryExpr());
+                e.Call("jet_div", UnaryExpr());
             else
-                return e;
+                return e.Done();
         }
     }
     TExpr UnaryExpr() {
@@ -1028,10 +1098,10 @@ class TJetParser {
         return PowExpr();
     }
     TExpr PowExpr() {
-        TExpr e = Primary();
+        TChain e(Primary());
         while (AcceptOp(u"^"))
-            e = Call("jet_pow", e, Primary());
-        return e;
+            e.Call("jet_pow", Primary());
+        return e.Done();
     }
 
     static QString DateLiteral(const QString& text) {
@@ -1212,6 +1282,14 @@ class TJetParser {
 QString TranslateJetSql(const QString& jetSql) {
     TJetParser parser(jetSql);
     return parser.Translate();
+}
+
+QString ShownStatement(const QString& sql) {
+    constexpr int kShownChars = 200;
+    QString shown = sql.simplified();
+    if (shown.size() > kShownChars)
+        shown = shown.left(kShownChars) + QStringLiteral("…（共 %1 个字符）").arg(sql.size());
+    return shown;
 }
 
 QString StoredIndexName(const QString& table, const QString& index) {

@@ -7,6 +7,10 @@
 // returns something that would run a different statement.
 QString TranslateJetSql(const QString& jetSql);
 
+// A statement as a message shows it: blanks folded, at most the first 200 characters, and
+// then its length.
+QString ShownStatement(const QString& sql);
+
 // The name under which an index of a table is stored (index names are per table in the
 // Jet dialect, per database file in ours), and the way back.
 QString StoredIndexName(const QString& table, const QString& index);

@@ -69,6 +69,16 @@ TEST_F(JetSqlTest, ExpressionsGiveJetResults) {
         {"Null + 1", "NULL"},
         {"'1' + '2'", "12"},
         {"'1' + 2", "3"},
+        // a run of + or & adds from left to right, whatever its operands
+        {"1 + 2 + '3'", "6"},
+        {"'1' + '2' + 3", "15"},
+        {"1 + Null + 'x'", "NULL"},
+        {"#2024-01-31# + 1 + 1", "2024-02-02 00:00:00"},
+        {"1 + 2 - 4 + 0.5", "-0.5"},
+        {"10 - 2 - 3", "5"},
+        {"2 * 3 * 4 / 8 * 2", "6"},
+        {"Null & 'a' & Null & 1", "a1"},
+        {"Null & Null & Null", "NULL"},
         // IIF: a text condition is true when not null and not empty
         {"IIF('', 1, 2)", "2"},
         {"IIF('x', 1, 2)", "1"},
@@ -445,6 +455,40 @@ TEST_F(JetTableTest, DeepNestingEndsWithAMessage) {
     // Nesting as deep as a configuration writes is translated as before.
     EXPECT_EQ(Column("select " + nested("(", "1", ")", 30)), QStringList({"1"}));
     EXPECT_EQ(Column("select " + nested("iif(1=1, ", "2", ", 0)", 8)), QStringList({"2"}));
+}
+
+// Long chains of one operator, as statistics queries write them, run at any length SQLite
+// allows; longer ones end quickly with a message that shows the head of the statement.
+TEST_F(JetTableTest, LongChainsOfOperators) {
+    const auto chain = [](const QString& first, const QString& op, const QString& term, int n) {
+        return first + (op + term).repeated(n);
+    };
+    EXPECT_EQ(Column("select " + chain("1", " + ", "1", 900)), QStringList({"901"}));
+    EXPECT_EQ(Column("select len(" + chain("'a'", " & ", "'b'", 900) + ")"), QStringList({"901"}));
+    EXPECT_EQ(Column("select " + chain("1000", " - ", "1", 900)), QStringList({"100"}));
+    EXPECT_EQ(Column("select count(*) from tcBiz where " +
+                     chain("BizID = -1", " or ", "BizID = -1", 900) + " or BizID = 3"),
+              QStringList({"1"}));
+    EXPECT_EQ(
+        Column("select count(*) from tcBiz where " + chain("BizID > 0", " and ", "BizID > 0", 900)),
+        QStringList({"4"}));
+    EXPECT_EQ(Column("select count(*) from tcBiz where BizID in (" +
+                     chain("-1", ", ", "-1", 100000) + ", 3)"),
+              QStringList({"1"}));
+
+    for (const QString& sql :
+         {"select " + chain("1", "+", "1", 500000),
+          "select 1 from tcBiz where " + chain("1=1", " or ", "1=1", 100000)}) {
+        try {
+            Db->Query(sql);
+            ADD_FAILURE() << "accepted a chain of " << sql.size() << " characters";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("过长或嵌套过深"))
+                << e.Message().left(300).toStdString();
+            EXPECT_TRUE(e.Message().contains(QString("（共 %1 个字符）").arg(sql.size())));
+            EXPECT_LT(e.Message().size(), 500);
+        }
+    }
 }
 
 TEST_F(JetTableTest, MissingTableOrColumnRaises) {
