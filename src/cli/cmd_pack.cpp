@@ -59,21 +59,32 @@ int RunPack(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList positional, flags;
-    if (!SplitArgs(args, {QStringLiteral("--overwrite"), QStringLiteral("--skip")}, positional,
-                   flags, err) ||
-        positional.size() != 1 || flags.size() > 1) {
-        err << "用法：filora-cli unpack PACKAGE.zip [--overwrite|--skip]\n";
+    const QString usage = QStringLiteral(
+        "用法：filora-cli unpack PACKAGE.zip [--overwrite|--skip] [--allow-large]\n");
+    if (!SplitArgs(args,
+                   {QStringLiteral("--overwrite"), QStringLiteral("--skip"),
+                    QStringLiteral("--allow-large")},
+                   positional, flags, err) ||
+        positional.size() != 1) {
+        err << usage;
         return 2;
     }
     const bool overwrite = flags.contains(QStringLiteral("--overwrite"));
     const bool skip = flags.contains(QStringLiteral("--skip"));
+    const bool allowLarge = flags.contains(QStringLiteral("--allow-large"));
+    if (overwrite && skip) {
+        err << usage;
+        return 2;
+    }
     TPackager packager;
-    const TUnpackResult result =
-        packager.UnpackPackage(QFileInfo(positional[0]).absoluteFilePath(), [&](const QString&) {
+    const TUnpackResult result = packager.UnpackPackage(
+        QFileInfo(positional[0]).absoluteFilePath(),
+        [&](const QString&) {
             return overwrite ? TOverwriteAnswer::Overwrite
                    : skip    ? TOverwriteAnswer::Skip
                              : TOverwriteAnswer::Stop;
-        });
+        },
+        [&](qint64) { return allowLarge; });
     switch (result.Kind) {
         case TUnpackResult::Done:
             break;
@@ -81,6 +92,9 @@ int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err) {
             for (const QString& path : result.Skipped)
                 err << "文件" << Native(path) << "已经存在\n";
             err << "没有解开任何文件（用 --overwrite 覆盖或 --skip 保留已有文件）\n";
+            return 1;
+        case TUnpackResult::Cancelled:
+            err << result.Error << "（确认无误后用 --allow-large 解开）\n";
             return 1;
         default:
             err << result.Error << "\n";

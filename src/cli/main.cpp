@@ -43,7 +43,10 @@ const TCliCommand kCommands[] = {
      "pack REPORT.mdb [PACKAGE.zip] [--overwrite]  "
      "把报件文件与要件文件夹打包（默认与报件文件同名）",
      RunPack},
-    {"unpack", "unpack PACKAGE.zip [--overwrite|--skip]   把电子报件压缩包解到它所在的文件夹",
+    {"unpack",
+     "unpack PACKAGE.zip [--overwrite|--skip] [--allow-large]\n"
+     "                                            "
+     "把电子报件压缩包解到它所在的文件夹（解压后过大时须加 --allow-large）",
      RunUnpack},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},

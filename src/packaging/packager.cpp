@@ -296,8 +296,14 @@ TPackResult TPackager::PackReport(const QString& reportFile, const QString& pack
     return result;
 }
 
+QString TPackager::LargeUnpackText(qint64 bytes) {
+    return QStringLiteral("压缩包解压后约 %1 GB")
+        .arg(QString::number(static_cast<double>(bytes) / (qint64(1) << 30), 'f', 1));
+}
+
 TUnpackResult TPackager::UnpackPackage(
-    const QString& package, const std::function<TOverwriteAnswer(const QString& path)>& overwrite) {
+    const QString& package, const std::function<TOverwriteAnswer(const QString& path)>& overwrite,
+    const std::function<bool(qint64 bytes)>& allowLarge) {
     TUnpackResult result;
     CancelRequested_ = false;
     if (!QFileInfo(package).isFile()) {
@@ -357,6 +363,14 @@ TUnpackResult TPackager::UnpackPackage(
     }
     if (stop) {
         result.Kind = TUnpackResult::Stopped;
+        return result;
+    }
+    const qint64 packageBytes = QFileInfo(package).size();
+    const bool large = needed > LargeUnpack.Bytes || (needed > LargeUnpack.RatioFloor &&
+                                                      needed / LargeUnpack.Ratio > packageBytes);
+    if (large && !(allowLarge && allowLarge(needed))) {
+        result.Kind = TUnpackResult::Cancelled;
+        result.Error = LargeUnpackText(needed) + QStringLiteral("，没有解开任何文件。");
         return result;
     }
     const QStorageInfo storage(folder);
@@ -535,22 +549,31 @@ void TPackager::UnZipBtnClick() {
     const QString open = ::CurReportFile();
     const QString openFolder = open.isEmpty() ? QString() : AttachmentFolder(open) + u'/';
     bool openClosed = false;
-    const TUnpackResult result = UnpackPackage(package, [&](const QString& target) {
-        if (Prompts().Ask(
-                TPromptKind::Warning,
-                QStringLiteral("文件") + Native(target) + QStringLiteral("已经存在，是否覆盖?"),
-                TPromptButtons::YesNo, QStringLiteral("文件存在")) != TPromptAnswer::Yes)
-            return TOverwriteAnswer::Skip;
-        // Replacing the open report file under its window would show stale data and lose
-        // the window's next save: the case is closed first, or the file kept.
-        if (!openClosed && !open.isEmpty() && (target == open || target.startsWith(openFolder))) {
-            if (!CloseAllWindows())
+    const TUnpackResult result = UnpackPackage(
+        package,
+        [&](const QString& target) {
+            if (Prompts().Ask(
+                    TPromptKind::Warning,
+                    QStringLiteral("文件") + Native(target) + QStringLiteral("已经存在，是否覆盖?"),
+                    TPromptButtons::YesNo, QStringLiteral("文件存在")) != TPromptAnswer::Yes)
                 return TOverwriteAnswer::Skip;
-            DisconnectRecConn();
-            openClosed = true;
-        }
-        return TOverwriteAnswer::Overwrite;
-    });
+            // Replacing the open report file under its window would show stale data and lose
+            // the window's next save: the case is closed first, or the file kept.
+            if (!openClosed && !open.isEmpty() &&
+                (target == open || target.startsWith(openFolder))) {
+                if (!CloseAllWindows())
+                    return TOverwriteAnswer::Skip;
+                DisconnectRecConn();
+                openClosed = true;
+            }
+            return TOverwriteAnswer::Overwrite;
+        },
+        [](qint64 bytes) {
+            return Prompts().Ask(TPromptKind::Confirmation,
+                                 LargeUnpackText(bytes) + QStringLiteral("，是否继续？"),
+                                 TPromptButtons::YesNo,
+                                 QStringLiteral("解包")) == TPromptAnswer::Yes;
+        });
     switch (result.Kind) {
         case TUnpackResult::NotPackage:
             Prompts().Message(TPromptKind::Error, result.Error, QStringLiteral("错误"));

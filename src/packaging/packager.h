@@ -100,10 +100,25 @@ class TPackager {
     TPackResult PackReport(const QString& reportFile, const QString& package, bool readBack);
 
     // Unpacks a package into its own folder. `overwrite` is asked for each file that exists
-    // (before anything is written); unset means keep them all.
+    // (before anything is written); unset means keep them all. A package that would unpack
+    // to more than the limits allow (see LargeUnpack) is unpacked only when `allowLarge`
+    // says yes to its size in bytes; unset means no.
     TUnpackResult UnpackPackage(
         const QString& package,
-        const std::function<TOverwriteAnswer(const QString& path)>& overwrite);
+        const std::function<TOverwriteAnswer(const QString& path)>& overwrite,
+        const std::function<bool(qint64 bytes)>& allowLarge = {});
+
+    // When unpacking asks first: more than Bytes in all, or more than Ratio times the
+    // package's size once that is more than RatioFloor (packages of scans hardly compress;
+    // a few small entries that inflate to gigabytes are what this catches).
+    struct TUnpackLimits {
+        qint64 Bytes = qint64(2) << 30;
+        int Ratio = 100;
+        qint64 RatioFloor = qint64(64) << 20;
+    };
+    TUnpackLimits LargeUnpack;
+    // "压缩包解压后约 N GB，是否继续？" and the like: the size as the question shows it.
+    static QString LargeUnpackText(qint64 bytes);
 
     // Empty when the file is a package of this system whose entries may all be unpacked
     // (and, with checkData, whose data is intact); otherwise the reason it is refused.

@@ -55,3 +55,26 @@ inline bool WriteRawZip(const QString& path, const QList<TRawZipEntry>& entries,
 inline TRawZipEntry RawZipLink(const QByteArray& name, const QByteArray& target) {
     return {name, target, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16};
 }
+
+// Records another uncompressed size for the first entry, in its local header and in the
+// central directory, keeping its data and CRC: an archive that lies about what its entry
+// inflates to. False when the file has no such headers.
+inline bool SetRecordedZipSize(const QString& path, quint32 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray all = f.readAll();
+    const auto put = [&](qsizetype at) {
+        if (at < 0 || at + 4 > all.size())
+            return false;
+        for (int k = 0; k < 4; ++k)
+            all[at + k] = static_cast<char>((size >> (8 * k)) & 0xff);
+        return true;
+    };
+    const qsizetype local = all.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = all.indexOf(QByteArray("PK\x01\x02", 4));
+    if (!put(local < 0 ? -1 : local + 22) || !put(central < 0 ? -1 : central + 24))
+        return false;
+    f.seek(0);
+    return f.write(all) == all.size();
+}

@@ -91,4 +91,30 @@ TEST(CliPack, VerifyGivesTheReasonAPackageIsRefused) {
     EXPECT_EQ(Tree(t.Path()).size(), 4);
 }
 
+// A few megabytes that inflate to gigabytes are refused without --allow-large; an entry that
+// inflates beyond its recorded size is damaged, with or without it.
+TEST(CliPack, PackagesThatInflateFarBeyondTheirSizeAreRefused) {
+    TTempFolder t;
+    QByteArray zeros(80 << 20, '\0');
+    ASSERT_TRUE(WriteRawZip(t.Path("big.zip"), {{"a.mdb", zeros}}, "PelgraFilora"));
+    zeros.clear();
+    TProgramRun r = Cli({"unpack", t.Path("big.zip")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("压缩包解压后约 0.1 GB，没有解开任何文件")) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("--allow-large"));
+    EXPECT_FALSE(QFileInfo::exists(t.Path("a.mdb")));
+    r = Cli({"unpack", t.Path("big.zip"), "--allow-large"});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(QFileInfo(t.Path("a.mdb")).size(), 80 << 20);
+
+    ASSERT_TRUE(
+        WriteRawZip(t.Path("lie.zip"), {{"b.mdb", QByteArray(4 << 20, 'x')}}, "PelgraFilora"));
+    ASSERT_TRUE(SetRecordedZipSize(t.Path("lie.zip"), 1000));
+    EXPECT_TRUE(Cli({"verify", t.Path("lie.zip")}).Out.contains("已损坏"));
+    r = Cli({"unpack", t.Path("lie.zip"), "--allow-large"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("已损坏")) << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(t.Path("b.mdb")));
+}
+
 }  // namespace

@@ -335,6 +335,47 @@ TEST_F(UnpackTest, OverwritingTheOpenReportClosesItsCaseFirstOrKeepsIt) {
     SetCurReportFile(QString());
 }
 
+// A package that unpacks to more than the limits asks first; "no" writes nothing.
+TEST_F(UnpackTest, ALargePackageAsksBeforeItIsUnpacked) {
+    TZipReader reader(Package);
+    ASSERT_TRUE(reader.Open());
+    qint64 total = 0;
+    for (const TZipEntry& e : reader.Entries())
+        total += e.Size;
+    const qint64 packageBytes = QFileInfo(Package).size();
+    const struct {
+        const char* Name;
+        TPackager::TUnpackLimits Limits;
+    } cases[] = {
+        {"total", {total - 1, 100, qint64(64) << 20}},
+        {"ratio", {qint64(2) << 30, static_cast<int>(total / packageBytes), 0}},
+    };
+    for (const auto& c : cases) {
+        Packager.LargeUnpack = c.Limits;
+        Script->Answers = {Package, "no"};
+        Packager.UnZipBtnClick();
+        EXPECT_EQ(Kinds(), QStringList({"open", "confirm"})) << c.Name;
+        EXPECT_EQ(Script->Records.last().Text, TPackager::LargeUnpackText(total) + "，是否继续？")
+            << c.Name;
+        EXPECT_TRUE(Script->Records.last().Text.startsWith("压缩包解压后约 0.0 GB")) << c.Name;
+        EXPECT_EQ(Tree(Temp.Path("in")).keys(), QStringList({"土地登记.zip"})) << c.Name;
+        Script->Records.clear();
+    }
+    Script->Answers = {Package, "yes"};
+    Packager.UnZipBtnClick();
+    QMap<QString, QByteArray> unpacked = Tree(Temp.Path("in"));
+    unpacked.remove("土地登记.zip");
+    EXPECT_EQ(unpacked, Original);
+
+    // Within the limits nothing is asked.
+    Packager.LargeUnpack = {};
+    Script->Records.clear();
+    const TUnpackResult r =
+        Packager.UnpackPackage(Package, [](const QString&) { return TOverwriteAnswer::Overwrite; });
+    EXPECT_EQ(r.Kind, TUnpackResult::Done);
+    EXPECT_TRUE(Script->Records.isEmpty());
+}
+
 TEST_F(UnpackTest, AFileWhereThePackageHasAFolderStopsItBeforeAnythingIsWritten) {
     Temp.Write("in/土地登记", "a file, not the folder");
     Script->Answers = {Package};

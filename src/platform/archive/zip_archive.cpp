@@ -719,6 +719,9 @@ bool TZipReader::ReadEntryTo(const TZipEntry& entry, int fd, qint64& done, qint6
     }
     static thread_local std::vector<char> buffer(kIoBuffer);
     qint64 reported = done;
+    // What the entry inflates to is counted: data beyond its recorded size is never read
+    // (a small entry that inflates to gigabytes stops at once), and data short of it fails.
+    qint64 left = entry.Size;
     bool ok = true;
     for (;;) {
         if (CancelRequested_) {
@@ -727,15 +730,32 @@ bool TZipReader::ReadEntryTo(const TZipEntry& entry, int fd, qint64& done, qint6
             ok = false;
             break;
         }
-        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+        const auto want = static_cast<zip_uint64_t>(
+            std::min<qint64>(static_cast<qint64>(buffer.size()), std::max<qint64>(left, 0) + 1));
+        const zip_int64_t n = zip_fread(zf, buffer.data(), want);
         if (n < 0) {
             Error_ = QStringLiteral("不能读取“%1”：%2")
                          .arg(entry.Name, ZipErrorText(zip_file_get_error(zf)));
             ok = false;
             break;
         }
-        if (n == 0)
+        if (n > left) {
+            Error_ = QStringLiteral("压缩包中的“%1”已损坏：解压后的数据多于记录的 %2 字节。")
+                         .arg(entry.Name)
+                         .arg(entry.Size);
+            ok = false;
             break;
+        }
+        left -= n;
+        if (n == 0) {
+            if (left > 0) {
+                Error_ = QStringLiteral("压缩包中的“%1”已损坏：解压后的数据少于记录的 %2 字节。")
+                             .arg(entry.Name)
+                             .arg(entry.Size);
+                ok = false;
+            }
+            break;
+        }
         if (fd >= 0 && !WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
             Error_ = QStringLiteral("写入“%1”出错：%2").arg(entry.Name, SystemErrorText(errno));
             ok = false;

@@ -212,6 +212,35 @@ TEST_F(ArchiveCaseTest, DamagedDataFailsTheCheck) {
     EXPECT_TRUE(r.ErrorString().contains("CRC")) << r.ErrorString().toStdString();
 }
 
+// What an entry inflates to is counted, not taken from its headers: an entry that inflates
+// beyond its recorded size stops there, one that falls short fails, and neither leaves a file.
+TEST(ArchiveReader, EntriesThatInflateToAnotherSizeThanRecordedAreDamaged) {
+    const struct {
+        quint32 Recorded;
+        const char* Reason;
+    } cases[] = {{1000, "多于记录的 1000 字节"}, {8u << 20, "少于记录的 8388608 字节"}};
+    for (const auto& c : cases) {
+        TTempFolder t;
+        const QByteArray data(4 << 20, '\0');
+        ASSERT_TRUE(WriteRawZip(t.Path("bomb.zip"), {{"a.mdb", data}}, kComment));
+        ASSERT_TRUE(SetRecordedZipSize(t.Path("bomb.zip"), c.Recorded));
+
+        TZipReader r(t.Path("bomb.zip"));
+        ASSERT_TRUE(r.Open());
+        ASSERT_EQ(r.Entries().size(), 1);
+        EXPECT_EQ(r.Entries()[0].Size, c.Recorded);
+        EXPECT_FALSE(r.Verify());
+        EXPECT_TRUE(r.ErrorString().contains("已损坏")) << r.ErrorString().toStdString();
+        EXPECT_TRUE(r.ErrorString().contains(QString::fromUtf8(c.Reason)))
+            << r.ErrorString().toStdString();
+
+        QDir().mkpath(t.Path("out"));
+        EXPECT_FALSE(r.Extract(t.Path("out"), {}));
+        EXPECT_TRUE(r.ErrorString().contains("已损坏"));
+        EXPECT_EQ(AllPaths(t.Path("out")), QStringList()) << "no file, no temporary one";
+    }
+}
+
 TEST(ArchiveInfoZip, PackageMadeByZipIsReadWithItsCommentAndNames) {
     TTempFolder t;
     t.Write("case/宗地 A.mdb", "db");
