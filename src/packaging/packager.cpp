@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
@@ -45,12 +44,9 @@ int Percent(qint64 done, qint64 total) {
 
 // A name of its own in the package's folder for the package being written.
 QString TempPackageName(const QString& package) {
-    const QFileInfo fi(package);
     QString name;
     do {
-        name = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' +
-               QString::number(QRandomGenerator::global()->generate(), 36) +
-               QStringLiteral(".part");
+        name = WorkFileName(package);
     } while (QFileInfo::exists(name));
     return name;
 }

@@ -1,6 +1,7 @@
 #include "platform/archive/zip_archive.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -11,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -242,21 +245,22 @@ bool WriteAll(int fd, const char* data, size_t length) {
     return true;
 }
 
-// Creates a new file beside the target under a name of its own, with the permissions a new
-// file gets from the user's umask.
+// Creates a new file beside the target under a name of its own (see WorkFileName), with the
+// permissions a new file gets from the user's umask.
 int CreateTempBeside(const QString& target, QByteArray& tempName) {
-    const QFileInfo fi(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name =
-            fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".") +
-            QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
-        tempName = QFile::encodeName(name);
+        tempName = QFile::encodeName(WorkFileName(target));
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+const QRegularExpression& WorkFilePattern() {
+    static const QRegularExpression re(QStringLiteral(R"(^\..*\.(\d+)-[0-9a-z]+\.part(\..*)?$)"));
+    return re;
 }
 
 // The Info-ZIP Unicode path field: readers that know it take the name from it when its CRC
@@ -393,6 +397,39 @@ bool FinishGbkNames(const QString& path, qint64 expected) {
 
 }  // namespace
 
+QString WorkFileName(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' +
+           QString::number(::getpid()) + u'-' +
+           QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+}
+
+bool IsWorkFile(const QString& fileName) {
+    return WorkFilePattern().match(fileName).hasMatch();
+}
+
+bool IsStaleWorkFile(const QString& fileName) {
+    const auto m = WorkFilePattern().match(fileName);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    const qlonglong pid = m.captured(1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveStaleWorkFiles(const QString& folder) {
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : files) {
+        if (!f.isSymLink() && IsStaleWorkFile(f.fileName()) && QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 // ---------------------------------------------------------------------------------------
 // TZipWriter
 
@@ -439,6 +476,12 @@ bool TZipWriter::AddFolder(const QString& folder, const QString& entryPrefix,
         for (const QFileInfo& e : entries) {
             if (skip.contains(e.absoluteFilePath()) || e.isSymLink())
                 continue;
+            // Unfinished work of another writer is no part of the folder; a dead one's goes.
+            if (e.isFile() && IsWorkFile(e.fileName())) {
+                if (IsStaleWorkFile(e.fileName()))
+                    QFile::remove(e.absoluteFilePath());
+                continue;
+            }
             if (e.isDir()) {
                 if (!walk(e.absoluteFilePath(), prefix + e.fileName() + u'/'))
                     return false;
@@ -466,6 +509,7 @@ bool TZipWriter::Write(const TZipProgress& progress) {
     Cancelled_ = false;
     // libzip writes under a name of ours, which becomes the target only once the Unicode path
     // fields are in place.
+    RemoveStaleWorkFiles(QFileInfo(FileName_).absolutePath());
     QByteArray tempName;
     const int tempFd = CreateTempBeside(FileName_, tempName);
     if (tempFd < 0) {
@@ -815,6 +859,7 @@ bool TZipReader::Extract(const QString& folder, const std::function<bool(const T
     }
     const QString base = QDir(folder).absolutePath();
     qint64 done = 0;
+    QSet<QString> cleaned;  // folders rid of the work files of an unpacking that was killed
     for (const TZipEntry* e : chosen) {
         const QString target = base + u'/' + e->Path;
         if (e->IsFolder) {
@@ -829,6 +874,10 @@ bool TZipReader::Extract(const QString& folder, const std::function<bool(const T
         if (!QDir().mkpath(parent)) {
             Error_ = QStringLiteral("不能建立文件夹“%1”。").arg(QDir::toNativeSeparators(parent));
             return false;
+        }
+        if (!cleaned.contains(parent)) {
+            cleaned.insert(parent);
+            RemoveStaleWorkFiles(parent);
         }
         QByteArray tempName;
         const int fd = CreateTempBeside(target, tempName);

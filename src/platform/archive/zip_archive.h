@@ -10,6 +10,17 @@
 
 #include "platform/archive/zip_names.h"
 
+// Files of unfinished work: a package or an unpacked file is written under such a name beside
+// its target and renamed when complete. The name holds the writing process, so a file left by
+// one that was killed is known and removed by the next writer in that folder; none of them is
+// ever packed.
+QString WorkFileName(const QString& target);
+bool IsWorkFile(const QString& fileName);
+// A work file whose process has ended.
+bool IsStaleWorkFile(const QString& fileName);
+// Removes the stale work files in the folder (not below it); returns how many.
+int RemoveStaleWorkFiles(const QString& folder);
+
 // Reports long archive work: bytes done of the bytes to do. It runs on the thread that does
 // the work; returning false cancels the work.
 using TZipProgress = std::function<bool(qint64 done, qint64 total)>;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -239,6 +241,51 @@ TEST(ArchiveReader, EntriesThatInflateToAnotherSizeThanRecordedAreDamaged) {
         EXPECT_TRUE(r.ErrorString().contains("已损坏"));
         EXPECT_EQ(AllPaths(t.Path("out")), QStringList()) << "no file, no temporary one";
     }
+}
+
+// The pid of a process that has ended.
+qint64 EndedPid() {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Work files left by a killed pack or unpack are never packed, and the next writer in their
+// folder removes them; those of a live process stay.
+TEST_F(ArchiveCaseTest, WorkFilesOfKilledWritersAreNeitherPackedNorLeft) {
+    const QString dead = QString::number(EndedPid());
+    const QString live = QString::number(getpid());
+    const QStringList litter = {
+        "src/土地登记/.R1_1_1_身份证明.jpg." + dead + "-k3x.part",
+        "src/土地登记/子目录/.界址点 说明.txt." + live + "-a1.part",
+        "out/..p.zip." + dead + "-q9.part." + dead + "-zz.part.AbC123",
+        "out/.p.zip." + live + "-b2.part",
+    };
+    for (const QString& f : litter)
+        Temp.Write(f, "unfinished");
+    ASSERT_TRUE(WritePackage(Temp.Path("out/p.zip")));
+    TZipReader r(Temp.Path("out/p.zip"));
+    ASSERT_TRUE(r.Open());
+    for (const TZipEntry& e : r.Entries())
+        EXPECT_FALSE(e.Name.contains(".part")) << e.Name.toStdString();
+    EXPECT_EQ(r.Entries().size(), 7);
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path(litter[0])));
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path(litter[1])));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path(litter[2])));
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path(litter[3])));
+
+    Temp.Write("in/土地登记/." + QString("a.jpg.") + dead + "-x.part", "unfinished");
+    Temp.Write("in/土地登记/." + QString("b.jpg.") + live + "-y.part", "unfinished");
+    ASSERT_TRUE(r.Extract(Temp.Path("in"), {}));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("in/土地登记/.a.jpg." + dead + "-x.part")));
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("in/土地登记/.b.jpg." + live + "-y.part")));
+
+    EXPECT_TRUE(IsWorkFile(QFileInfo(WorkFileName(Temp.Path("x.mdb"))).fileName()));
+    EXPECT_FALSE(IsStaleWorkFile(QFileInfo(WorkFileName(Temp.Path("x.mdb"))).fileName()));
+    for (const char* name : {".part", "a.1-b.part", ".notes.part.txt", ".x.12.part"})
+        EXPECT_FALSE(IsWorkFile(name)) << name;
 }
 
 TEST(ArchiveInfoZip, PackageMadeByZipIsReadWithItsCommentAndNames) {
