@@ -142,7 +142,7 @@ int RunOpenCheck(const QStringList& arguments, QTextStream& out, QTextStream& er
     }
     const int bizId = GetReportBizID();
     if (bizId <= 0) {
-        out << "选择的文件不是有效的电子报件文件！\n";
+        out << kNotReportFileText << "\n";
         return 1;
     }
     out << bizId << "\t" << CurBizName() << "\n";

@@ -4,9 +4,11 @@
 
 #include "cli/cli.h"
 #include "data/app_path.h"
+#include "data/data_main.h"
 #include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/typed_text.h"
 #include "platform/ui/prompts.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
@@ -55,6 +57,10 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
     // Looking never changes the file; writing takes the file from every other writer.
     c.Rec = TDatabase::Open(report, access == TAccess::Look ? TDatabase::TOpenMode::ReadOnly
                                                             : TDatabase::TOpenMode::ReadWrite);
+    if (!IsReportDatabase(*c.Rec)) {
+        err << kNotReportFileText << "\n";
+        return false;
+    }
     if (access == TAccess::Write)
         c.Rec->LockForWriting();
     const TRecordSet rec = c.Rec->Query(Sql::ReportFile::CaseAndBusiness());
@@ -273,6 +279,17 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return 1;
             }
             field->WriteText(a.Value);
+            // Text longer than its column is cut, as the input window cuts it; say so here.
+            if (const TField* column = field->OwnColumn();
+                column && column->DataType() == ftWideString && column->Size() > 0 &&
+                GbkLength(a.Value) > column->Size())
+                err << QStringLiteral(
+                           "警告：字段 %1（%2）的输入值有 %3 个字节，超出了定义的长度 "
+                           "%4，只保存了前 %4 个字节。\n")
+                           .arg(a.FieldID)
+                           .arg(field->Caption)
+                           .arg(GbkLength(a.Value))
+                           .arg(column->Size());
             out << a.FieldID << '\t' << Escaped(field->GetText()) << '\n';
         }
         const bool saved = ctrl.SaveModified();

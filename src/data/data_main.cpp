@@ -1,5 +1,6 @@
 #include "data/data_main.h"
 
+#include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 
 namespace {
@@ -38,6 +39,19 @@ void TDataMain::ConnectRec(const QString& fileName, TRecUse use) {
 
 void TDataMain::DisconnectRec() {
     Rec_.reset();
+}
+
+bool IsReportDatabase(TDatabase& db) {
+    return TCatalog(db).TableExists(QStringLiteral("toRec"));
+}
+
+QString ReportFileProblem(const QString& path) {
+    try {
+        const auto db = TDatabase::Open(path, TDatabase::TOpenMode::ReadOnly);
+        return IsReportDatabase(*db) ? QString() : kNotReportFileText;
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    }
 }
 
 int ExecSQL(const QString& sql, TDatabase* conn, const QVariantList& params) {

@@ -37,6 +37,14 @@ class TDataMain {
     std::unique_ptr<TDatabase> Rec_;
 };
 
+// What the program says of a file that holds no case.
+inline const QString kNotReportFileText = QStringLiteral("选择的文件不是有效的电子报件文件！");
+// Whether a database is a report file: it holds the table of its case.
+bool IsReportDatabase(TDatabase& db);
+// Why a file is no report file (kNotReportFileText, or why it cannot be opened); empty when
+// it is one. The file is opened read-only.
+QString ReportFileProblem(const QString& path);
+
 // Runs a statement; 0 on success, -1 on any failure (nothing is raised or shown).
 int ExecSQL(const QString& sql, TDatabase* conn, const QVariantList& params = {});
 int ExecRecSQL(const QString& sql, const QVariantList& params = {});

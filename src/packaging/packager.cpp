@@ -184,6 +184,10 @@ TPackResult TPackager::PackReport(const QString& reportFile, const QString& pack
         result.Error = MissingFileText(reportFile);
         return result;
     }
+    if (const QString problem = ReportFileProblem(reportFile); !problem.isEmpty()) {
+        result.Error = problem;
+        return result;
+    }
     const QString targetDir = QFileInfo(package).absolutePath();
     if (!QFileInfo(targetDir).isDir()) {
         result.Error = QStringLiteral("文件夹%1不存在！").arg(Native(targetDir));

@@ -100,7 +100,10 @@ bool TEvaluator::Compile(const QString& expression, QString& postfix, int& error
     // Pass 0: only the characters of the formula language, and a bounded length.
     ErrorText_ = QStringLiteral("Spell Check Error! press DEL please!");
     const qsizetype n = expression.size();
-    if (n == 0 || n > kMaxLength)
+    if (n > kMaxLength)
+        return fail(QStringLiteral("公式过长：共 %1 个字符，最多 %2 个。").arg(n).arg(kMaxLength),
+                    0);
+    if (n == 0)
         return fail(ErrorText_, 0);
     for (qsizetype i = 0; i < n; ++i) {
         if (!IsAllowed(expression[i]))

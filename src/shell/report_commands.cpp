@@ -123,7 +123,7 @@ void OpenReportFile(const QString& path) {
     }
     const int bizId = GetReportBizID();
     if (bizId <= 0) {
-        ShowInfo(QStringLiteral("选择的文件不是有效的电子报件文件！"));
+        ShowInfo(kNotReportFileText);
         SetCurReportFile(QString());
         return;
     }

@@ -60,6 +60,24 @@ TEST(CliPack, UnpackAsksForAFlagWhenFilesExist) {
     EXPECT_EQ(Cli({"unpack", t.Path("out/A.zip"), "--overwrite", "--skip"}).Code, 2);
 }
 
+// Only a report file is packed: any other file named .mdb is refused with the message the
+// window gives when such a file is opened.
+TEST(CliPack, OnlyReportFilesArePacked) {
+    TTempFolder t;
+    t.Write("text.mdb", "just text");
+    auto db = TDatabase::Create(t.Path("other.mdb"));
+    db->Execute("create table Parcels (ID long)");
+    db.reset();
+    for (const char* name : {"text.mdb", "other.mdb"}) {
+        const TProgramRun r = Cli({"pack", t.Path(name)});
+        EXPECT_EQ(r.Code, 1) << name;
+        EXPECT_TRUE(r.Err.contains(
+            name == QString("text.mdb") ? "不是" : "选择的文件不是有效的电子报件文件！"))
+            << name << ": " << r.Err.toStdString();
+    }
+    EXPECT_EQ(Tree(t.Path()).keys(), QStringList({"other.mdb", "text.mdb"})) << "no package";
+}
+
 TEST(CliPack, VerifyGivesTheReasonAPackageIsRefused) {
     TTempFolder t;
     ASSERT_TRUE(WriteRawZip(t.Path("foreign.zip"), {{"a.mdb", "x"}}, ""));

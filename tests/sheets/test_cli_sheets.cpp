@@ -44,6 +44,24 @@ TEST_F(CliSheets, AnEmptiedValueIsNoValueInTheFile) {
               1);
 }
 
+// A value longer than its column is cut to what the column holds, as the window cuts it,
+// and the fill says so.
+TEST_F(CliSheets, AValueCutToItsColumnIsReported) {
+    const QString address = QString("岳麓区某路1号").repeated(5000);
+    const TRun r = Cli({"fill", "101101=甲公司", "101103=91430100MA4L000000", "101105=430104",
+                        "101108=" + address});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString stored =
+        Rec->Query("select ZL from toSheetTDDJSQS where RecID = 1").Value(0, 0).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(address.startsWith(stored));
+    EXPECT_LT(stored.size(), address.size());
+    EXPECT_TRUE(r.Err.contains(QString("警告：字段 101108（"))) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QString("的输入值有 %1 个字节，超出了定义的长度").arg(13 * 5000)))
+        << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("101101")) << "values that fit are not reported";
+}
+
 TEST_F(CliSheets, AFillThatCannotBeSavedSaysWhyAndFails) {
     // The applicant's name is required.
     const TRun r = Cli({"fill", "101108=岳麓区某路1号"});

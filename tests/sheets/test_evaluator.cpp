@@ -32,11 +32,12 @@ TEST(EvaluatorCompile, PassZeroAcceptsOnlyTheFormulaAlphabetUpTo300Characters) {
     QString postfix;
     int pos = -1;
     EXPECT_TRUE(e.Compile(max, postfix, pos));
+    // Too long says so, with the length, and wins over a bad character.
     EXPECT_FALSE(e.Compile(max + u'1', postfix, pos));
-    EXPECT_EQ(e.ErrorText(), QString::fromLatin1(kSpell));
+    EXPECT_EQ(e.ErrorText(), QStringLiteral("公式过长：共 301 个字符，最多 300 个。"));
     EXPECT_EQ(pos, 0);
-    // Too long wins over a bad character.
-    EXPECT_FALSE(e.Compile(QString(301, u' '), postfix, pos));
+    EXPECT_FALSE(e.Compile(QString(100000, u' '), postfix, pos));
+    EXPECT_EQ(e.ErrorText(), QStringLiteral("公式过长：共 100000 个字符，最多 300 个。"));
     EXPECT_EQ(pos, 0);
     for (const TCompileCase& c : std::initializer_list<TCompileCase>{
              {"", kSpell, 0},

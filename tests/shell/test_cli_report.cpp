@@ -83,6 +83,17 @@ TEST_F(CliReportTest, OpenCheckRejectsWhatIsNoReportFile) {
               "选择的文件不是有效的电子报件文件！");
     EXPECT_EQ(Cli({"open-check", Temp.Path("none.mdb"), "--home", Temp.Path()}).Out,
               "文件" + Temp.Path("none.mdb") + "不存在！");
+
+    // A database without the case table: every command says what the window says.
+    TDatabase::Create(Temp.Path("parcels.mdb"))->Execute("create table Parcels (ID long)");
+    const QList<QStringList> commands = {{"open-check"}, {"show"}, {"fill", "101101=x"}};
+    for (const QStringList& command : commands) {
+        const TRun r = Cli(QStringList{command[0], Temp.Path("parcels.mdb"), "--home", Temp.Path()}
+                           << command.mid(1));
+        EXPECT_EQ(r.Code, 1) << command[0].toStdString();
+        EXPECT_EQ((r.Out + r.Err).trimmed(), "选择的文件不是有效的电子报件文件！")
+            << command[0].toStdString() << ": " << (r.Out + r.Err).toStdString();
+    }
 }
 
 }  // namespace
