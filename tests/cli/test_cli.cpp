@@ -96,7 +96,7 @@ TEST(CliCopyTable, CopiesAndReportsRows) {
 namespace {
 
 QString DfmFile(const QString& name) {
-    return SourceDir() + "/../shared/data/dfm/" + name;
+    return SharedDataDir("dfm") + "/" + name;
 }
 
 const char* const kSmallDesign =
@@ -148,6 +148,7 @@ TEST(CliDfm, PrintsComponentsWithTheirProperties) {
 }
 
 TEST(CliDfm, JsonIsTheSameForTextAndBinaryForms) {
+    SKIP_WITHOUT_SHARED_DATA(SharedDataDir("dfm"));
     const TRun text = Cli({"dfm", DfmFile("text/cnpack_cnwizards_ToParse_txt.dfm"), "--json"});
     const TRun bin = Cli({"dfm", "--json", DfmFile("binary/cnpack_cnwizards_ToParse_bin.dfm")});
     ASSERT_EQ(text.Code, 0) << text.Err.toStdString();
@@ -185,6 +186,7 @@ TEST(CliDfm, JsonIsTheSameForTextAndBinaryForms) {
 }
 
 TEST(CliDfm, DamagedOrMissingFilesExitWithOne) {
+    SKIP_WITHOUT_SHARED_DATA(SharedDataDir("dfm"));
     TTempFolder t;
     QFile f(DfmFile("text/cnpack_cnwizards_ToParse_txt.dfm"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

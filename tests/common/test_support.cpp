@@ -23,6 +23,10 @@ QString BinDir() {
 QString SourceDir() {
     return QStringLiteral(FILORA_SOURCE_ROOT);
 }
+QString SharedDataDir(const QString& name) {
+    const QString dir = SourceDir() + QStringLiteral("/../shared/data/") + name;
+    return QFileInfo(dir).isDir() ? QDir(dir).absolutePath() : QString();
+}
 
 TTempFolder::TTempFolder() : Dir_(QDir::tempPath() + QStringLiteral("/filora-test-XXXXXX")) {}
 

@@ -10,6 +10,14 @@ QString TestDataDir();
 QString BinDir();
 // Folder of the sources.
 QString SourceDir();
+// A folder of real files that no one here wrote, beside the project (../shared/data/<name>);
+// empty when the project stands alone, as a clone of it does.
+QString SharedDataDir(const QString& name);
+// Skips the test, saying why, when those files are not there.
+#define SKIP_WITHOUT_SHARED_DATA(dir)                                                     \
+    if ((dir).isEmpty())                                                                  \
+    GTEST_SKIP() << "../shared/data is not beside the project; this test reads the real " \
+                    "files kept there"
 
 // What a program run by a test printed and how it ended.
 struct TProgramRun {

@@ -12,7 +12,7 @@
 namespace {
 
 QString DfmDir() {
-    return SourceDir() + "/../shared/data/dfm";
+    return SharedDataDir("dfm");
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -225,6 +225,7 @@ TEST(FormReaderText, DecodesQuotedBytesAsUtf8OrElseGbk) {
 }
 
 TEST(FormReaderText, LineEndingsDoNotMatter) {
+    SKIP_WITHOUT_SHARED_DATA(DfmDir());
     const QByteArray lf = ReadAll(DfmDir() + "/text/cnpack_cnwizards_ToParse_txt.dfm");
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
@@ -356,6 +357,7 @@ TEST(FormReaderForms, TextAndBinaryFormsGiveTheSameTree) {
 }
 
 TEST(FormReaderForms, RealTwinsGiveTheSameTree) {
+    SKIP_WITHOUT_SHARED_DATA(DfmDir());
     const struct {
         const char* Text;
         const char* Binary;
@@ -397,6 +399,7 @@ TEST(FormReaderBinary, ReadsASequenceOfRoots) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(FormReaderRealFiles, EveryFileReads) {
+    SKIP_WITHOUT_SHARED_DATA(DfmDir());
     const struct {
         const char* File;
         const char* Class;
@@ -451,6 +454,7 @@ TEST(FormReaderRealFiles, EveryFileReads) {
 }
 
 TEST(FormReaderRealFiles, KeepsWhatTheFilesSay) {
+    SKIP_WITHOUT_SHARED_DATA(DfmDir());
     const auto read = [](const char* file) {
         TFormReadResult r = ReadFormStream(ReadAll(DfmDir() + "/" + file));
         EXPECT_TRUE(r.Ok()) << file;
@@ -504,6 +508,7 @@ void ExpectErrorWithin(const QByteArray& data, const std::string& what) {
 }
 
 TEST(FormReaderDamage, EveryStrictPrefixIsReportedAsDamaged) {
+    SKIP_WITHOUT_SHARED_DATA(DfmDir());
     const QByteArray withHeader = ReadAll(DfmDir() + "/binary/cnpack_cnwizards_ToParse_bin.dfm");
     const QByteArray stream = withHeader.mid(withHeader.indexOf("TPF0"));
     const QByteArray design = DesignBinary();
@@ -573,10 +578,16 @@ TEST(FormReaderDamage, ReportsTheOffsetOfTheProblem) {
         {"wide string past the end", prop().U8(18).Le<quint32>(0x80000000u).B, 15},
         {"binary past the end", prop().U8(10).Le<quint32>(5).B, 15},
         {"collection item without list", prop().U8(14).U8(6).Short("x").B, 15},
+        // (a real design cut by one byte, when the real files are beside the project)
         {"resource size past the end",
-         ReadAll(DfmDir() + "/binary/cnpack_cnwizards_ToParse_bin.dfm").chopped(1), 12},
+         DfmDir().isEmpty()
+             ? QByteArray()
+             : ReadAll(DfmDir() + "/binary/cnpack_cnwizards_ToParse_bin.dfm").chopped(1),
+         12},
     };
     for (const auto& c : cases) {
+        if (c.Data.isEmpty() && c.Offset != 0)
+            continue;
         const TFormReadResult r = ReadFormStream(c.Data);
         EXPECT_FALSE(r.Ok()) << c.What;
         EXPECT_FALSE(r.Error.isEmpty()) << c.What;
