@@ -136,6 +136,11 @@ int RunOpenCheck(const QStringList& arguments, QTextStream& out, QTextStream& er
     }
     try {
         data.ConnectRec(path, TDataMain::TRecUse::Look);
+        const QStringList damage = data.RecConn()->IntegrityProblems();
+        if (!damage.isEmpty()) {
+            out << "报件文件已损坏：" << damage.join(u'；') << "\n";
+            return 1;
+        }
     } catch (const EDatabaseError& e) {
         out << e.Message() << "\n";
         return 1;

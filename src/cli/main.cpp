@@ -37,7 +37,8 @@ const TCliCommand kCommands[] = {
      RunGroups},
     {"new", "new --home DIR --biz BIZID [--name BASENAME]  为业务新建报件文件并输出其路径",
      RunNewReport},
-    {"open-check", "open-check FILE --home DIR                判断报件文件是否有效并输出其业务",
+    {"open-check",
+     "open-check FILE --home DIR                检查报件文件（含文件完整性）并输出其业务",
      RunOpenCheck},
     {"pack",
      "pack REPORT.mdb [PACKAGE.zip] [--overwrite]  "

@@ -423,6 +423,30 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, TOpenMode mode) 
     try {
         result->QueryNative(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     } catch (const EDatabaseError& e) {
+        // A write that was cut off (the program killed, the power gone) leaves its journal,
+        // and the first reader puts back what was committed before it. A connection that
+        // only looks cannot: one that may write does that once, and the look goes on.
+        static thread_local bool recovering = false;
+        const int code = sqlite3_extended_errcode(result->Handle());
+        if (readOnly && !recovering &&
+            (code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY) &&
+            QFileInfo(fi.absoluteFilePath() + QStringLiteral("-journal")).size() > 0) {
+            result.reset();
+            if (!fi.isWritable())
+                throw EDatabaseError(
+                    QStringLiteral("数据库文件“%1”上次写入时被中断，需要对它有写权限才能恢复。")
+                        .arg(path));
+            Open(path, TOpenMode::ReadWrite);
+            recovering = true;
+            try {
+                result = Open(path, TOpenMode::ReadOnly);
+            } catch (...) {
+                recovering = false;
+                throw;
+            }
+            recovering = false;
+            return result;
+        }
         throw EDatabaseError(
             QStringLiteral("数据库文件“%1”已损坏，无法打开：%2").arg(path, e.Message()));
     }
@@ -448,6 +472,17 @@ std::unique_ptr<TDatabase> TDatabase::Create(const QString& path) {
     result->ExecuteNative(QStringLiteral("PRAGMA application_id = 1179407937"));
     result->ExecuteNative(QStringLiteral("PRAGMA user_version = 1"));
     return result;
+}
+
+QStringList TDatabase::IntegrityProblems() {
+    const TRecordSet rs = QueryNative(QStringLiteral("PRAGMA integrity_check(20)"));
+    QStringList problems;
+    for (int r = 0; r < rs.RowCount(); ++r) {
+        const QString line = rs.Value(r, 0).toString();
+        if (line != u"ok")
+            problems << line;
+    }
+    return problems;
 }
 
 QString TDatabase::LastError() const {

@@ -80,6 +80,10 @@ class TDatabase {
     int ExecuteNative(const QString& sql, const QVariantList& params = {});
     TRecordSet QueryNative(const QString& sql, const QVariantList& params = {});
 
+    // What SQLite's full check of the file finds wrong (pages, records, the order of every
+    // index under the collation it was made with); empty when the file is sound.
+    QStringList IntegrityProblems();
+
     // Transactions nest; an inner one is a save point of the outer.
     void BeginTransaction();
     void Commit();

@@ -1,13 +1,79 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "test_support.h"
 
 namespace {
+
+// A writer that ended in the middle of a transaction leaves its journal beside the file and
+// its half-written pages in it; opening the file only to look puts back what was committed.
+TEST(Database, ALookAtAFileWhoseWriterWasCutOffSeesTheCommittedState) {
+    TTempFolder temp;
+    const QString path = temp.Path("r.mdb");
+    {
+        auto db = TDatabase::Create(path);
+        db->Execute("create table toSheetZD (ZDDM varchar(20), SM memo)");
+        db->BeginTransaction();
+        for (int i = 0; i < 200; ++i)
+            db->Execute("insert into toSheetZD (ZDDM, SM) values (?, ?)",
+                        {QString::number(i), QString("界址说明").repeated(200)});
+        db->Commit();
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        auto db = TDatabase::Open(path);
+        db->ExecuteNative("PRAGMA cache_size = 1");
+        db->BeginTransaction();
+        db->Execute("update toSheetZD set SM = 'cut off'");
+        _exit(0);  // no commit, no rollback: as a killed program leaves it
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(QFileInfo(path + "-journal").size(), 0) << "the writer left no hot journal";
+
+    auto look = TDatabase::Open(path, TDatabase::TOpenMode::ReadOnly);
+    EXPECT_EQ(
+        look->Query("select count(*) from toSheetZD where SM = 'cut off'").Value(0, 0).toInt(), 0);
+    EXPECT_EQ(look->IntegrityProblems(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+// The order of another program that wrote the file with a collation of the same name.
+int ReversedOrder(void*, int n1, const void* a, int n2, const void* b) {
+    const int c = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
+    return c != 0 ? -c : n2 - n1;
+}
+
+// The full check finds an index out of the order of its collation, as a file written by a
+// program with another text order has it.
+TEST(Database, IntegrityProblemsFindAnIndexOutOfItsOrder) {
+    TTempFolder temp;
+    auto db = TDatabase::Create(temp.Path("r.mdb"));
+    db->Execute("create table toSheetZD (ZDDM varchar(20))");
+    db->Execute("create index ByCode on toSheetZD (ZDDM)");
+    for (const char* code : {"430104001", "430104002", "B", "a"})
+        db->Execute("insert into toSheetZD (ZDDM) values (?)", {QString(code)});
+    EXPECT_EQ(db->IntegrityProblems(), QStringList());
+
+    sqlite3_create_collation_v2(db->Handle(), "JET", SQLITE_UTF8, nullptr, ReversedOrder, nullptr);
+    for (const char* code : {"430104003", "c", "D"})
+        db->ExecuteNative("insert into toSheetZD (ZDDM) values (?)", {QString(code)});
+    db.reset();
+    db = TDatabase::Open(temp.Path("r.mdb"), TDatabase::TOpenMode::ReadOnly);
+    const QStringList problems = db->IntegrityProblems();
+    EXPECT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(' ').contains("ByCode")) << problems.join('\n').toStdString();
+}
 
 TEST(Database, OpenNeverCreatesAFile) {
     TTempFolder temp;
