@@ -204,7 +204,10 @@ int RunDfm(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "无法打开文件：" << fileName << "（" << f.errorString() << "）\n";
         return 1;
     }
-    const TFormReadResult r = ReadFormStream(f.readAll());
+    // A file too large for a design is not read into memory at all.
+    const TFormReadResult r = f.size() > kMaxFormStreamBytes
+                                  ? TFormReadResult{{}, FormStreamTooLargeText(f.size()), 0}
+                                  : ReadFormStream(f.readAll());
     if (json) {
         QJsonArray roots;
         for (const TComponentNode& root : r.Roots)

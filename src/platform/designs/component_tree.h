@@ -80,4 +80,9 @@ struct TFormReadResult {
 // Reads a form stream in its text form ("object ... end") or its binary form ("TPF0", with
 // or without the resource header that design tools write before it), one root component after
 // the other until the end. Never throws; never reads outside the data.
+// A stream larger than kMaxFormStreamBytes is refused without being read: a form design,
+// pictures and all, is a few megabytes at most.
 TFormReadResult ReadFormStream(const QByteArray& data);
+inline constexpr qint64 kMaxFormStreamBytes = qint64(32) << 20;
+// The message for a design of that size.
+QString FormStreamTooLargeText(qint64 bytes);

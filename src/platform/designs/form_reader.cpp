@@ -879,8 +879,19 @@ void DropEmptyTail(QList<TComponentNode>* nodes) {
 
 }  // namespace
 
+QString FormStreamTooLargeText(qint64 bytes) {
+    return QStringLiteral("窗体设计过大：%1 MB，最多 %2 MB")
+        .arg((bytes + (1 << 20) - 1) >> 20)
+        .arg(kMaxFormStreamBytes >> 20);
+}
+
 TFormReadResult ReadFormStream(const QByteArray& data) {
     TFormReadResult result;
+    if (data.size() > kMaxFormStreamBytes) {
+        result.Error = FormStreamTooLargeText(data.size());
+        result.ErrorOffset = 0;
+        return result;
+    }
     TTextDecoder decoder;
     qint64 start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const QByteArrayView body = QByteArrayView(data).sliced(start);

@@ -126,6 +126,10 @@ void TSheetBinder::BuildControls(TInSheet& sheet) {
         return;
     RegisterQxControls();
     const TFormReadResult read = ReadFormStream(sheet.Content);
+    if (!read.Ok())
+        ShowWarning(QStringLiteral("表单[%1]的设计有误（%2，位置 %3），只显示能读出的部分。")
+                        .arg(sheet.InSheetName, read.Error)
+                        .arg(read.ErrorOffset));
     TWidgetBuilder builder;
     if (sheet.NewSaveFlag) {
         // The scroll box of the design gives its children to the container: graphic controls

@@ -595,6 +595,20 @@ TEST(FormReaderDamage, ReportsTheOffsetOfTheProblem) {
     }
 }
 
+// A stream too large for any design is refused before it is read, whatever it holds.
+TEST(FormReaderDamage, StreamsLargerThanADesignAreRefusedUnread) {
+    QByteArray data = "object A: TForm\n  Left = 1\n";
+    data += QByteArray(kMaxFormStreamBytes - data.size() - 4, ' ') + "end\n";
+    ASSERT_EQ(data.size(), kMaxFormStreamBytes);
+    EXPECT_TRUE(ReadFormStream(data).Ok());
+    data.insert(0, ' ');
+    const TFormReadResult r = ReadFormStream(data);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_TRUE(r.Roots.isEmpty());
+    EXPECT_EQ(r.Error, "窗体设计过大：33 MB，最多 32 MB");
+    EXPECT_EQ(r.ErrorOffset, 0);
+}
+
 TEST(FormReaderDamage, KeepsWhatWasReadBeforeTheDamage) {
     const TFormReadResult r = ReadText(
         "object A: TForm\n  Left = 1\nend\n"
