@@ -9,14 +9,16 @@
 
 namespace {
 
-// Walks what was read, as the code that builds widgets from it does.
-qint64 Visit(const QList<TComponentNode>& nodes) {
-    qint64 n = 0;
+// Walks what was read, as the code that builds widgets from it does. The sum only keeps the
+// reads from being optimised away; it wraps around (read values may be any 64-bit number).
+quint64 Visit(const QList<TComponentNode>& nodes) {
+    quint64 n = 0;
     for (const TComponentNode& node : nodes) {
         n += node.ClassName.size() + node.Name.size() + node.Properties.size();
         for (const TProperty& p : node.Properties)
-            n += p.Value.ToInt() + p.Value.ToText().size() + p.Value.ToBool();
-        n += node.Int(QStringLiteral("Left")) + node.Text(QStringLiteral("Caption")).size();
+            n += quint64(p.Value.ToInt()) + p.Value.ToText().size() + p.Value.ToBool();
+        n +=
+            quint64(node.Int(QStringLiteral("Left"))) + node.Text(QStringLiteral("Caption")).size();
         n += Visit(node.Children);
     }
     return n;
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TFormReadResult result = ReadFormStream(stream);
     if (!result.Ok() && (result.ErrorOffset < 0 || result.ErrorOffset > stream.size()))
         __builtin_trap();  // a damaged stream names a place inside it
-    volatile qint64 sink = Visit(result.Roots);
+    volatile quint64 sink = Visit(result.Roots);
     (void)sink;
     return 0;
 }

@@ -23,10 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TZipReader reader(archive);
     if (!reader.Open())
         return 0;
-    qint64 listed = reader.Comment().size();
+    // Sizes are as stored, any 64-bit number: the sum wraps around.
+    quint64 listed = reader.Comment().size();
     for (const TZipEntry& e : reader.Entries())
-        listed += e.Name.size() + e.Path.size() + e.Size;
-    volatile qint64 sink = listed;
+        listed += e.Name.size() + e.Path.size() + quint64(e.Size);
+    volatile quint64 sink = listed;
     (void)sink;
     const QString folder = work.filePath(QStringLiteral("out"));
     QDir().mkpath(folder);
