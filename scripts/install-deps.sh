@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 # Only missing packages are installed; running it twice is harmless.
+# Usage: install-deps.sh [PACKAGE ...]: further packages that one script needs besides these
+# (scripts/fuzz.sh and scripts/sanitize.sh pass clang and its sanitizer runtime).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
   clang-format
+  "$@"
 )
 
 missing=()

@@ -9,26 +9,36 @@ TMDIWallPaper::TMDIWallPaper(QWidget* owner) : QObject(owner) {
     auto* form = qobject_cast<QMainWindow*>(owner);
     if (!form)
         throw EMDIWallpaper("not (TMDIWallpaper.Owner is TForm)!");
-    Area_ = qobject_cast<QMdiArea*>(form->centralWidget());
-    if (!Area_)
+    auto* area = qobject_cast<QMdiArea*>(form->centralWidget());
+    if (!area)
         throw EMDIWallpaper("This is no MDI frame window!");
     for (QObject* o : owner->children()) {
         if (o != this && qobject_cast<TMDIWallPaper*>(o))
             throw EMDIWallpaper("Only one instance of TMDIWallpaper allowed");
     }
-    PreviousBackground_ = Area_->background();
-    Area_->viewport()->installEventFilter(this);
+    Area_ = area;
+    PreviousBackground_ = area->background();
+    area->viewport()->installEventFilter(this);
+}
+
+QMdiArea* TMDIWallPaper::Area() const {
+    // While the area is destroyed its meta-object is that of the base class being destroyed,
+    // so the cast fails from the moment its own destructor has run.
+    return qobject_cast<QMdiArea*>(Area_.data());
 }
 
 bool TMDIWallPaper::eventFilter(QObject* watched, QEvent* event) {
-    if (Area_ && watched == Area_->viewport() && event->type() == QEvent::Resize)
+    if (event->type() != QEvent::Resize)
+        return false;
+    QMdiArea* area = Area();
+    if (area && watched == area->viewport())
         Repaint();
     return false;
 }
 
 TMDIWallPaper::~TMDIWallPaper() {
-    if (Area_)
-        Area_->setBackground(PreviousBackground_);
+    if (QMdiArea* area = Area())
+        area->setBackground(PreviousBackground_);
 }
 
 void TMDIWallPaper::SetPicture(const QPixmap& picture) {
@@ -69,18 +79,19 @@ void TMDIWallPaper::Paint(QPainter& p, const QRect& area) const {
 }
 
 void TMDIWallPaper::Repaint() {
-    if (!Area_)
+    QMdiArea* area = Area();
+    if (!area)
         return;
     if (Picture_.isNull() || Picture_.width() == 0 || Picture_.height() == 0) {
-        Area_->setBackground(PreviousBackground_);
+        area->setBackground(PreviousBackground_);
         return;
     }
     // The area paints its background brush; the brush is the picture laid out for its size.
-    const QSize size = Area_->viewport()->size().expandedTo(QSize(1, 1));
+    const QSize size = area->viewport()->size().expandedTo(QSize(1, 1));
     QPixmap canvas(size);
     canvas.fill(PreviousBackground_.color());
     QPainter p(&canvas);
     Paint(p, QRect(QPoint(0, 0), size));
     p.end();
-    Area_->setBackground(QBrush(canvas));
+    area->setBackground(QBrush(canvas));
 }

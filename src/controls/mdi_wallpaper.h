@@ -36,9 +36,13 @@ class TMDIWallPaper : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The area, or null once it is gone or on its way: the frame deletes the area before the
+    // wallpaper, and the area's viewport still sends events while the area is destroyed.
+    QMdiArea* Area() const;
     void Repaint();
-    // The area may go before the wallpaper when both are children of the frame.
-    QPointer<QMdiArea> Area_;
+    // Held as a plain object: a half-destroyed area is no QMdiArea any more, so it is never
+    // cast to one but asked what it still is (see Area()).
+    QPointer<QObject> Area_;
     QPixmap Picture_;
     TWallpaperMode Mode_ = TWallpaperMode::wpTile;
     QBrush PreviousBackground_;

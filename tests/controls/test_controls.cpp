@@ -124,6 +124,31 @@ TEST(Wallpaper, CreationRules) {
     }
 }
 
+// The area goes first when the frame is closed (it is the older child): the wallpaper must
+// not treat the area as one while it is being destroyed. The sanitizer run
+// (scripts/sanitize.sh) catches the cast of the half-destroyed area.
+TEST(Wallpaper, OutlivesItsArea) {
+    QMainWindow frame;
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    frame.resize(200, 150);
+    frame.show();
+    auto* wp = new TMDIWallPaper(&frame);
+    QPixmap pic(10, 10);
+    pic.fill(Qt::red);
+    wp->SetPicture(pic);
+    EXPECT_EQ(area->background().style(), Qt::TexturePattern);
+    delete area;
+    // Without its area the wallpaper still keeps and paints its picture.
+    wp->SetMode(TWallpaperMode::wpStretch);
+    wp->SetPicture(pic);
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QPainter p(&img);
+    wp->Paint(p, img.rect());
+    EXPECT_EQ(QColor(img.pixel(19, 19)), QColor(Qt::red));
+}
+
 TEST(Wallpaper, ModesPaint) {
     QMainWindow frame;
     frame.setCentralWidget(new QMdiArea);

@@ -197,7 +197,7 @@ TEST_F(TypedText, AnEditOfASheetStoresWhatTheTableSays) {
         {TKind::Text, 101206}, {TKind::Decimal, 101208}, {TKind::Date, 101211}};
     for (const auto& [kind, id] : fields) {
         Expect("edit", kind, ColumnOf(parcel, id),
-               [&](const QString& before, const QString& typed) {
+               [&, id = id](const QString& before, const QString& typed) {
                    return ByControl(parcel, id, before, typed);
                });
     }
@@ -249,7 +249,7 @@ TEST_F(TypedText, ACellOfASheetsGridStoresWhatTheTableSays) {
     ASSERT_TRUE(list);
     for (const auto& [kind, column] : {std::pair{TKind::Text, "CLLX"}, {TKind::Integer, "YS"}}) {
         Expect("cell", kind, documents->DataSet.FieldByName(column),
-               [&](const QString& before, const QString& typed) {
+               [&, column = column](const QString& before, const QString& typed) {
                    return ByCell(list, column, before, typed);
                });
     }
@@ -261,7 +261,7 @@ TEST_F(TypedText, AFieldsWriteTextStoresWhatTheTableSays) {
         {TKind::Text, 101206}, {TKind::Decimal, 101208}, {TKind::Date, 101211}};
     for (const auto& [kind, id] : fields) {
         Expect("WriteText", kind, ColumnOf(parcel, id),
-               [&](const QString& before, const QString& typed) {
+               [&, id = id](const QString& before, const QString& typed) {
                    return ByWriteText(parcel, id, before, typed);
                });
     }
