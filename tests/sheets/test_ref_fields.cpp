@@ -39,8 +39,8 @@ QVariant ValueOf(TSheetData* d, int detailNum, const char* column) {
     const TField* n = d->DataSet.FieldByName("DetailNum1");
     const TField* f = d->DataSet.FieldByName(QString::fromLatin1(column));
     for (TRow* row : d->DataSet.View())
-        if (row->Values[n->Index()].toInt() == detailNum)
-            return row->Values[f->Index()];
+        if (row->Value(n->Index()).toInt() == detailNum)
+            return row->Value(f->Index());
     return QVariant("(no row)");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/column_type.h"
+#include "platform/db/packed_values.h"
 #include "platform/db/record_set.h"
 
 class TClientDataSet;
@@ -59,12 +60,20 @@ enum class TDataSetState { Inactive, Browse, Edit, Insert };
 enum class TUpdateStatus { Unmodified, Modified, Inserted, Deleted };
 enum class TDataAction { Fail, Abort };
 
-// One row of a data set's store.
+// One row of a data set's store, its values packed in one block.
 struct TRow {
-    std::vector<QVariant> Values;
-    std::vector<QVariant> Original;  // the values as read, while the row is modified
-    qint64 RowId = 0;                // the row in its base table; 0 for a row not yet written
+    TPackedValues Values;
+    TPackedValues Original;  // the values as read, while the row is modified
+    qint64 RowId = 0;        // the row in its base table; 0 for a row not yet written
     TUpdateStatus Status = TUpdateStatus::Unmodified;
+
+    // The value of a field (by its index); an invalid variant for an index out of range.
+    QVariant Value(int field) const { return Values.Value(field); }
+    // The value as read while the row is modified, else as it is.
+    QVariant OriginalValue(int field) const {
+        return Original.IsEmpty() ? Values.Value(field) : Original.Value(field);
+    }
+    int ValueCount() const { return Values.Count(); }
 };
 
 // A place in a data set that survives sorting, filtering and other rows' deletion.
@@ -316,6 +325,7 @@ class TClientDataSet {
 
   private:
     struct TFilterNode;
+    void OpenStore(std::shared_ptr<TRowStore> store);
     void BuildFields();
     void Rebuild(TRow* keep);
     void SortView();

@@ -145,6 +145,9 @@ TEST_F(DataSetTest, FilterTexts) {
         {"[Name] = '北京'", {1}},
         {"Born >= #2020-01-03# and Born < #2020-01-05#", {3, 4}},
         {"DetailNum1 = -1", {}},
+        {"DetailNum1 < 2.5", {1, 2}},  // whole numbers against a fraction
+        {"Area = 10.5 and DetailNum1 <> 2", {4}},
+        {"Name >= 'b'", {1, 3, 4}},  // in text order: anhui, ANHUI, Beijing, 北京, 上海
         {"Name = 'it''s'", {}},
     };
     Ds.SetFiltered(true);
