@@ -183,10 +183,27 @@ TField::TField(TClientDataSet* dataSet, int index, QString name, TFieldType type
       DataType_(type),
       Column_(column) {}
 
+void TField::Attach(int index, const TColumnInfo& column) {
+    static_cast<TFieldSettings&>(*this) = TFieldSettings();
+    Required = !column.Nullable;
+    Index_ = index;
+    FieldName_ = column.Name;
+    DataType_ = FieldTypeOfColumn(column.Type);
+    Column_ = column.Type;
+}
+
+void TField::CheckAttached() const {
+    if (Index_ < 0)
+        throw EDatabaseError(
+            QStringLiteral("字段“%1”已不在数据集中：数据集重新打开后没有这一列。").arg(FieldName_));
+}
+
 QVariant TField::Value() const {
+    CheckAttached();
     return DataSet_->CurrentValue(Index_);
 }
 QVariant TField::OldValue() const {
+    CheckAttached();
     return DataSet_->OriginalValue(Index_);
 }
 bool TField::IsNull() const {
@@ -360,6 +377,7 @@ QString TField::InvalidValueText(const QString& text) const {
 }
 
 void TField::SetValue(const QVariant& value) {
+    CheckAttached();
     DataSet_->WriteValue(Index_, Converted(value));
 }
 
@@ -827,7 +845,7 @@ void TClientDataSet::Close() {
         return;
     State_ = TDataSetState::Inactive;
     View_.clear();
-    Fields_.clear();
+    DetachFields();
     Buffer_.clear();
     Cur_ = -1;
     Bof_ = Eof_ = true;
@@ -837,14 +855,42 @@ void TClientDataSet::Close() {
     NotifyAll(TDataSource::TEvent::Active);
 }
 
-void TClientDataSet::BuildFields() {
+void TClientDataSet::DetachFields() {
+    for (auto it = Fields_.rbegin(); it != Fields_.rend(); ++it) {
+        (*it)->Detach();
+        Detached_.push_back(std::move(*it));
+    }
     Fields_.clear();
+}
+
+void TClientDataSet::BuildFields() {
+    DetachFields();
+    // A column takes the field object of its name, that of the last opening first: a caller
+    // that holds a field goes on with the column after a re-read. The columns of a re-read
+    // mostly come as before, so the field in the same place is tried first.
+    const size_t detached = Detached_.size();
     for (int i = 0; i < Store_->Columns.size(); ++i) {
         const TColumnInfo& c = Store_->Columns[i];
-        auto f = std::make_unique<TField>(this, i, c.Name, FieldTypeOfColumn(c.Type), c.Type);
+        const auto same = [&c](const std::unique_ptr<TField>& f) {
+            return f && f->FieldName().compare(c.Name, Qt::CaseInsensitive) == 0;
+        };
+        std::unique_ptr<TField> f;
+        const size_t guess = detached - 1 - static_cast<size_t>(i);
+        if (static_cast<size_t>(i) < detached && same(Detached_[guess])) {
+            f = std::move(Detached_[guess]);
+        } else {
+            const auto it = std::find_if(Detached_.rbegin(), Detached_.rend(), same);
+            if (it != Detached_.rend())
+                f = std::move(*it);
+        }
+        if (f)
+            f->Attach(i, c);
+        else
+            f = std::make_unique<TField>(this, i, c.Name, FieldTypeOfColumn(c.Type), c.Type);
         f->Required = !c.Nullable;
         Fields_.push_back(std::move(f));
     }
+    std::erase(Detached_, nullptr);
     // A filter and a sort name fields; keep them when the fields are the same.
     if (!FilterText_.isEmpty()) {
         try {
