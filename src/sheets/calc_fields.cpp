@@ -243,7 +243,7 @@ QVariant TFunCalField::Aggregate() const {
     const int current = ds.RecNo() - 1;
     for (int r = 0; r < static_cast<int>(ds.View().size()); ++r)
         values << (ds.State() == TDataSetState::Edit && r == current ? ds.CurrentValue(index)
-                                                                     : ds.View()[r]->Values[index]);
+                                                                     : ds.View()[r]->Value(index));
     if (ds.State() == TDataSetState::Insert)
         values << ds.CurrentValue(index);
 

@@ -98,7 +98,7 @@ void TDicTableField::ComputeDropDownWidth() {
         int longest = 0;
         for (const TRow* row : DicData.View())
             longest = std::max(longest,
-                               GbkLength(StoredValueText(row->Values[f->Index()], f->DataType())));
+                               GbkLength(StoredValueText(row->Value(f->Index()), f->DataType())));
         DropDownWidth += longest + 1;
     }
 }
@@ -108,7 +108,7 @@ const TRow* TDicTableField::RowOfKey(const QString& key) const {
     if (!f || key.isEmpty())
         return nullptr;
     for (const TRow* row : DicData.View())
-        if (StoredValueText(row->Values[f->Index()], f->DataType()) == key)
+        if (StoredValueText(row->Value(f->Index()), f->DataType()) == key)
             return row;
     return nullptr;
 }
@@ -142,7 +142,7 @@ void TDicTableField::UpdateDependents(bool currentOnly) {
                                        ? DicData.FindField(list[DisplayIndex])
                                        : nullptr;
         WriteCompanion(name, row && nameSource
-                                 ? QVariant(StoredValueText(row->Values[nameSource->Index()],
+                                 ? QVariant(StoredValueText(row->Value(nameSource->Index()),
                                                             nameSource->DataType()))
                                  : QVariant());
     }
@@ -195,7 +195,7 @@ QString TDicTableField::DictionaryText(const QString& column) const {
     const TField* own = OwnColumn();
     const TRow* row = own ? RowOfKey(own->AsString()) : nullptr;
     const TField* f = row ? DicData.FindField(column) : nullptr;
-    return f ? StoredValueText(row->Values[f->Index()], f->DataType()) : QString();
+    return f ? StoredValueText(row->Value(f->Index()), f->DataType()) : QString();
 }
 
 void RegisterDicFieldKind() {

@@ -23,7 +23,7 @@ bool IsBlankText(const QVariant& v) {
 QVariant RowValue(const TClientDataSet& ds, int r, int column) {
     if (ds.State() == TDataSetState::Edit && r == ds.RecNo() - 1)
         return ds.CurrentValue(column);
-    return ds.View()[r]->Values[column];
+    return ds.View()[r]->Value(column);
 }
 
 // While rows are copied in bulk, a table's scroll, delete and change handling rest.

@@ -63,7 +63,7 @@ int TSheetData::HighestDetailNum() const {
     for (const auto& row : DataSet.Store().Rows) {
         if (row->Status == TUpdateStatus::Deleted)
             continue;
-        const QVariant& v = row->Values[f->Index()];
+        const QVariant v = row->Value(f->Index());
         if (v.isValid() && !v.isNull())
             high = std::max(high, v.toInt());
     }

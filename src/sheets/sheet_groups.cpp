@@ -317,7 +317,7 @@ bool TInSheetCtrl::DeleteChildRecords(TInsheetGroup* group, int seniorNum) {
         ds.SetFilter(QStringLiteral("GroupSeniorID = %1").arg(seniorNum));
         ds.SetFiltered(true);
         for (TRow* row : ds.View())
-            numbers << row->Values[ds.FieldByName(kDetailNum)->Index()].toInt();
+            numbers << row->Value(ds.FieldByName(kDetailNum)->Index()).toInt();
         ds.SetFilter(filter);
         ds.SetFiltered(filtered);
     }
@@ -390,8 +390,8 @@ QList<std::pair<int, int>> TInSheetCtrl::GroupRecords(const TInsheetGroup* group
     const int senior = GroupInfo.FieldByName(kGroupSeniorID)->Index();
     // The rows as read, whatever filter an operation left on the group rows.
     for (const auto& row : GroupInfo.Store().Rows)
-        if (row->Status != TUpdateStatus::Deleted && row->Values[gid].toInt() == group->GroupID)
-            out.append({row->Values[num].toInt(), row->Values[senior].toInt()});
+        if (row->Status != TUpdateStatus::Deleted && row->Value(gid).toInt() == group->GroupID)
+            out.append({row->Value(num).toInt(), row->Value(senior).toInt()});
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -441,9 +441,9 @@ void TInSheetCtrl::GetGroupRecordText(TInsheetGroup* group, int detailNum, int& 
         // Read from the rows without moving the cursor or the filter.
         for (const auto& row : ds.Store().Rows) {
             if (row->Status == TUpdateStatus::Deleted ||
-                row->Values[num->Index()].toInt() != detailNum)
+                row->Value(num->Index()).toInt() != detailNum)
                 continue;
-            const QString value = row->Values[col->Index()].toString().trimmed();
+            const QString value = row->Value(col->Index()).toString().trimmed();
             if (!value.isEmpty()) {
                 displayInFieldID = f.InFieldID;
                 text = value;
@@ -484,13 +484,13 @@ bool TInSheetCtrl::SyncRelationRecords(TInsheetGroupDetail* detail, int seniorNu
         QList<std::pair<int, int>> missing;
         const TField* num = ds.FindField(kDetailNum);
         for (TRow* row : GroupInfo.View()) {
-            const int n = row->Values[GroupInfo.FieldByName(kDetailNum)->Index()].toInt();
-            const int senior = row->Values[GroupInfo.FieldByName(kGroupSeniorID)->Index()].toInt();
+            const int n = row->Value(GroupInfo.FieldByName(kDetailNum)->Index()).toInt();
+            const int senior = row->Value(GroupInfo.FieldByName(kGroupSeniorID)->Index()).toInt();
             bool has = false;
             if (num)
                 for (const auto& r : ds.Store().Rows)
                     has = has || (r->Status != TUpdateStatus::Deleted &&
-                                  r->Values[num->Index()].toInt() == n);
+                                  r->Value(num->Index()).toInt() == n);
             if (!has)
                 missing.append({n, senior});
         }

@@ -570,7 +570,7 @@ void TInSheetEditForm::AddSheetRecordNodes(QTreeWidgetItem* node, TInSheet* shee
         return;
     for (const auto& row : d->DataSet.Store().Rows)
         if (row->Status != TUpdateStatus::Deleted)
-            numbers << row->Values[num->Index()].toInt();
+            numbers << row->Value(num->Index()).toInt();
     std::sort(numbers.begin(), numbers.end());
     for (int n : numbers)
         AddNode(node, QStringLiteral("记录%1").arg(n), kNodeSheetRow, n, {});

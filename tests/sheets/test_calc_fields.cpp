@@ -173,8 +173,8 @@ TEST_F(CalcAggregates, EveryFunctionOverTheDetailRows) {
     // The detail formulas ran over every row first.
     QStringList pgjz, dmc;
     for (TRow* row : detail->DataSet.View()) {
-        pgjz << row->Values[detail->DataSet.FieldByName("PGJZ")->Index()].toString();
-        dmc << row->Values[detail->DataSet.FieldByName("DMC")->Index()].toString();
+        pgjz << row->Value(detail->DataSet.FieldByName("PGJZ")->Index()).toString();
+        dmc << row->Value(detail->DataSet.FieldByName("DMC")->Index()).toString();
     }
     EXPECT_EQ(pgjz, QStringList({"400", "0", "0"}));
     EXPECT_EQ(dmc, QStringList({"Z1；", "；", "Z3；"}));
@@ -229,11 +229,11 @@ TEST_F(CalcAggregates, EveryRecordModeWritesEachRowAndTellsTheDependantsOnce) {
     EXPECT_FALSE(detail->DataSet.ControlsDisabled());
     double total = 0;
     for (TRow* row : detail->DataSet.View())
-        total += row->Values[detail->DataSet.FieldByName("PGJZ")->Index()].toDouble();
+        total += row->Value(detail->DataSet.FieldByName("PGJZ")->Index()).toDouble();
     EXPECT_EQ(total, -(10 * 2 + 20 * 2 + 30 * 2 + 40 * 2 + 50 * 2));
     EXPECT_EQ(detail->DataSet.View()
                   .front()
-                  ->Values[detail->DataSet.FieldByName("PGJZ")->Index()]
+                  ->Value(detail->DataSet.FieldByName("PGJZ")->Index())
                   .toDouble(),
               -20);
     // PGJZ names the sum 102211 in its UpdateField list.

@@ -39,8 +39,8 @@ QVariant ValueOf(TSheetData* d, int detailNum, const char* column) {
     const TField* n = d->DataSet.FieldByName("DetailNum1");
     const TField* f = d->DataSet.FieldByName(QString::fromLatin1(column));
     for (TRow* row : d->DataSet.View())
-        if (row->Values[n->Index()].toInt() == detailNum)
-            return row->Values[f->Index()];
+        if (row->Value(n->Index()).toInt() == detailNum)
+            return row->Value(f->Index());
     return QVariant("(no row)");
 }
 
@@ -55,7 +55,6 @@ TEST_F(RefFields, BrowseFieldFollowsTheSheetsRecordInItsSource) {
     Load(101);
     Show(1012);
     TSheetData* source = DataOf("toSheetZDJBXX");
-    TField* sourceColumn = source->DataSet.FieldByName("ZDDM");
     TInSheet* s = Show(1013);
     TCustomField* zddm = s->FieldByID(101301);
     auto* edit = dynamic_cast<TDBEdit*>(TSheetBinder::ControlOf(*zddm));
@@ -69,7 +68,9 @@ TEST_F(RefFields, BrowseFieldFollowsTheSheetsRecordInItsSource) {
     EXPECT_EQ(zddm->GetText(), "430104001001");
     EXPECT_EQ(edit->text(), "430104001001");
     // The source sheet's own column keeps its flags, and its change handling is its sheet's:
-    // that sheet is not shown now.
+    // that sheet is not shown now. (The switch read the tables again: the field is looked up
+    // in the rows read.)
+    const TField* sourceColumn = source->DataSet.FieldByName("ZDDM");
     EXPECT_FALSE(sourceColumn->ReadOnly);
     EXPECT_FALSE(sourceColumn->OnChange);
 

@@ -110,6 +110,20 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = t
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// A row id as the database gives it, an int or a qlonglong, read without QVariant's general
+// conversion: every row read has one.
+qint64 RowIdOf(const QVariant& v) {
+    const QVariant::Private& d = v.data_ptr();
+    if (const QtPrivate::QMetaTypeInterface* type = d.typeInterface(); type && !d.is_null) {
+        const int id = QMetaType(type).id();
+        if (id == QMetaType::Int)
+            return *static_cast<const int*>(v.constData());
+        if (id == QMetaType::LongLong)
+            return *static_cast<const qlonglong*>(v.constData());
+    }
+    return v.toLongLong();
+}
+
 // LIKE of ADO filters and of partial keys: "%" or "*" for any run, "_" or "?" for one.
 bool LikeMatch(QStringView text, QStringView pattern) {
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
@@ -169,10 +183,27 @@ TField::TField(TClientDataSet* dataSet, int index, QString name, TFieldType type
       DataType_(type),
       Column_(column) {}
 
+void TField::Attach(int index, const TColumnInfo& column) {
+    static_cast<TFieldSettings&>(*this) = TFieldSettings();
+    Required = !column.Nullable;
+    Index_ = index;
+    FieldName_ = column.Name;
+    DataType_ = FieldTypeOfColumn(column.Type);
+    Column_ = column.Type;
+}
+
+void TField::CheckAttached() const {
+    if (Index_ < 0)
+        throw EDatabaseError(
+            QStringLiteral("字段“%1”已不在数据集中：数据集重新打开后没有这一列。").arg(FieldName_));
+}
+
 QVariant TField::Value() const {
+    CheckAttached();
     return DataSet_->CurrentValue(Index_);
 }
 QVariant TField::OldValue() const {
+    CheckAttached();
     return DataSet_->OriginalValue(Index_);
 }
 bool TField::IsNull() const {
@@ -346,6 +377,7 @@ QString TField::InvalidValueText(const QString& text) const {
 }
 
 void TField::SetValue(const QVariant& value) {
+    CheckAttached();
     DataSet_->WriteValue(Index_, Converted(value));
 }
 
@@ -439,6 +471,42 @@ struct TClientDataSet::TFilterNode {
     int Field = -1;
     QString Op;
     QVariant Value;  // null for NULL
+    // What a row's cell is compared with, worked out once: the operator, and a number's value.
+    enum class TOp { Eq, Ne, Lt, Gt, Le, Ge, Like } OpCode = TOp::Eq;
+    enum class TLiteral { Null, Integer, Number, Text, Other } Literal = TLiteral::Null;
+    qint64 Integer = 0;
+    double Number = 0;
+
+    void Prepare() {
+        static const std::pair<const char16_t*, TOp> kOps[] = {
+            {u"=", TOp::Eq},  {u"<>", TOp::Ne}, {u"<", TOp::Lt},     {u">", TOp::Gt},
+            {u"<=", TOp::Le}, {u">=", TOp::Ge}, {u"LIKE", TOp::Like}};
+        for (const auto& [text, op] : kOps)
+            if (Op == QStringView(text))
+                OpCode = op;
+        switch (IsNullValue(Value) ? QMetaType::UnknownType : Value.typeId()) {
+            case QMetaType::UnknownType:
+                Literal = TLiteral::Null;
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                Literal = TLiteral::Integer;
+                Integer = Value.toLongLong();
+                Number = Value.toDouble();
+                break;
+            case QMetaType::Double:
+                Literal = TLiteral::Number;
+                Number = Value.toDouble();
+                break;
+            case QMetaType::QString:
+                Literal = TLiteral::Text;
+                break;
+            default:
+                Literal = TLiteral::Other;
+                break;
+        }
+    }
 };
 
 namespace {
@@ -551,6 +619,7 @@ class TFilterParser {
             Fail();
         if (IsNullValue(n->Value) && n->Op != u"=" && n->Op != u"<>")
             Fail();
+        n->Prepare();
         return n;
     }
     int FieldName() {
@@ -640,48 +709,76 @@ const QString& TClientDataSet::BaseTable() const {
     return Store_->BaseTable;
 }
 
-void TClientDataSet::Open(TRecordSet rows, const QString& baseTable) {
-    Close();
-    auto store = std::make_shared<TRowStore>();
-    const int n = rows.ColumnCount();
-    int rowIdColumn = -1;
-    for (int c = 0; c < n; ++c) {
-        if (rows.Columns()[c].Name.compare(u"__rowid", Qt::CaseInsensitive) == 0)
-            rowIdColumn = c;
-        else
-            store->Columns.append(rows.Columns()[c]);
+namespace {
+
+// The column of a query's rows named "__rowid", which holds the rows' ids in their base table
+// and is no field; -1 when there is none.
+int RowIdColumnOf(const QList<TColumnInfo>& columns) {
+    int found = -1;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].Name.compare(u"__rowid", Qt::CaseInsensitive) == 0)
+            found = c;
+    return found;
+}
+
+// Packs a row of a query into the store. The row id stands first in the rows of OpenTable:
+// the values after it are packed where they are; a row id elsewhere has them gathered first.
+void PackRow(TRowStore& store, QVariant* cells, int n, int rowIdColumn,
+             std::vector<QVariant>& gathered) {
+    auto row = std::make_shared<TRow>();
+    if (rowIdColumn < 0) {
+        row->Values = TPackedValues(cells, n);
+    } else {
+        row->RowId = RowIdOf(cells[rowIdColumn]);
+        if (rowIdColumn == 0 || rowIdColumn == n - 1) {
+            row->Values = TPackedValues(cells + (rowIdColumn == 0 ? 1 : 0), n - 1);
+        } else {
+            gathered.clear();
+            for (int c = 0; c < n; ++c)
+                if (c != rowIdColumn)
+                    gathered.push_back(std::move(cells[c]));
+            row->Values = TPackedValues(gathered);
+        }
     }
-    store->BaseTable = baseTable;
-    if (store->BaseTable.isEmpty()) {
-        for (const TColumnInfo& col : store->Columns) {
+    store.Rows.push_back(std::move(row));
+}
+
+// The columns of the store, and its base table: the one given, else the first column's.
+void SetColumns(TRowStore& store, const QList<TColumnInfo>& columns, int rowIdColumn,
+                const QString& baseTable) {
+    for (int c = 0; c < columns.size(); ++c)
+        if (c != rowIdColumn)
+            store.Columns.append(columns[c]);
+    store.BaseTable = baseTable;
+    if (store.BaseTable.isEmpty()) {
+        for (const TColumnInfo& col : store.Columns) {
             if (!col.BaseTable.isEmpty()) {
-                store->BaseTable = col.BaseTable;
+                store.BaseTable = col.BaseTable;
                 break;
             }
         }
     }
+}
+
+}  // namespace
+
+void TClientDataSet::Open(TRecordSet rows, const QString& baseTable) {
+    auto store = std::make_shared<TRowStore>();
+    const int n = rows.ColumnCount();
+    const int rowIdColumn = RowIdColumnOf(rows.Columns());
     const int count = rows.RowCount();
     store->Rows.reserve(count);
     std::vector<QVariant>& cells = rows.Cells();
+    std::vector<QVariant> gathered;
     for (int r = 0; r < count; ++r) {
-        auto row = std::make_shared<TRow>();
-        row->Values.reserve(store->Columns.size());
-        for (int c = 0; c < n; ++c) {
-            QVariant& v = cells[static_cast<size_t>(r) * n + c];
-            if (c == rowIdColumn)
-                row->RowId = v.toLongLong();
-            else
-                row->Values.push_back(std::move(v));
-        }
-        store->Rows.push_back(std::move(row));
+        QVariant* cell = cells.data() + static_cast<size_t>(r) * n;
+        PackRow(*store, cell, n, rowIdColumn, gathered);
+        // The variants are let go as their row is packed, while they are at hand.
+        for (int c = 0; c < n; ++c)
+            cell[c] = QVariant();
     }
-    Store_ = std::move(store);
-    BuildFields();
-    State_ = TDataSetState::Browse;
-    Rebuild(nullptr);
-    MoveTo(View_.empty() ? -1 : 0, false);
-    NotifyAll(TDataSource::TEvent::Active);
-    Fire(AfterOpen);
+    SetColumns(*store, rows.Columns(), rowIdColumn, baseTable);
+    OpenStore(std::move(store));
 }
 
 void TClientDataSet::OpenTable(TDatabase& db, const QString& table, const QString& where,
@@ -692,7 +789,31 @@ void TClientDataSet::OpenTable(TDatabase& db, const QString& table, const QStrin
         sql += QStringLiteral(" where ") + where;
     if (!orderBy.trimmed().isEmpty())
         sql += QStringLiteral(" order by ") + orderBy;
-    Open(db.Query(sql, params), table);
+    // The rows are packed as they are read, never held as variants all at once; a query that
+    // fails leaves the data set as it was.
+    auto store = std::make_shared<TRowStore>();
+    int rowIdColumn = -2;  // not looked for yet
+    std::vector<QVariant> gathered;
+    const QList<TColumnInfo> columns = db.QueryEach(
+        sql, params, [&](const QList<TColumnInfo>& columns, std::vector<QVariant>& values) {
+            if (rowIdColumn == -2)
+                rowIdColumn = RowIdColumnOf(columns);
+            PackRow(*store, values.data(), static_cast<int>(values.size()), rowIdColumn, gathered);
+        });
+    store->Rows.shrink_to_fit();
+    SetColumns(*store, columns, RowIdColumnOf(columns), table);
+    OpenStore(std::move(store));
+}
+
+void TClientDataSet::OpenStore(std::shared_ptr<TRowStore> store) {
+    Close();
+    Store_ = std::move(store);
+    BuildFields();
+    State_ = TDataSetState::Browse;
+    Rebuild(nullptr);
+    MoveTo(View_.empty() ? -1 : 0, false);
+    NotifyAll(TDataSource::TEvent::Active);
+    Fire(AfterOpen);
 }
 
 void TClientDataSet::CreateDataSet(const QList<TColumnInfo>& columns) {
@@ -724,7 +845,7 @@ void TClientDataSet::Close() {
         return;
     State_ = TDataSetState::Inactive;
     View_.clear();
-    Fields_.clear();
+    DetachFields();
     Buffer_.clear();
     Cur_ = -1;
     Bof_ = Eof_ = true;
@@ -734,14 +855,42 @@ void TClientDataSet::Close() {
     NotifyAll(TDataSource::TEvent::Active);
 }
 
-void TClientDataSet::BuildFields() {
+void TClientDataSet::DetachFields() {
+    for (auto it = Fields_.rbegin(); it != Fields_.rend(); ++it) {
+        (*it)->Detach();
+        Detached_.push_back(std::move(*it));
+    }
     Fields_.clear();
+}
+
+void TClientDataSet::BuildFields() {
+    DetachFields();
+    // A column takes the field object of its name, that of the last opening first: a caller
+    // that holds a field goes on with the column after a re-read. The columns of a re-read
+    // mostly come as before, so the field in the same place is tried first.
+    const size_t detached = Detached_.size();
     for (int i = 0; i < Store_->Columns.size(); ++i) {
         const TColumnInfo& c = Store_->Columns[i];
-        auto f = std::make_unique<TField>(this, i, c.Name, FieldTypeOfColumn(c.Type), c.Type);
+        const auto same = [&c](const std::unique_ptr<TField>& f) {
+            return f && f->FieldName().compare(c.Name, Qt::CaseInsensitive) == 0;
+        };
+        std::unique_ptr<TField> f;
+        const size_t guess = detached - 1 - static_cast<size_t>(i);
+        if (static_cast<size_t>(i) < detached && same(Detached_[guess])) {
+            f = std::move(Detached_[guess]);
+        } else {
+            const auto it = std::find_if(Detached_.rbegin(), Detached_.rend(), same);
+            if (it != Detached_.rend())
+                f = std::move(*it);
+        }
+        if (f)
+            f->Attach(i, c);
+        else
+            f = std::make_unique<TField>(this, i, c.Name, FieldTypeOfColumn(c.Type), c.Type);
         f->Required = !c.Nullable;
         Fields_.push_back(std::move(f));
     }
+    std::erase(Detached_, nullptr);
     // A filter and a sort name fields; keep them when the fields are the same.
     if (!FilterText_.isEmpty()) {
         try {
@@ -784,41 +933,67 @@ bool TClientDataSet::Matches(const TRow& row) const {
         return false;
     if (!Filtered_ || !FilterTree_)
         return true;
-    const std::function<bool(const TFilterNode&)> eval = [&](const TFilterNode& n) -> bool {
+    using TNode = TFilterNode;
+    // A text is looked at in its row, and a number compared as a number, without a variant
+    // made of either; other values compare as variants.
+    static thread_local QString scratch;
+    const auto eval = [&row](const auto& self, const TNode& n) -> bool {
         switch (n.Kind) {
-            case TFilterNode::TKind::And:
+            case TNode::TKind::And:
                 return std::all_of(n.Items.begin(), n.Items.end(),
-                                   [&](const auto& item) { return eval(*item); });
-            case TFilterNode::TKind::Or:
+                                   [&](const auto& item) { return self(self, *item); });
+            case TNode::TKind::Or:
                 return std::any_of(n.Items.begin(), n.Items.end(),
-                                   [&](const auto& item) { return eval(*item); });
-            case TFilterNode::TKind::Compare:
+                                   [&](const auto& item) { return self(self, *item); });
+            case TNode::TKind::Compare:
                 break;
         }
-        const QVariant& v = row.Values[n.Field];
-        if (IsNullValue(n.Value))
-            return n.Op == u"=" ? IsNullValue(v) : !IsNullValue(v);
-        if (IsNullValue(v))
+        const TPackedValues::TCell cell = row.Values.Cell(n.Field);
+        if (n.Literal == TNode::TLiteral::Null)
+            return n.OpCode == TNode::TOp::Eq ? cell.IsNull() : !cell.IsNull();
+        if (cell.IsNull())
             return false;
-        if (n.Op == u"LIKE")
-            return LikeMatch(v.toString(), n.Value.toString());
-        QVariant literal = n.Value;
-        if (v.typeId() == QMetaType::QDateTime && literal.typeId() == QMetaType::QString)
-            literal = QVariant(JetDateFromText(literal.toString()));
-        const int c = CompareValues(v, literal);
-        if (n.Op == u"=")
-            return c == 0;
-        if (n.Op == u"<>")
-            return c != 0;
-        if (n.Op == u"<")
-            return c < 0;
-        if (n.Op == u">")
-            return c > 0;
-        if (n.Op == u"<=")
-            return c <= 0;
-        return c >= 0;
+        int c;
+        if (cell.Kind() == TPackedValues::TKind::Latin1 ||
+            cell.Kind() == TPackedValues::TKind::Utf16) {
+            const QStringView text = cell.Text(scratch);
+            if (n.OpCode == TNode::TOp::Like)
+                return LikeMatch(text, *static_cast<const QString*>(n.Value.constData()));
+            c = n.Literal == TNode::TLiteral::Text
+                    ? JetCompareText(text, *static_cast<const QString*>(n.Value.constData()))
+                    : CompareValues(QVariant(text.toString()), n.Value);
+        } else if (cell.IsInteger() && n.Literal == TNode::TLiteral::Integer) {
+            const qint64 x = cell.Integer();
+            c = x < n.Integer ? -1 : (x > n.Integer ? 1 : 0);
+        } else if (cell.IsNumber() && (n.Literal == TNode::TLiteral::Integer ||
+                                       n.Literal == TNode::TLiteral::Number)) {
+            const double x = cell.Number();
+            c = x < n.Number ? -1 : (x > n.Number ? 1 : 0);
+        } else {
+            const QVariant v = cell.Value();
+            if (n.OpCode == TNode::TOp::Like)
+                return LikeMatch(v.toString(), n.Value.toString());
+            QVariant literal = n.Value;
+            if (v.typeId() == QMetaType::QDateTime && literal.typeId() == QMetaType::QString)
+                literal = QVariant(JetDateFromText(literal.toString()));
+            c = CompareValues(v, literal);
+        }
+        switch (n.OpCode) {
+            case TNode::TOp::Eq:
+                return c == 0;
+            case TNode::TOp::Ne:
+                return c != 0;
+            case TNode::TOp::Lt:
+                return c < 0;
+            case TNode::TOp::Gt:
+                return c > 0;
+            case TNode::TOp::Le:
+                return c <= 0;
+            default:
+                return c >= 0;
+        }
     };
-    return eval(*FilterTree_);
+    return eval(eval, *FilterTree_);
 }
 
 void TClientDataSet::Rebuild(TRow* keep) {
@@ -849,8 +1024,9 @@ void TClientDataSet::SortView() {
         enum class TKind { Number, Text, Other } Kind;
         bool Desc;
         std::vector<double> Numbers;
+        std::vector<char16_t> Characters;  // the texts one after another
         std::vector<QStringView> Texts;
-        std::vector<const QVariant*> Values;
+        std::vector<QVariant> Values;
         std::vector<char> Nulls;
     };
     const size_t n = View_.size();
@@ -865,24 +1041,33 @@ void TClientDataSet::SortView() {
         k.Kind = number ? TKey::TKind::Number : (text ? TKey::TKind::Text : TKey::TKind::Other);
         k.Nulls.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const QVariant& v = View_[i]->Values[field];
-            k.Nulls[i] = IsNullValue(v);
-            if (k.Kind == TKey::TKind::Number && !k.Nulls[i] && v.typeId() == QMetaType::QString)
+            const TPackedValues::TCell cell = View_[i]->Values.Cell(field);
+            k.Nulls[i] = cell.IsNull();
+            if (k.Nulls[i])
+                continue;
+            if (k.Kind == TKey::TKind::Number && cell.IsText())
                 k.Kind = TKey::TKind::Other;  // a text in a number column: compare the slow way
-            if (k.Kind == TKey::TKind::Text && !k.Nulls[i] && v.typeId() != QMetaType::QString)
+            if (k.Kind == TKey::TKind::Text && !cell.IsText())
                 k.Kind = TKey::TKind::Other;
         }
+        std::vector<std::pair<size_t, size_t>> spans;  // of the texts in Characters
         for (size_t i = 0; i < n; ++i) {
-            const QVariant& v = View_[i]->Values[field];
-            if (k.Kind == TKey::TKind::Number)
-                k.Numbers.push_back(k.Nulls[i] ? 0.0 : v.toDouble());
-            else if (k.Kind == TKey::TKind::Text)
-                k.Texts.push_back(k.Nulls[i]
-                                      ? QStringView()
-                                      : QStringView(*static_cast<const QString*>(v.constData())));
-            else
-                k.Values.push_back(&v);
+            const TPackedValues::TCell cell = View_[i]->Values.Cell(field);
+            if (k.Kind == TKey::TKind::Number) {
+                k.Numbers.push_back(k.Nulls[i]        ? 0.0
+                                    : cell.IsNumber() ? cell.Number()
+                                                      : cell.Value().toDouble());
+            } else if (k.Kind == TKey::TKind::Text) {
+                const size_t start = k.Characters.size();
+                if (!k.Nulls[i])
+                    cell.AppendText(k.Characters);
+                spans.emplace_back(start, k.Characters.size() - start);
+            } else {
+                k.Values.push_back(cell.Value());
+            }
         }
+        for (const auto& [start, length] : spans)
+            k.Texts.emplace_back(k.Characters.data() + start, static_cast<qsizetype>(length));
         keys.push_back(std::move(k));
     }
     std::vector<int> order(n);
@@ -898,7 +1083,7 @@ void TClientDataSet::SortView() {
             else if (k.Kind == TKey::TKind::Text)
                 c = JetCompareText(k.Texts[a], k.Texts[b]);
             else
-                c = CompareValues(*k.Values[a], *k.Values[b]);
+                c = CompareValues(k.Values[a], k.Values[b]);
             if (c != 0)
                 return k.Desc ? c > 0 : c < 0;
         }
@@ -1045,22 +1230,28 @@ bool TClientDataSet::Locate(const QString& fields, const QVariantList& values,
         throw EDatabaseError(QStringLiteral("查找的字段与值的个数不符：%1").arg(fields));
     CheckBrowseMode();
     std::vector<QVariant> wanted;
-    for (size_t i = 0; i < fs.size(); ++i)
+    std::vector<QString> wantedTexts;
+    for (size_t i = 0; i < fs.size(); ++i) {
         wanted.push_back(IsNullValue(values[i]) ? QVariant() : fs[i]->Converted(values[i]));
+        wantedTexts.push_back(wanted.back().toString());
+    }
+    const Qt::CaseSensitivity cs =
+        options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString scratch;
     for (int r = 0; r < static_cast<int>(View_.size()); ++r) {
         bool all = true;
+        const TPackedValues& row = View_[r]->Values;
         for (size_t i = 0; i < fs.size() && all; ++i) {
-            const QVariant& v = View_[r]->Values[fs[i]->Index()];
+            const TPackedValues::TCell cell = row.Cell(fs[i]->Index());
             const QVariant& w = wanted[i];
-            if (IsNullValue(w) || IsNullValue(v)) {
-                all = IsNullValue(w) && IsNullValue(v);
-            } else if (v.typeId() == QMetaType::QString) {
-                const QString a = v.toString(), b = w.toString();
-                const Qt::CaseSensitivity cs =
-                    options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (IsNullValue(w) || cell.IsNull()) {
+                all = IsNullValue(w) && cell.IsNull();
+            } else if (cell.IsText()) {
+                const QStringView a = cell.Text(scratch);
+                const QString& b = wantedTexts[i];
                 all = options.PartialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
             } else {
-                all = CompareValues(v, w) == 0;
+                all = CompareValues(cell.Value(), w) == 0;
             }
         }
         if (all) {
@@ -1109,7 +1300,7 @@ QVariant TClientDataSet::CurrentValue(int field) const {
     if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
         return Buffer_[field];
     const TRow* row = CurrentRow();
-    return row ? row->Values[field] : QVariant();
+    return row ? row->Value(field) : QVariant();
 }
 
 QVariant TClientDataSet::OriginalValue(int field) const {
@@ -1118,7 +1309,7 @@ QVariant TClientDataSet::OriginalValue(int field) const {
     const TRow* row = CurrentRow();
     if (!row || row->Status == TUpdateStatus::Inserted)
         return QVariant();
-    return row->Original.empty() ? row->Values[field] : row->Original[field];
+    return row->OriginalValue(field);
 }
 
 void TClientDataSet::WriteValue(int field, const QVariant& value) {
@@ -1180,7 +1371,7 @@ void TClientDataSet::Edit() {
         return;
     }
     Fire(BeforeEdit);
-    Buffer_ = CurrentRow()->Values;
+    Buffer_ = CurrentRow()->Values.ToVector();
     Modified_ = false;
     SetState(TDataSetState::Edit);
     Fire(AfterEdit);
@@ -1235,24 +1426,32 @@ void TClientDataSet::Post() {
         };
         reshape = false;
         for (size_t i = 0; Modified_ && i < Buffer_.size() && !reshape; ++i) {
-            if (row->Values[i] == Buffer_[i])
+            if (row->Values.Equals(static_cast<int>(i), Buffer_[i]))
                 continue;
             const int field = static_cast<int>(i);
             reshape = std::any_of(SortKeys_.begin(), SortKeys_.end(),
                                   [field](const auto& k) { return k.first == field; }) ||
                       (Filtered_ && FilterTree_ && inFilter(*FilterTree_, field));
         }
-        if (Modified_ && row->Values != Buffer_) {
+        const auto same = [&] {
+            if (row->ValueCount() != static_cast<int>(Buffer_.size()))
+                return false;
+            for (size_t i = 0; i < Buffer_.size(); ++i)
+                if (!row->Values.Equals(static_cast<int>(i), Buffer_[i]))
+                    return false;
+            return true;
+        };
+        if (Modified_ && !same()) {
             if (row->Status == TUpdateStatus::Unmodified) {
-                row->Original = row->Values;
+                row->Original = std::move(row->Values);
                 row->Status = TUpdateStatus::Modified;
             }
-            row->Values = Buffer_;
+            row->Values = TPackedValues(Buffer_);
         }
         posted = row;
     } else {
         auto row = std::make_shared<TRow>();
-        row->Values = Buffer_;
+        row->Values = TPackedValues(Buffer_);
         row->Status = TUpdateStatus::Inserted;
         posted = row.get();
         // The store keeps rows in the order they came; a row inserted before the current one
@@ -1318,10 +1517,8 @@ void TClientDataSet::Delete() {
         rows.erase(std::find_if(rows.begin(), rows.end(),
                                 [row](const auto& r) { return r.get() == row; }));
     } else {
-        if (row->Status == TUpdateStatus::Modified) {
-            row->Values = row->Original;
-            row->Original.clear();
-        }
+        if (row->Status == TUpdateStatus::Modified)
+            row->Values = std::move(row->Original);
         row->Status = TUpdateStatus::Deleted;
     }
     Rebuild(nullptr);
@@ -1380,8 +1577,14 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
                     QStringList sets;
                     QVariantList params;
                     for (int c = 0; c < n; ++c) {
-                        const QVariant& a = r->Values[c];
-                        const QVariant& b = r->Original[c];
+                        // Cells of the same bytes hold the same value: only the others are
+                        // made variants of and compared.
+                        const TPackedValues::TCell now = r->Values.Cell(c);
+                        const TPackedValues::TCell was = r->Original.Cell(c);
+                        if (now.SameAs(was))
+                            continue;
+                        const QVariant a = now.Value();
+                        const QVariant b = was.Value();
                         if (IsNullValue(a) == IsNullValue(b) && (IsNullValue(a) || a == b))
                             continue;
                         sets << quote(Fields_[c]->FieldName()) + QStringLiteral(" = ?");
@@ -1399,11 +1602,11 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
                     QStringList cols, marks;
                     QVariantList params;
                     for (int c = 0; c < n; ++c) {
-                        if (IsNullValue(r->Values[c]))
+                        if (r->Values.IsNull(c))
                             continue;
                         cols << quote(Fields_[c]->FieldName());
                         marks << QStringLiteral("?");
-                        params << r->Values[c];
+                        params << r->Value(c);
                     }
                     const QString sql =
                         cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qt)
@@ -1425,7 +1628,7 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
     struct TRowState {
         std::shared_ptr<TRow> Row;
         TUpdateStatus Status;
-        std::vector<QVariant> Original;
+        TPackedValues Original;
         qint64 RowId;
     };
     std::vector<TRowState> before;
@@ -1463,7 +1666,7 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
     std::erase_if(rows, [](const auto& r) { return r->Status == TUpdateStatus::Deleted; });
     for (const auto& r : rows) {
         r->Status = TUpdateStatus::Unmodified;
-        r->Original.clear();
+        r->Original = TPackedValues();
     }
     Rebuild(CurrentRow());
 }
@@ -1477,8 +1680,8 @@ void TClientDataSet::CancelBatch() {
                rows.end());
     for (const auto& r : rows) {
         if (r->Status == TUpdateStatus::Modified)
-            r->Values = r->Original;
-        r->Original.clear();
+            r->Values = std::move(r->Original);
+        r->Original = TPackedValues();
         r->Status = TUpdateStatus::Unmodified;
     }
     Rebuild(CurrentRow());

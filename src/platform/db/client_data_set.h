@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/column_type.h"
+#include "platform/db/packed_values.h"
 #include "platform/db/record_set.h"
 
 class TClientDataSet;
@@ -59,12 +60,20 @@ enum class TDataSetState { Inactive, Browse, Edit, Insert };
 enum class TUpdateStatus { Unmodified, Modified, Inserted, Deleted };
 enum class TDataAction { Fail, Abort };
 
-// One row of a data set's store.
+// One row of a data set's store, its values packed in one block.
 struct TRow {
-    std::vector<QVariant> Values;
-    std::vector<QVariant> Original;  // the values as read, while the row is modified
-    qint64 RowId = 0;                // the row in its base table; 0 for a row not yet written
+    TPackedValues Values;
+    TPackedValues Original;  // the values as read, while the row is modified
+    qint64 RowId = 0;        // the row in its base table; 0 for a row not yet written
     TUpdateStatus Status = TUpdateStatus::Unmodified;
+
+    // The value of a field (by its index); an invalid variant for an index out of range.
+    QVariant Value(int field) const { return Values.Value(field); }
+    // The value as read while the row is modified, else as it is.
+    QVariant OriginalValue(int field) const {
+        return Original.IsEmpty() ? Values.Value(field) : Original.Value(field);
+    }
+    int ValueCount() const { return Values.Count(); }
 };
 
 // A place in a data set that survives sorting, filtering and other rows' deletion.
@@ -82,14 +91,17 @@ struct TFieldSettings {
     std::function<void(TField*)> OnChange;
 };
 
-// One column of a data set.
+// One column of a data set. A field lives as long as its data set: opened again, the data
+// set keeps the field object of a column of the same name, and one whose column is gone stays
+// detached, its value neither read nor written (EDatabaseError), until the data set goes.
 class TField : public TFieldSettings {
   public:
     TField(TClientDataSet* dataSet, int index, QString name, TFieldType type,
            const TColumnType& column);
 
     TClientDataSet* DataSet() const { return DataSet_; }
-    int Index() const { return Index_; }
+    int Index() const { return Index_; }  // -1 while detached
+    bool Detached() const { return Index_ < 0; }
     const QString& FieldName() const { return FieldName_; }
     TFieldType DataType() const { return DataType_; }
     const TColumnType& ColumnType() const { return Column_; }
@@ -127,6 +139,12 @@ class TField : public TFieldSettings {
     QString InvalidValueText(const QString& text) const;
 
   private:
+    friend class TClientDataSet;
+    // Takes a column of the data set as it is opened, with the settings a new field has.
+    void Attach(int index, const TColumnInfo& column);
+    void Detach() { Index_ = -1; }
+    void CheckAttached() const;
+
     TClientDataSet* DataSet_;
     int Index_;
     QString FieldName_;
@@ -316,7 +334,9 @@ class TClientDataSet {
 
   private:
     struct TFilterNode;
+    void OpenStore(std::shared_ptr<TRowStore> store);
     void BuildFields();
+    void DetachFields();
     void Rebuild(TRow* keep);
     void SortView();
     bool Matches(const TRow& row) const;
@@ -329,6 +349,9 @@ class TClientDataSet {
 
     std::shared_ptr<TRowStore> Store_;
     std::vector<std::unique_ptr<TField>> Fields_;
+    // Fields whose columns are gone, the fields of the last opening at the back in reverse
+    // order; kept so that a field held across a re-read is never freed.
+    std::vector<std::unique_ptr<TField>> Detached_;
     std::vector<TRow*> View_;
     int Cur_ = -1;
     bool Bof_ = true;

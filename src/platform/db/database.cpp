@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTime>
 
 #include "platform/db/db_error.h"
@@ -88,7 +89,10 @@ void BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 }
 
 // Reads the current value of a column into the class its type holds.
-QVariant ReadValue(sqlite3_stmt* stmt, int col, TValueClass cls, int adoType) {
+// Inlined into the reading loop, as it was when that loop had one caller: a call a value costs
+// a query of many rows a few percent.
+[[gnu::always_inline]] inline QVariant ReadValue(sqlite3_stmt* stmt, int col, TValueClass cls,
+                                                 int adoType) {
     const int storage = sqlite3_column_type(stmt, col);
     if (storage == SQLITE_NULL)
         return QVariant();
@@ -175,7 +179,13 @@ TColumnType TypeOfStoredValue(int storage) {
     }
 }
 
-TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet) {
+// Reads the rows of a statement: each value goes to cell(column, value), and the end of each
+// row to row(columns). Returns the columns.
+template <typename TCellFn, typename TRowFn>
+QList<TColumnInfo> ReadRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet, TCellFn&& cell,
+                            TRowFn&& row) {
+    // The statement is ready to run again however the reading ends.
+    const auto reset = qScopeGuard([stmt] { sqlite3_reset(stmt); });
     const int n = sqlite3_column_count(stmt);
     QList<TColumnInfo> columns;
     columns.reserve(n);
@@ -201,14 +211,12 @@ TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet) {
         typed[c] = classes[c] != TValueClass::Any;
         columns.append(info);
     }
-    std::vector<QVariant> cells;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
             const QString msg = ErrorText(db);
-            sqlite3_reset(stmt);
             throw EDatabaseError(
                 QStringLiteral("执行SQL语句出错：%1\n语句：%2").arg(msg, ShownStatement(jet)));
         }
@@ -217,16 +225,32 @@ TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet) {
                 columns[c].Type = TypeOfStoredValue(sqlite3_column_type(stmt, c));
                 typed[c] = true;
             }
-            cells.push_back(ReadValue(stmt, c, classes[c], columns[c].Type.AdoType));
+            cell(c, ReadValue(stmt, c, classes[c], columns[c].Type.AdoType));
         }
+        row(columns);
     }
     for (int c = 0; c < n; ++c) {
         if (!typed[c])
             columns[c].Type = TypeOfStoredValue(SQLITE_TEXT);
     }
-    sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    return columns;
+}
+
+TRecordSet FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet) {
+    std::vector<QVariant> cells;
+    QList<TColumnInfo> columns = ReadRows(
+        stmt, db, jet, [&cells](int, QVariant&& v) { cells.push_back(std::move(v)); },
+        [](const QList<TColumnInfo>&) {});
     return TRecordSet(std::move(columns), std::move(cells));
+}
+
+QList<TColumnInfo> FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet,
+                             const TRowReader& reader) {
+    std::vector<QVariant> values(sqlite3_column_count(stmt));
+    return ReadRows(
+        stmt, db, jet, [&values](int c, QVariant&& v) { values[c] = std::move(v); },
+        [&](const QList<TColumnInfo>& columns) { reader(columns, values); });
 }
 
 QString ReadFileKind(const QString& path) {
@@ -312,6 +336,10 @@ int TStatement::Execute() {
 
 TRecordSet TStatement::Fetch() {
     return FetchRows(Stmt_, Db_->Handle(), Jet_);
+}
+
+QList<TColumnInfo> TStatement::FetchEach(const TRowReader& reader) {
+    return FetchRows(Stmt_, Db_->Handle(), Jet_, reader);
 }
 
 QStringList TStatement::ColumnNames() const {
@@ -536,6 +564,13 @@ TRecordSet TDatabase::Query(const QString& jetSql, const QVariantList& params) {
     TStatement st = Prepare(jetSql);
     st.BindAll(params);
     return st.Fetch();
+}
+
+QList<TColumnInfo> TDatabase::QueryEach(const QString& jetSql, const QVariantList& params,
+                                        const TRowReader& reader) {
+    TStatement st = Prepare(jetSql);
+    st.BindAll(params);
+    return st.FetchEach(reader);
 }
 
 int TDatabase::ExecuteNative(const QString& sql, const QVariantList& params) {

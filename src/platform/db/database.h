@@ -13,6 +13,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 class TDatabase;
 
+// Takes the rows of a query one at a time, as they are read: the columns (whose types may
+// still change while a column has held only nulls) and the row's values, one a column, which
+// it may move from.
+using TRowReader =
+    std::function<void(const QList<TColumnInfo>& columns, std::vector<QVariant>& values)>;
+
 // A prepared statement of a database; bind values in order, then Execute or Fetch.
 // It stays valid while its database lives.
 class TStatement {
@@ -30,6 +36,9 @@ class TStatement {
     int Execute();
     // Runs a query and returns its rows; the statement is reset afterwards.
     TRecordSet Fetch();
+    // Runs a query and hands its rows to `reader` as they are read, without holding them;
+    // returns the columns. The statement is reset afterwards, whatever the reader throws.
+    QList<TColumnInfo> FetchEach(const TRowReader& reader);
     // Runs this query and, for each row, binds its columns to the parameters of `insert`
     // (column columnMap[i] to parameter i; -1 binds null) and executes it. The values pass
     // as they are stored, without conversion. Returns the number of rows copied; `progress`,
@@ -73,6 +82,9 @@ class TDatabase {
     int Execute(const QString& jetSql, const QVariantList& params = {});
     // Runs one query and returns its rows, disconnected. Throws EDatabaseError.
     TRecordSet Query(const QString& jetSql, const QVariantList& params = {});
+    // Runs one query and hands its rows to `reader` one at a time; returns the columns.
+    QList<TColumnInfo> QueryEach(const QString& jetSql, const QVariantList& params,
+                                 const TRowReader& reader);
     // Prepares one statement for repeated use.
     TStatement Prepare(const QString& jetSql);
 

@@ -486,13 +486,13 @@ void TDBLookupComboBox::LoadList() {
         const int showIndex = std::clamp(ListFieldIndex, 0, std::max<int>(0, shown.size() - 1));
         if (key) {
             for (TRow* row : list->View()) {
-                Keys_ << row->Values[key->Index()];
+                Keys_ << row->Value(key->Index());
                 QStringList parts;
                 // The column named by ListFieldIndex comes first; the others follow it.
-                parts << row->Values[shown[showIndex]->Index()].toString();
+                parts << row->Value(shown[showIndex]->Index()).toString();
                 for (int i = 0; i < shown.size(); ++i) {
                     if (i != showIndex)
-                        parts << row->Values[shown[i]->Index()].toString();
+                        parts << row->Value(shown[i]->Index()).toString();
                 }
                 addItem(parts.join(QStringLiteral("  ")));
             }
@@ -726,7 +726,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         return FieldText(*f, editing);
     // Other rows are shown from the store without moving the cursor.
     const TRow* row = RowAt(index.row());
-    return row ? FieldText(*f, row->Values[f->Index()], editing) : QString();
+    return row ? FieldText(*f, row->Value(f->Index()), editing) : QString();
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -145,6 +145,9 @@ TEST_F(DataSetTest, FilterTexts) {
         {"[Name] = '北京'", {1}},
         {"Born >= #2020-01-03# and Born < #2020-01-05#", {3, 4}},
         {"DetailNum1 = -1", {}},
+        {"DetailNum1 < 2.5", {1, 2}},  // whole numbers against a fraction
+        {"Area = 10.5 and DetailNum1 <> 2", {4}},
+        {"Name >= 'b'", {1, 3, 4}},  // in text order: anhui, ANHUI, Beijing, 北京, 上海
         {"Name = 'it''s'", {}},
     };
     Ds.SetFiltered(true);
@@ -470,6 +473,66 @@ TEST_F(DataSetTest, SnapshotsShareRowsButNotTheCursor) {
     snap.SetFiltered(true);
     EXPECT_EQ(snap.RecordCount(), 1);
     EXPECT_EQ(Ds.RecordCount(), 5);
+}
+
+// A field held across a re-read goes on with the column of its name; one whose column is gone
+// refuses to be read or written, and is still there to refuse.
+TEST_F(DataSetTest, AFieldHeldAcrossAReReadFollowsItsColumn) {
+    TField* name = Ds.FieldByName("Name");
+    TField* area = Ds.FieldByName("Area");
+    name->DisplayLabel = "名称";
+    name->ReadOnly = true;
+    Db->Execute("update toSheet set Name = 'new' where DetailNum1 = 1");
+    Ds.OpenTable(*Db, "toSheet", "RecID = ?", {1}, "DetailNum1");
+    EXPECT_EQ(Ds.FieldByName("NAME"), name);
+    EXPECT_FALSE(name->Detached());
+    EXPECT_EQ(name->AsString(), "new");
+    // Its settings are those of a new field, as they always were after a read: the sheets
+    // carry theirs across with AssignSettings.
+    EXPECT_EQ(name->DisplayLabel, "");
+    EXPECT_FALSE(name->ReadOnly);
+
+    // The columns in another order and of other types: the field takes its column's.
+    Ds.Open(Db->Query(
+        "select DetailNum1 as Area, Name from toSheet where DetailNum1 > 3 order by DetailNum1"));
+    ASSERT_EQ(Ds.FieldCount(), 2);
+    EXPECT_EQ(Ds.Field(0), area);
+    EXPECT_EQ(area->Index(), 0);
+    EXPECT_EQ(area->DataType(), ftInteger);
+    EXPECT_EQ(area->AsInteger(), 4);
+    EXPECT_EQ(name->Index(), 1);
+    EXPECT_EQ(name->AsString(), QString::fromUtf8("上海"));
+    name->SetValue("改");
+    Ds.Post();
+    EXPECT_EQ(name->AsString(), "改");
+
+    // Gone: neither read nor written, with a message that names it.
+    Ds.Open(Db->Query("select DetailNum1 from toSheet"));
+    EXPECT_TRUE(name->Detached());
+    EXPECT_EQ(name->Index(), -1);
+    EXPECT_EQ(Ds.FindField("Name"), nullptr);
+    try {
+        (void)name->AsString();
+        ADD_FAILURE() << "read a field whose column is gone";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8("字段“Name”已不在数据集中")))
+            << e.Message().toStdString();
+    }
+    EXPECT_THROW(name->IsNull(), EDatabaseError);
+    EXPECT_THROW(name->OldValue(), EDatabaseError);
+    EXPECT_THROW(name->SetValue("x"), EDatabaseError);
+    EXPECT_EQ(Ds.State(), TDataSetState::Browse);  // the refused write started no edit
+    EXPECT_THROW(area->AsInteger(), EDatabaseError);
+
+    // Back again, the detached field takes its column; closed, every field is detached.
+    Ds.OpenTable(*Db, "toSheet", "RecID = ?", {1}, "DetailNum1");
+    EXPECT_EQ(Ds.FieldByName("Name"), name);
+    EXPECT_EQ(Ds.FieldByName("Area"), area);
+    EXPECT_EQ(area->DataType(), ftFloat);
+    EXPECT_EQ(name->AsString(), "new");
+    Ds.Close();
+    EXPECT_TRUE(name->Detached());
+    EXPECT_THROW(name->Value(), EDatabaseError);
 }
 
 TEST(ClientDataSet, BuiltInMemoryByCode) {
