@@ -146,28 +146,24 @@ inline TPackedValues::TCell TPackedValues::Cell(int i) const {
         return {nullptr, 0, TKind::Null};
     const unsigned char* offsets = Data_ + kHeader;
     size_t start, end, width;
+    // Cell i runs from offset i to offset i + 1, each of the block's offset width.
+    const auto bounds = [&]<typename TOffset>(TOffset) {
+        TOffset v[2];
+        std::memcpy(v, offsets + sizeof(TOffset) * static_cast<size_t>(i), sizeof v);
+        width = sizeof(TOffset);
+        start = v[0];
+        end = v[1];
+    };
     switch (header & kWidthMask) {
         case 0:
-            width = 1;
-            start = offsets[i];
-            end = offsets[i + 1];
+            bounds(quint8());
             break;
-        case 1: {
-            width = 2;
-            quint16 v[2];
-            std::memcpy(v, offsets + 2 * i, 4);
-            start = v[0];
-            end = v[1];
+        case 1:
+            bounds(quint16());
             break;
-        }
-        default: {
-            width = 4;
-            quint32 v[2];
-            std::memcpy(v, offsets + 4 * i, 8);
-            start = v[0];
-            end = v[1];
+        default:
+            bounds(quint32());
             break;
-        }
     }
     const auto kind = static_cast<TKind>(offsets[(n + 1) * width + i]);
     start = Aligned(start, kind);
