@@ -15,6 +15,7 @@ FLOORS = {
     "data": 2, "controls": 3,
     "sheets": 3,
     "sheets/binding": 4,
+    "impdoc": 4,
     "workspace": 5, "packaging": 5,
     "shell": 6,
     "cli": 7, "app": 7,

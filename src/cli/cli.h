@@ -23,4 +23,5 @@ int RunNewReport(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunOpenCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunPack(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -3,17 +3,17 @@
 #include <QDir>
 
 #include "cli/cli.h"
+#include "cli/open_case.h"
 #include "data/app_path.h"
 #include "data/data_main.h"
 #include "data/queries.h"
+#include "impdoc/batch.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/typed_text.h"
 #include "platform/ui/prompts.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
-
-namespace {
 
 QString Escaped(QString s) {
     s.replace(u'\\', QStringLiteral("\\\\"));
@@ -22,19 +22,6 @@ QString Escaped(QString s) {
     s.replace(u'\r', QStringLiteral("\\r"));
     return s;
 }
-
-// A wrong argument: the message is printed, nothing is written, the exit code is 2.
-struct EUsage {
-    QString Message;
-};
-
-// A report file opened with the configuration of a program folder, its case loaded.
-struct TOpenedCase {
-    std::unique_ptr<TDatabase> Main, Rec;
-    std::unique_ptr<TInSheetCtrl> Ctrl;
-};
-
-enum class TAccess { Look, Write };
 
 bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringList& rest,
               QTextStream& err) {
@@ -70,7 +57,9 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
     }
     const int recID = rec.Value(0, 0).toInt();
     const int bizID = rec.Value(0, 1).toInt();
+    c.ReportFile = report;
     c.Ctrl = std::make_unique<TInSheetCtrl>(*c.Main, *c.Rec);
+    InstallImpDocHooks(*c.Ctrl, report);
     c.Ctrl->BizID = bizID;
     c.Ctrl->RecItem = {recID, bizID, bizID, 4095};
     c.Ctrl->WriteOnSwitch = false;
@@ -93,6 +82,13 @@ void PrintMessages(const TScriptedPrompts& prompts, QTextStream& err) {
     for (const auto& r : prompts.Records)
         err << r.Text << "\n";
 }
+
+namespace {
+
+// A wrong argument: the message is printed, nothing is written, the exit code is 2.
+struct EUsage {
+    QString Message;
+};
 
 int ToNumber(const QString& text, const QString& what) {
     bool ok = false;

@@ -49,6 +49,11 @@ const TCliCommand kCommands[] = {
      "                                            "
      "把电子报件压缩包解到它所在的文件夹（解压后过大时须加 --allow-large）",
      RunUnpack},
+    {"docs",
+     "docs REPORT.mdb --home DIR [--add NAME FILE...|--batch FILE...|--check]\n"
+     "                                            "
+     "列出报件的要件与页；添加文件为要件页、按文件名批量添加，或检查附件文件夹",
+     RunDocs},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},
 };

@@ -308,6 +308,147 @@ inline const TSqlText DeleteDocument{"GroupRecords.DeleteDocument",
 
 }  // namespace GroupRecords
 
+// ------------------------------------------------------------------ required documents
+
+// The documents of a case and their pages (toRecImpDoc, toRecImpDocPage of the report file).
+namespace Documents {
+
+// Bound: RecID.
+inline const TSqlText OfCase{
+    "Documents.OfCase",
+    "Select * from toRecImpDoc where RecID = ? order by DisplayOrder,ImpDocNum"};
+inline const TSqlText PagesOfCase{
+    "Documents.PagesOfCase",
+    "Select * from toRecImpDocPage where RecID = ? order by ImpDocNum,DisplayOrder,ImpDocPage"};
+inline const TSqlText MaxNum{
+    "Documents.MaxNum", "select max(ImpDocNum) as MaxImpDocNum from toRecImpDoc where RecID=?"};
+// Stored contents are numbered over the whole report file.
+inline const TSqlText MaxContentID{"Documents.MaxContentID",
+                                   "Select max(ImpDocContentID) from toRecImpDocPage"};
+// Every page of the report file, for the check of the attachment folder.
+inline const TSqlText AllPages{
+    "Documents.AllPages",
+    "select RecID, ImpDocNum, ImpDocPage, ImpDocSaveType, ImpDocStorageLoc from toRecImpDocPage "
+    "order by RecID, ImpDocNum, ImpDocPage"};
+// The largest file of a page, in megabytes (configuration database); 0 or none: no limit.
+inline const TSqlText MaxFileSize{"Documents.MaxFileSize",
+                                  "Select IntOption from tcSysInfoOption where OptionID = 7 "};
+// Bound: RecID.
+inline const TSqlText AliasOfCase{"Documents.AliasOfCase",
+                                  " select BizAliasName from toRecPub where RecID = ? "};
+
+// A new document. %1: ", PartID" when the table has that column, %2: ", ?" then. Bound:
+// RecID, ImpDocNum, ImpDocID, ImpDocName, ImpDocDescription, ImpDocCount, AppendDes,
+// ImpDocPages, DisplayOrder, RecordGUID[, PartID].
+inline const TSqlText Insert{
+    "Documents.Insert",
+    "insert into toRecImpDoc (RecID, ImpDocNum, ImpDocID, ImpDocName, ImpDocDescription, "
+    "ImpDocCount, AppendDes, ImpDocPages, DisplayOrder, RecordGUID%1) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"};
+// Bound: ImpDocName, ImpDocDescription, ImpDocCount, AppendDes, DisplayOrder, RecID,
+// ImpDocNum.
+inline const TSqlText Update{
+    "Documents.Update",
+    "update toRecImpDoc set ImpDocName = ?, ImpDocDescription = ?, ImpDocCount = ?, "
+    "AppendDes = ?, DisplayOrder = ? where RecID = ? and ImpDocNum = ?"};
+// The page count of a document from its page rows. Bound: RecID, ImpDocNum.
+inline const TSqlText CountPages{
+    "Documents.CountPages",
+    "update toRecImpDoc set ImpDocPages = (select count(*) from toRecImpDocPage p "
+    "where p.RecID = toRecImpDoc.RecID and p.ImpDocNum = toRecImpDoc.ImpDocNum) "
+    "where RecID = ? and ImpDocNum = ?"};
+// Bound: RecID, ImpDocNum.
+inline const TSqlText Delete{"Documents.Delete",
+                             "delete from toRecImpDoc where RecID = ? and ImpDocNum = ?"};
+
+// A new page. %1, %2 as for a new document. Bound: RecID, ImpDocNum, ImpDocPage,
+// ImpDocSaveType, ImpDocStorageLoc, ImpDocContentID[, PartID].
+inline const TSqlText InsertPage{
+    "Documents.InsertPage",
+    "insert into toRecImpDocPage (RecID, ImpDocNum, ImpDocPage, ImpDocSaveType, "
+    "ImpDocStorageLoc, ImpDocContentID%1) values (?, ?, ?, ?, ?, ?%2)"};
+// One page. Bound: RecID, ImpDocNum, ImpDocPage.
+inline const TSqlText Page{"Documents.Page",
+                           "select ImpDocContentID, ImpDocStorageLoc, ImpDocSaveType from "
+                           "toRecImpDocPage where RecID = ? and ImpDocNum = ? and ImpDocPage = ?"};
+inline const TSqlText DeletePage{
+    "Documents.DeletePage",
+    "delete from toRecImpDocPage where RecID = ? and ImpDocNum = ? and ImpDocPage = ?"};
+// Bound: ImpDocContentID, ImpDocStorageLoc, RecID, ImpDocNum, ImpDocPage.
+inline const TSqlText SetPageContent{
+    "Documents.SetPageContent",
+    "update toRecImpDocPage set ImpDocContentID = ?, ImpDocStorageLoc = ? "
+    "where RecID = ? and ImpDocNum = ? and ImpDocPage = ?"};
+// How many page rows name one stored content. Bound: ImpDocContentID.
+inline const TSqlText ContentUses{
+    "Documents.ContentUses",
+    "select count(*) from toRecImpDocPage where ImpDocContentID = ? and ImpDocSaveType = 0"};
+// Whether a page row holds a content. Bound: RecID, ImpDocNum, ImpDocPage, ImpDocContentID.
+inline const TSqlText PageHasContent{
+    "Documents.PageHasContent",
+    "select count(*) from toRecImpDocPage where RecID = ? and ImpDocNum = ? and ImpDocPage = ? "
+    "and ImpDocContentID = ?"};
+
+// Sheet fields that follow the documents (configuration database). Bound: BizID, BizID.
+inline const TSqlText CheckFieldsOfBusiness{
+    "Documents.CheckFieldsOfBusiness",
+    " select a.InFieldName, a.InSheetPhyName , a.InFieldTypeIntInfo, b.ImpDocName from "
+    "vcInField a, tcImpDocType b  where a.InfieldTypeID = 160  and a.SeniorInFieldID is null  "
+    "and a.InFieldTypeIntInfo = b.ImpDocID and b.BizID = ? and a.InSheetID in (Select "
+    "InSheetID from tcBizInsheet where BizID = ?)"};
+// Bound: ImpDocID. Over every case of the report file.
+inline const TSqlText CountOfType{"Documents.CountOfType",
+                                  " select count(*) as ACount from toRecImpDoc where ImpDocID = ?"};
+// %1: the table, %2: the check column. Bound: RecID.
+inline const TSqlText SetCheck{"Documents.SetCheck", " update %1 set %2 = 1  where RecID = ?"};
+inline const TSqlText ClearCheck{"Documents.ClearCheck", " update %1 set %2 = 0  where RecID = ?"};
+// Property fields of a document type. Bound: ImpDocID, BizID.
+inline const TSqlText PropertyFieldsOfType{
+    "Documents.PropertyFieldsOfType",
+    " select InFieldName, InSheetPhyName , InFieldTypeCharInfo  from vcInField  where "
+    "InfieldTypeID = 161 and seniorInFieldID is null  and InFieldTypeIntInfo = ? and InSheetID "
+    "in (Select InSheetID from tcBizInsheet where BizID = ?)"};
+// %1: the table, %2: its column, %3: the column of toRecImpDoc. Bound: ImpDocID, RecID.
+inline const TSqlText CopyProperty{
+    "Documents.CopyProperty",
+    " update %1 a, toRecImpDoc b set a.%2 = b.%3  where a.RecID = b.RecID and b.ImpDocID = ? "
+    "and a.RecID = ? "};
+// Detail tables that list the documents by name. Bound: BizID.
+inline const TSqlText NameListFields{
+    "Documents.NameListFields",
+    " select InFieldName, InSheetPhyName, InFieldTypeCharInfo  from vcInField where "
+    "InfieldTypeID = 161  and seniorInFieldID is not null and InFieldTypeCharInfo = "
+    "'ImpDocName'  and InSheetID in (Select InSheetID from tcBizInsheet where BizID = ?)"};
+// Bound: RecID.
+inline const TSqlText NamesOfCase{"Documents.NamesOfCase",
+                                  " select ImpDocName from toRecImpDoc where RecID = ?"};
+// %1: the table, %2: the name column. Bound: RecID, the name.
+inline const TSqlText NameListed{"Documents.NameListed",
+                                 " select count(*) as ACount from %1 where RecID = ? and %2 = ?"};
+// %1: the table, %2: the name column. Bound: RecID, the name, RecID.
+inline const TSqlText ListName{
+    "Documents.ListName",
+    " insert into %1 (RecID, DetailNum1, %2 )  select ?, iif( isnull(max(DetailNum1)), 0, "
+    "max(Detailnum1)) + 1, ?  from %1 where RecID = ? "};
+// The other property fields of a name list. Bound: the table's name.
+inline const TSqlText ListPropertyFields{
+    "Documents.ListPropertyFields",
+    " select InFieldName, InFieldTypeCharInfo   from vcInField   where InfieldTypeID = 161   "
+    "and InSheetPhyName = ?  and not (InFieldTypeCharInfo = 'ImpDocName')"};
+// %1: the table, %2: its column, %3: the column of toRecImpDoc, %4: the name column. Bound:
+// RecID.
+inline const TSqlText CopyListProperty{
+    "Documents.CopyListProperty",
+    " update %1 a, toRecImpDoc b set a.%2  = b.%3   where a.RecID = b.RecID and b.ImpDocName = "
+    "a.%4  and a.RecID = ?"};
+// %1: the table, %2: the name column. Bound: RecID, RecID.
+inline const TSqlText UnlistGone{
+    "Documents.UnlistGone",
+    " delete from %1 where %2 not in  (select ImpdocName from toRecImpDoc where RecID = ?) and "
+    "RecID = ? "};
+
+}  // namespace Documents
+
 // ------------------------------------------------------------------ whole tables
 
 // The table copy and the configuration builder. %1: the table; a column list holds checked

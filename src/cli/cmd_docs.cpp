@@ -1,0 +1,140 @@
+// docs: the required documents of a report file, listed, added to, batch-added and checked
+// against the attachment folder, through the same storage as the documents window.
+#include <QFileInfo>
+
+#include "cli/cli.h"
+#include "cli/open_case.h"
+#include "impdoc/batch.h"
+#include "impdoc/imp_docs.h"
+#include "platform/db/db_error.h"
+
+namespace {
+
+void ListDocs(TImpDocCase& docs, QTextStream& out) {
+    for (const auto& d : docs.Docs()) {
+        if (d->Pages.empty())
+            out << d->ImpDocNum << '\t' << Escaped(d->ImpDocName) << "\t\t\t\t\n";
+        for (const auto& p : d->Pages) {
+            const QString stored = docs.Paths().StoredFile(p->FileName);
+            const bool exists =
+                p->ImpDocSaveType == 0 && !stored.isEmpty() && QFileInfo(stored).isFile();
+            out << d->ImpDocNum << '\t' << Escaped(d->ImpDocName) << '\t' << p->ImpDocPage << '\t'
+                << p->ImpDocContentID << '\t' << Escaped(p->FileName) << '\t'
+                << (exists ? "yes" : "no") << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TScopedPrompts prompts;
+    QString mode;
+    QString docName;
+    QStringList files;
+    QStringList caseArgs;
+    bool haveReport = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--add" || a == u"--batch" || a == u"--check") {
+            if (!mode.isEmpty()) {
+                err << "--add、--batch、--check 只能选一个。\n";
+                return 2;
+            }
+            mode = a;
+            if (a == u"--add") {
+                if (i + 1 >= args.size()) {
+                    err << "--add 需要要件名称和文件。\n";
+                    return 2;
+                }
+                docName = args[++i];
+            }
+        } else if (a == u"--home" && i + 1 < args.size()) {
+            caseArgs << a << args[++i];
+        } else if (!haveReport && !a.startsWith(u"--")) {
+            caseArgs << a;
+            haveReport = true;
+        } else {
+            files << a;
+        }
+    }
+    if ((mode == u"--add" || mode == u"--batch") && files.isEmpty()) {
+        err << "没有给出要添加的文件。\n";
+        return 2;
+    }
+    try {
+        TOpenedCase c;
+        QStringList rest;
+        const bool writes = mode == u"--add" || mode == u"--batch";
+        if (!OpenCase(caseArgs, writes ? TAccess::Write : TAccess::Look, c, rest, err))
+            return 1;
+        if (mode == u"--check") {
+            const TStorageProblems problems = CheckAttachmentFolder(*c.Rec, c.ReportFile);
+            for (const QString& m : problems.MissingFiles)
+                out << "missing\t" << m << '\n';
+            for (const QString& s : problems.StrayFiles)
+                out << "stray\t" << s << '\n';
+            return problems.MissingFiles.isEmpty() && problems.StrayFiles.isEmpty() ? 0 : 1;
+        }
+        TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
+        switch (docs.Prepare()) {
+            case 1:
+                err << "未定义要件的存储路径，请与系统管理员联系！\n";
+                return 1;
+            case 2:
+                err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+                return 1;
+            default:
+                break;
+        }
+        docs.Load(TImpDocScope::All());
+        int rc = 0;
+        if (mode == u"--add") {
+            TImpDoc* doc = nullptr;
+            for (const auto& d : docs.Docs())
+                if (d->ImpDocName == docName)
+                    doc = d.get();
+            if (!doc) {
+                int typeId = 0;
+                QString appendDes;
+                int count = 1;
+                for (const TImpDocType& t :
+                     GetBizImpDocTypes(*c.Main, *c.Rec, c.Ctrl->BizID, c.Ctrl->RecItem.RecID))
+                    if (t.ImpDocName == docName) {
+                        typeId = t.ImpDocID;
+                        appendDes = t.AppendDes;
+                        count = t.DefaultCount;
+                    }
+                doc = docs.NewDocument(docName, typeId, count, appendDes);
+            }
+            QStringList tooLarge;
+            for (const QString& f : files) {
+                if (docs.TooLarge(f)) {
+                    tooLarge << f;
+                    continue;
+                }
+                if (!docs.AddPage(doc, f)) {
+                    err << "无法读取文件：" << f << "\n";
+                    rc = 1;
+                }
+            }
+            if (!tooLarge.isEmpty()) {
+                ShowInfo(TooLargeText(tooLarge, docs.MaxFileSizeMegabytes()));
+                rc = 1;
+            }
+            if (!docs.Save())
+                rc = 1;
+        } else if (mode == u"--batch") {
+            if (!BatchAddImpDocs(docs, files))
+                rc = 1;
+        }
+        docs.RemoveWorkingCopies();
+        PrintMessages(*prompts, err);
+        if (mode.isEmpty())
+            ListDocs(docs, out);
+        return rc;
+    } catch (const EDatabaseError& e) {
+        err << e.Message() << "\n";
+        return 1;
+    }
+}

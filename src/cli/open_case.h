@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+#include "platform/db/database.h"
+#include "platform/ui/prompts.h"
+#include "sheets/sheet_ctrl.h"
+
+// A report file opened with the configuration of a program folder, its case loaded.
+struct TOpenedCase {
+    std::unique_ptr<TDatabase> Main, Rec;
+    std::unique_ptr<TInSheetCtrl> Ctrl;
+    QString ReportFile;
+};
+
+enum class TAccess { Look, Write };
+
+// Opens "REPORT.mdb --home DIR" of the arguments; the other arguments go to rest. False with
+// the reason written to err.
+bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringList& rest,
+              QTextStream& err);
+// The messages the command's prompts recorded.
+void PrintMessages(const TScriptedPrompts& prompts, QTextStream& err);
+// A value on one line of tab-separated output.
+QString Escaped(QString s);

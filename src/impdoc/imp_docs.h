@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "impdoc/storage.h"
+
+class TDatabase;
+
+// One page of a document: its row in toRecImpDocPage and its file.
+struct TImpDocPage {
+    int ImpDocNum = 0;
+    int ImpDocPage = 0;
+    int ImpDocContentID = 0;
+    int ImpDocSaveType = 0;
+    int PartID = 0;
+    QString FileName;  // the page file's name, with its prefix
+    QString ImpDocPrefix;
+    QString ImpDocStorageLoc;
+    int RefCount = 1;
+    bool Loaded = false;  // read from the report file, rather than added since the last save
+
+    QString ShownName() const { return NameWithoutPrefix(FileName, ImpDocPrefix); }
+};
+
+// One document of the case: its row in toRecImpDoc and its pages in read order.
+struct TImpDoc {
+    int ImpDocNum = 0;
+    int ImpDocID = 0;
+    QString ImpDocName;
+    QString ImpDocDescription;
+    int ImpDocCount = 1;
+    QString AppendDes;
+    int PartID = 0;
+    QString RecordGUID;
+    int DisplayOrder = 0;
+    int CurrentPage = 1;
+    std::vector<std::unique_ptr<TImpDocPage>> Pages;
+
+    bool New = false;      // not yet in the report file
+    bool Changed = false;  // its row differs from the report file's
+
+    int MaxPage() const;
+    int IndexOf(const TImpDocPage* page) const;
+};
+
+// A document type of the business (tcImpDocType).
+struct TImpDocType {
+    int ImpDocID = 0;
+    QString ImpDocName;
+    QString ImpDocDescription;
+    int DefaultCount = 1;
+    QString AppendDes;
+};
+// The document types offered for a case: those of the document group of the case's business
+// alias, or all of the business.
+QList<TImpDocType> GetBizImpDocTypes(TDatabase& mainConn, TDatabase& recConn, int bizID, int recID);
+
+// Which documents a window shows: all of the case, those of the case as a whole (no group
+// record), or those of one group record.
+struct TImpDocScope {
+    enum class TKind { All, CaseOnly, Record } Kind = TKind::All;
+    QString RecordGUID;
+
+    static TImpDocScope All() { return {}; }
+    static TImpDocScope CaseOnly() { return {TKind::CaseOnly, QString()}; }
+    static TImpDocScope Record(const QString& guid) { return {TKind::Record, guid}; }
+};
+
+// The required documents of one case as a window edits them: documents and pages in memory,
+// the working copies of the pages, and the save that brings both into the report file and
+// the attachment folder.
+//
+// A save copies the pages first, under work names inside the attachment folder, then
+// commits every row change in one transaction, then puts the files in place. A note in the
+// attachment folder lists the moves while they are pending, so that the next load finishes
+// or undoes a save that was interrupted: the case is found either as it was or as saved.
+class TImpDocCase {
+  public:
+    struct TCase {
+        int RecID = 0;
+        int BizID = 0;
+        int UserID = 0;
+        QString ReportFile;
+    };
+    TImpDocCase(TDatabase& recConn, TDatabase& mainConn, TCase c);
+    ~TImpDocCase();
+    TImpDocCase(const TImpDocCase&) = delete;
+    TImpDocCase& operator=(const TImpDocCase&) = delete;
+
+    // 0: ready; 1: the report file has no path; 2: the attachment folder cannot be made.
+    int Prepare();
+    const TImpDocPaths& Paths() const { return Paths_; }
+    const TCase& Case() const { return Case_; }
+    TDatabase& Rec() { return Rec_; }
+    TDatabase& Main() { return Main_; }
+
+    // Reads the documents and pages of the scope; what was changed and not saved is dropped.
+    void Load(const TImpDocScope& scope);
+    const TImpDocScope& Scope() const { return Scope_; }
+    const std::vector<std::unique_ptr<TImpDoc>>& Docs() const { return Docs_; }
+    TImpDoc* Doc(int impDocNum) const;
+    int PageCount() const;
+    bool Modified() const { return Modified_; }
+    void SetModified() { Modified_ = true; }
+    int LastImpDocNum() const { return LastImpDocNum_; }
+
+    // A new document at the end of the list, numbered after every document of the case.
+    TImpDoc* NewDocument(const QString& name, int impDocID = 0, int count = 1,
+                         const QString& appendDes = QString());
+    // Removes a document with its pages; the rows and files go at the next save.
+    void DeleteDocument(TImpDoc* doc);
+    // Edits of a document's row.
+    void SetName(TImpDoc* doc, const QString& name);
+    void SetDescription(TImpDoc* doc, const QString& text);
+    void SetAppendDes(TImpDoc* doc, const QString& text);
+    // A count outside 1..100 becomes 1; false then.
+    bool SetCount(TImpDoc* doc, int count);
+    // Puts the documents in this order (DisplayOrder 0, 1, 2 …).
+    void Reorder(const QList<TImpDoc*>& order);
+
+    // The largest file a page may have, in bytes (0: no limit).
+    qint64 MaxFileSize() const { return MaxFileSize_; }
+    int MaxFileSizeMegabytes() const { return MaxFileSizeMB_; }
+    bool TooLarge(const QString& path) const;
+    // Adds a file as the next page of a document; null when it cannot be copied into the
+    // working folder. Size limits are the caller's.
+    TImpDocPage* AddPage(TImpDoc* doc, const QString& sourcePath, int page = 0);
+    // Removes a page; its row and file go at the next save.
+    void DeletePage(TImpDoc* doc, TImpDocPage* page);
+    // A page whose working copy was edited is stored anew at the next save.
+    void PageEdited(TImpDocPage* page);
+
+    // The page's working copy, fetched from the attachment folder when missing; empty when it
+    // cannot be had.
+    QString FetchPageFile(const TImpDocPage& page);
+    QString WorkingFile(const TImpDocPage& page) const;
+    // Removes the working copies of every page held.
+    void RemoveWorkingCopies();
+
+    // "要件名称不能为空！" or the duplicate-name text; empty when the names are good.
+    QString NameProblem() const;
+
+    // Saves; false with the message shown when something failed, and nothing of the save is
+    // in the file then. The documents are read again after a good save.
+    bool Save();
+    // What the last failed save said.
+    const QString& LastError() const { return LastError_; }
+
+  private:
+    struct TContent {
+        QString StorageLoc;
+        QString FileName;
+        QString Prefix;
+        int RefCount = 0;
+    };
+    struct TStore {
+        TImpDocPage* Page;
+        QString WorkFile;  // the copy under its work name in the attachment folder
+    };
+    bool Fail(const QString& text);
+    void Recover();
+    bool CopyPagesToStore(QList<TStore>& stores, QStringList& failed);
+    void WriteRows(const QList<TStore>& stores, int firstContentID, QStringList& filesToDelete);
+    TImpDocPage* NewPage(TImpDoc* doc, int page, const QString& fileName);
+    void RenumberDisplayOrder();
+
+    TDatabase& Rec_;
+    TDatabase& Main_;
+    TCase Case_;
+    TImpDocPaths Paths_;
+    TImpDocScope Scope_;
+    bool HasDocPartID_ = false;
+    bool HasPagePartID_ = false;
+    std::vector<std::unique_ptr<TImpDoc>> Docs_;
+    QHash<int, TContent> Contents_;
+    QList<TImpDocPage*> PagesToStore_;
+    // Pages read from the file and deleted since: (ImpDocNum, ImpDocPage).
+    QList<std::pair<int, int>> DeletedPages_;
+    QList<int> DeletedDocs_;
+    // The working copies made, to remove when done.
+    QStringList WorkingCopies_;
+    bool Modified_ = false;
+    int LastImpDocNum_ = 0;
+    qint64 MaxFileSize_ = 0;
+    int MaxFileSizeMB_ = 0;
+    QString LastError_;
+};
+
+// Syncs the check and property fields of the business's sheets with the documents of the
+// case (after documents were saved). Statements that fail are passed over.
+void SyncImpDocFieldsToSheets(TDatabase& mainConn, TDatabase& recConn, int bizID, int recID);
+
+// Deletes the documents of group records with their pages and stored files (the group-record
+// deletion of the sheets calls it before it deletes the group rows).
+void DeleteGroupRecordImpDocs(TDatabase& mainConn, TDatabase& recConn, const QString& reportFile,
+                              int bizID, int recID, const QList<int>& impDocNums);
+
+// The name of the note of a pending save inside the attachment folder.
+inline const QString kSaveNoteName = QStringLiteral(".impdoc-save.note");
+
+// What the check of an attachment folder finds.
+struct TStorageProblems {
+    QStringList MissingFiles;  // page rows whose stored file is missing: "RecID\tNum\tPage\tloc"
+    QStringList StrayFiles;    // files in the attachment folder that no row names
+};
+TStorageProblems CheckAttachmentFolder(TDatabase& recConn, const QString& reportFile);
