@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "controls/case_window.h"
 #include "data/rec_data.h"
-#include "workspace/case_window.h"
 
 class QLabel;
 

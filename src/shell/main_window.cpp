@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "controls/case_window.h"
 #include "controls/mdi_wallpaper.h"
 #include "data/app_path.h"
 #include "data/app_state.h"
@@ -37,7 +38,6 @@
 #include "shell/report_commands.h"
 #include "shell/setting_form.h"
 #include "workspace/act_items.h"
-#include "workspace/case_window.h"
 #include "workspace/report_file.h"
 
 namespace {

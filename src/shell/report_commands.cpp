@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "controls/case_window.h"
 #include "controls/mdi_host.h"
 #include "data/app_path.h"
 #include "data/app_state.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/prompts.h"
 #include "shell/case_placeholder_form.h"
 #include "workspace/act_items.h"
-#include "workspace/case_window.h"
 #include "workspace/report_file.h"
 
 namespace {

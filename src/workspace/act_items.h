@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "controls/case_window.h"
 #include "data/rec_data.h"
-#include "workspace/case_window.h"
 
 // The three actions that open case windows: the input sheet window (tag 201), the required
 // documents window (208) and the print window (202, 205 prints without preview).

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "controls/case_window.h"
 #include "data/rec_data.h"
 #include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
-#include "workspace/case_window.h"
 
 class QAction;
 class QMenu;
@@ -78,7 +78,7 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
         kReopenImpDocDatas = 0x0531,
         kRebuildTree = 0x0532,
     };
-    void Notify(int message, int recID);
+    void Notify(int message, int recID) override;
 
     // Record operations of the tool bar.
     void AddRec();

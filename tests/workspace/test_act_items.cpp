@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/case_window.h"
 #include "controls/mdi_host.h"
 #include "platform/ui/prompts.h"
 #include "workspace/act_items.h"
-#include "workspace/case_window.h"
 #include "workspace_fixture.h"
 
 namespace {

@@ -129,6 +129,12 @@ QString TScriptedPrompts::OpenFile(const QString& caption, const QString&, const
     return a == u"cancel" || a == u"ok" ? QString() : a;
 }
 
+QStringList TScriptedPrompts::OpenFiles(const QString& caption, const QString& folder,
+                                        const QString& filter) {
+    const QString a = OpenFile(caption, folder, filter);
+    return a.isEmpty() ? QStringList() : a.split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString TScriptedPrompts::SaveFile(const QString& caption, const QString&, const QString&) {
     Records.append({QStringLiteral("save"), caption});
     const QString a = NextAnswer();

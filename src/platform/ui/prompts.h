@@ -27,6 +27,12 @@ class TPrompts {
     // Empty when cancelled. Filter as Qt writes it: "数据库文件 (*.mdb)".
     virtual QString OpenFile(const QString& caption, const QString& folder,
                              const QString& filter) = 0;
+    // Several files at once; empty when cancelled.
+    virtual QStringList OpenFiles(const QString& caption, const QString& folder,
+                                  const QString& filter) {
+        const QString one = OpenFile(caption, folder, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     virtual QString SaveFile(const QString& caption, const QString& fileName,
                              const QString& filter) = 0;
     virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
@@ -86,6 +92,9 @@ class TScriptedPrompts : public TPrompts {
                       const QString& caption) override;
     bool Input(const QString& caption, const QString& label, QString& value) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    // The answer holds the files one per line.
+    QStringList OpenFiles(const QString& caption, const QString& folder,
+                          const QString& filter) override;
     QString SaveFile(const QString& caption, const QString& fileName,
                      const QString& filter) override;
     QString ChooseFolder(const QString& caption, const QString& folder) override;

@@ -130,6 +130,10 @@ class TWidgetPrompts : public TPrompts {
                      const QString& filter) override {
         return QFileDialog::getOpenFileName(Parent(), caption, folder, filter);
     }
+    QStringList OpenFiles(const QString& caption, const QString& folder,
+                          const QString& filter) override {
+        return QFileDialog::getOpenFileNames(Parent(), caption, folder, filter);
+    }
     QString SaveFile(const QString& caption, const QString& fileName,
                      const QString& filter) override {
         return QFileDialog::getSaveFileName(Parent(), caption, fileName, filter, nullptr,

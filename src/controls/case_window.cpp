@@ -1,4 +1,4 @@
-#include "workspace/case_window.h"
+#include "controls/case_window.h"
 
 namespace {
 

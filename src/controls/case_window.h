@@ -31,6 +31,11 @@ class TCaseWindow {
     // Run by the input sheet window once it has closed: the shell closes the other windows
     // of the case then.
     virtual void SetCloseHandler(std::function<void(TCaseWindow*)>) {}
+    // A notification another window sends to the case windows, with the case it concerns.
+    virtual void Notify(int message, int recID) {
+        Q_UNUSED(message);
+        Q_UNUSED(recID);
+    }
 };
 Q_DECLARE_INTERFACE(TCaseWindow, "filora.TCaseWindow/1")
 
