@@ -14,7 +14,7 @@ FLOORS = {
     "platform/widgets": 2,
     "data": 2, "controls": 3,
     "sheets": 3,
-    "sheets/binding": 4,
+    "sheets/binding": 4, "impdoc/views": 4,
     "workspace": 5, "packaging": 5,
     "shell": 6,
     "cli": 7, "app": 7,
