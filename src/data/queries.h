@@ -389,6 +389,24 @@ inline const TSqlText PageHasContent{
     "select count(*) from toRecImpDocPage where RecID = ? and ImpDocNum = ? and ImpDocPage = ? "
     "and ImpDocContentID = ?"};
 
+// The ordering dialog's rows: the documents of the case as a whole, or of one group record,
+// and the pages of one document with their names after the prefix. %1: RecID; %2: the group
+// record's GUID (checked to be one); for the pages %1: "<RecID>_<ImpDocNum>_", %2: RecID, %3:
+// ImpDocNum. The dialog runs them as they stand, so only numbers and checked GUIDs go in.
+inline const TSqlText OrderOfCaseDocs{
+    "Documents.OrderOfCaseDocs",
+    " SELECT RECID,IMPDOCNAME, IMPDOCNUM, DISPLAYORDER FROM TORECIMPDOC  WHERE RECID = %1 and "
+    "RecordGUID is null ORDER BY DISPLAYORDER ,IMPDOCNUM "};
+inline const TSqlText OrderOfRecordDocs{
+    "Documents.OrderOfRecordDocs",
+    " SELECT RECID,IMPDOCNAME, IMPDOCNUM, DISPLAYORDER FROM TORECIMPDOC  WHERE RECID = %1 and "
+    "RecordGUID='%2' ORDER BY DISPLAYORDER ,IMPDOCNUM "};
+inline const TSqlText OrderOfPages{
+    "Documents.OrderOfPages",
+    "select recid,impdocnum, mid(impdocstorageloc, 1 + instr(instr(impdocstorageloc, '%1') + "
+    "len('%1'), impdocstorageloc, '_')) as filename, impdocpage, displayorder from "
+    "torecimpdocpage where recid = %2 and impdocnum = %3 order by displayorder, impdocpage "};
+
 // Sheet fields that follow the documents (configuration database). Bound: BizID, BizID.
 inline const TSqlText CheckFieldsOfBusiness{
     "Documents.CheckFieldsOfBusiness",

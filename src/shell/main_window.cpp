@@ -29,6 +29,7 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/queries.h"
+#include "impdoc/windows/imp_doc_form.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
@@ -82,6 +83,7 @@ TFiloraMainForm::TFiloraMainForm(QWidget* parent) : QMainWindow(parent) {
     SetReportCommandHost(this);
     RegisterCaseActions();
     RegisterInSheetEditForm();
+    RegisterImpDocForm();
     setWindowTitle(QStringLiteral("电子报件平台"));
     resize(1024, 720);
 

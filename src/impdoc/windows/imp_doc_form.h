@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "controls/case_window.h"
+#include "data/rec_data.h"
+#include "impdoc/imp_docs.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+class QVBoxLayout;
+class TFileIconCache;
+class TPageViewer;
+class TSortFormEx;
+
+// Shows the ordering dialog modally; true when the order was written. Tests drive the dialog
+// in its place.
+using TOrderDialogRunner = std::function<bool(TSortFormEx& form)>;
+TOrderDialogRunner OrderDialogRunner();
+TOrderDialogRunner SetOrderDialogRunner(TOrderDialogRunner runner);
+
+// The row of one document in the documents window: its number, the check box that says the
+// document belongs to the case, its name, count, copy kind and description.
+class TImpDocCtrls : public QObject {
+    Q_OBJECT
+  public:
+    TImpDocCtrls(QWidget* box, QVBoxLayout* rows);
+    ~TImpDocCtrls() override;
+
+    int ImpDocNum = 0;  // 0: a document type not yet taken
+    int ImpDocID = 0;
+
+    void SetNumber(int number);  // 0: blank
+    void SetValues(const QString& name, int count, const QString& appendDes,
+                   const QString& description);
+    void SetChecked(bool checked);
+    bool Checked() const;
+    // A row that is not active has its editors disabled; its check box stays usable.
+    void SetActive(bool active);
+    bool Active() const { return Active_; }
+    void SetReadOnly(bool readOnly);
+    // Cream for the current row, sky blue for the others.
+    void SetCurrent(bool current);
+
+    QString Name() const;
+    int Count() const;
+    QString AppendDes() const;
+    QString Description() const;
+
+    QFrame* Panel() const { return Panel_; }
+    QCheckBox* CheckBox() const { return Check_; }
+    QLineEdit* NameEdit() const { return Name_; }
+    QSpinBox* CountEdit() const { return Count_; }
+    QComboBox* KindBox() const { return Kind_; }
+    QLineEdit* DescriptionEdit() const { return Desc_; }
+
+    // Set by the window.
+    std::function<void(TImpDocCtrls*)> OnActivate, OnCheck, OnName, OnCount, OnDescription, OnKind;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QFrame* Panel_;
+    QLabel* Number_;
+    QCheckBox* Check_;
+    QLineEdit* Name_;
+    QSpinBox* Count_;
+    QComboBox* Kind_;
+    QLineEdit* Desc_;
+    bool Active_ = true;
+    bool Programmatic_ = false;
+};
+
+// The window in which the clerk records which required documents of the business are handed
+// in for one case and attaches their pages.
+class TImpDocForm : public QWidget, public TCaseWindow {
+    Q_OBJECT
+    Q_INTERFACES(TCaseWindow)
+  public:
+    explicit TImpDocForm(QWidget* parent = nullptr);
+    ~TImpDocForm() override;
+
+    // ---- TCaseWindow ---------------------------------------------------------------------
+    QObject* WindowObject() override { return this; }
+    TCaseWindowKind Kind() const override { return TCaseWindowKind::ImpDoc; }
+    TRecData& RecData() override { return RecData_; }
+    int Setup(int actionTag) override;
+
+    // 0: ready; 1: the report file has no path; 2: the attachment folder cannot be made.
+    int InitImpDocWindow(bool reload = false);
+    int AccessLevel() const { return AccessLevel_; }
+    TImpDocCase* Docs() const { return Docs_.get(); }
+    const QList<TImpDocCtrls*>& Rows() const { return Rows_; }
+    TImpDocCtrls* CurrentRow() const { return Current_; }
+    TImpDoc* CurrentDoc() const;
+    QAction* Action(const QString& name) const { return Actions_.value(name); }
+    QListWidget* PageList() const { return PageList_; }
+    TPageViewer* Viewer() const { return Viewer_; }
+    QLineEdit* PageEdit() const { return PageEdit_; }
+    QLineEdit* PercentEdit() const { return PercentEdit_; }
+    QLineEdit* FileNameEdit() const { return FileNameEdit_; }
+
+    // The commands, as the tool bar and the menus run them.
+    void NewPrivateDoc();
+    bool Save();
+    void AddPages(const QStringList& files);
+    void AddPagesAsked();
+    void DeletePage();
+    void ShowPage(int n);
+    void BatchAdd();
+    void SetDocOrder();
+    void SetPageOrder();
+    void PrintAll();
+    void PrintCurrent();
+    void OpenShownPage();
+    void Reload();
+    void MakeCurrent(TImpDocCtrls* row);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void CreateActions();
+    void BuildRows();
+    TImpDocCtrls* AddRow();
+    void RowChecked(TImpDocCtrls* row);
+    void RowNameChanged(TImpDocCtrls* row);
+    void RowCountChanged(TImpDocCtrls* row);
+    void RenumberRows();
+    void FillPageList();
+    void UpdateCommands();
+    void UpdateNavigation();
+    void SetModified(bool modified);
+    void NotifySheets(int message);
+    bool AskSaveFirst();
+    void PrintDocs(const QList<TImpDoc*>& docs);
+    bool RunOrderDialog(const QString& caption, const QString& title, const QString& query,
+                        const QString& table, const QString& keyFields, const QString& listField);
+    TImpDocPage* ShownPage() const;
+
+    TRecData RecData_;
+    TRecItem Case_;
+    std::unique_ptr<TImpDocCase> Docs_;
+    int AccessLevel_ = 1;
+    QList<TImpDocCtrls*> Rows_;
+    TImpDocCtrls* Current_ = nullptr;
+    QHash<QString, QAction*> Actions_;
+    QWidget* RowBox_ = nullptr;
+    QVBoxLayout* RowLayout_ = nullptr;
+    QScrollArea* RowScroll_ = nullptr;
+    QToolBar* PageBar_ = nullptr;
+    QListWidget* PageList_ = nullptr;
+    TPageViewer* Viewer_ = nullptr;
+    std::unique_ptr<TFileIconCache> Icons_;
+    QLineEdit* PageEdit_ = nullptr;
+    QLineEdit* PercentEdit_ = nullptr;
+    QLineEdit* FileNameEdit_ = nullptr;
+    QMenu* ImageMenu_ = nullptr;
+    bool Registered_ = false;
+};
+
+// Plugs the documents window in as the window of the documents action.
+void RegisterImpDocForm();

@@ -1,0 +1,217 @@
+// The documents window as the clerk uses it: rows of the business's document types, checking
+// and unchecking, pages added, shown, deleted and saved, rights and the order dialog.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+#include "controls/sort_form.h"
+#include "data/app_state.h"
+#include "data/data_main.h"
+#include "engine_fixture.h"
+#include "impdoc/views/page_viewer.h"
+#include "impdoc/windows/imp_doc_form.h"
+
+namespace {
+
+constexpr quint64 kDocRights = quint64(1) << 11;  // right 12: the documents may be changed
+
+class ImpDocWindow : public EngineFixture {
+  protected:
+    TImpDocForm* Open(quint64 rights = kDocRights, int userID = 7) {
+        Rec.reset();
+        Data = std::make_unique<TDataMain>();
+        Data->ConnectMain(Config->Path("Filora.MDB"));
+        Data->ConnectRec(Temp.Path("case.mdb"));
+        SetCurReportFile(Temp.Path("case.mdb"));
+        Form = new TImpDocForm();
+        Form->RecData().UserID = userID;
+        TRecItem* item = Form->RecData().AddItem(1);
+        item->BizID = 101;
+        item->Rights = rights;
+        item->DispName = "案卷.mdb";
+        EXPECT_EQ(Form->Setup(208), 0);
+        Form->show();
+        return Form;
+    }
+    void TearDown() override {
+        if (Form) {
+            Prompts->DefaultAnswer = "no";
+            Form->close();
+            delete Form;
+        }
+        Data.reset();
+        EngineFixture::TearDown();
+    }
+    QString Image(const QString& name, Qt::GlobalColor colour = Qt::red) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(colour);
+        img.save(Temp.Path(name));
+        return Temp.Path(name);
+    }
+    int Count(const QString& sql) { return Data->RecConn()->Query(sql).Value(0, 0).toInt(); }
+    QStringList Names() const {
+        QStringList out;
+        for (TImpDocCtrls* r : Form->Rows())
+            out << QString("%1%2").arg(r->Checked() ? "+" : "-", r->Name());
+        return out;
+    }
+
+    TScopedPrompts Prompts;
+    std::unique_ptr<TDataMain> Data;
+    TImpDocForm* Form = nullptr;
+};
+
+TEST_F(ImpDocWindow, TypesShowUncheckedAndCheckingOneCreatesItsDocument) {
+    Open();
+    EXPECT_EQ(Form->windowTitle(), "要件-当前案卷案卷.mdb");
+    ASSERT_EQ(Form->Rows().size(), 8);
+    for (TImpDocCtrls* r : Form->Rows()) {
+        EXPECT_FALSE(r->Checked());
+        EXPECT_FALSE(r->Active());
+        EXPECT_FALSE(r->CountEdit()->isEnabled());
+    }
+    TImpDocCtrls* third = Form->Rows()[2];
+    third->CheckBox()->click();
+    EXPECT_EQ(third->ImpDocNum, 1);
+    EXPECT_EQ(Form->CurrentRow(), third);
+    EXPECT_TRUE(Form->Action("NewPageBtn")->isEnabled());
+    EXPECT_TRUE(Form->Action("SaveBtn")->isEnabled());
+    ASSERT_TRUE(Form->Save());
+    EXPECT_EQ(Data->RecConn()
+                  ->Query("select ImpDocName & ':' & ImpDocID & ':' & AppendDes from toRecImpDoc")
+                  .Value(0, 0)
+                  .toString(),
+              "国有建设用地使用权出让合同:10103:原件和复印件");
+    // The document's row comes first now; the types not taken follow, unchecked.
+    EXPECT_EQ(Names().first(), "+国有建设用地使用权出让合同");
+    EXPECT_EQ(Names().size(), 8);
+}
+
+TEST_F(ImpDocWindow, PagesAreAddedShownDeletedAndSaved) {
+    Open();
+    Form->NewPrivateDoc();
+    EXPECT_EQ(Form->CurrentRow()->Name(), "新增要件1");
+    Form->AddPages({Image("a.jpg", Qt::red), Image("b.bmp", Qt::green), Image("c.jpg", Qt::blue)});
+    ASSERT_EQ(Form->PageList()->count(), 3);
+    EXPECT_EQ(Form->PageEdit()->text(), "3");
+    EXPECT_EQ(Form->FileNameEdit()->text(), "c.jpg");
+    EXPECT_EQ(Form->Viewer()->Kind(), TPageViewer::TPageKind::Image);
+
+    Form->ShowPage(2);
+    EXPECT_EQ(Form->FileNameEdit()->text(), "b.bmp");
+    EXPECT_TRUE(Form->Action("PriorBtn")->isEnabled());
+    Prompts->Answers = {"yes"};
+    Form->DeletePage();
+    // The page after the deleted one takes its place.
+    EXPECT_EQ(Form->PageList()->count(), 2);
+    EXPECT_EQ(Form->FileNameEdit()->text(), "c.jpg");
+    EXPECT_EQ(Form->PageEdit()->text(), "2");
+
+    Form->PageEdit()->setText("9");
+    QTest::keyClick(Form->PageEdit(), Qt::Key_Return);
+    EXPECT_EQ(Prompts->Texts().last(), "请输入合法的页码！");
+
+    ASSERT_TRUE(Form->Save());
+    EXPECT_EQ(Count("select count(*) from toRecImpDocPage"), 2);
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/R1_1_1_a.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/R1_1_3_c.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/R1_1_2_b.bmp")));
+    EXPECT_FALSE(Form->Action("SaveBtn")->isEnabled());
+
+    // The only page of a document deleted: nothing to show, nothing to move to.
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("d.jpg")});
+    Prompts->Answers = {"yes"};
+    Form->DeletePage();
+    EXPECT_EQ(Form->PageList()->count(), 0);
+    EXPECT_TRUE(Form->PageEdit()->text().isEmpty());
+    for (const char* name : {"FirstBtn", "PriorBtn", "NextBtn", "LastBtn", "DelPageBtn"})
+        EXPECT_FALSE(Form->Action(name)->isEnabled()) << name;
+}
+
+TEST_F(ImpDocWindow, UncheckingAsksAndClosingWithoutSavingKeepsTheFile) {
+    Open();
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("a.jpg")});
+    ASSERT_TRUE(Form->Save());
+    TImpDocCtrls* row = Form->Rows().first();
+
+    Prompts->Answers = {"no"};
+    row->CheckBox()->click();
+    EXPECT_TRUE(row->Checked());
+    EXPECT_EQ(Prompts->Texts().last(), "是否删除选中的要件？");
+
+    Prompts->Answers = {"yes"};
+    row->CheckBox()->click();
+    EXPECT_FALSE(row->Checked());
+    EXPECT_EQ(row->ImpDocNum, 0);
+    // Not saved: closing is asked and cancelled, then answered No.
+    Prompts->Answers = {"cancel"};
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Prompts->Texts().last(), "要件内容发生改变，是否存盘？");
+    Prompts->Answers = {"no"};
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(Count("select count(*) from toRecImpDoc"), 1);
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/R1_1_1_a.jpg")));
+}
+
+TEST_F(ImpDocWindow, ViewOnlyAndOtherUsersDocuments) {
+    Open();
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("a.jpg")});
+    ASSERT_TRUE(Form->Save());
+    Prompts->DefaultAnswer = "no";
+    Form->close();
+    delete Form;
+    Form = nullptr;
+
+    // Another user may look but not delete.
+    Open(kDocRights, 8);
+    TImpDocCtrls* row = Form->Rows().first();
+    row->CheckBox()->click();
+    EXPECT_TRUE(row->Checked());
+    EXPECT_EQ(Prompts->Texts().last(), "您没有权限删除该要件！");
+    Form->MakeCurrent(row);
+    Form->DeletePage();
+    EXPECT_EQ(Prompts->Texts().last(), "您没有权限删除该要件页！");
+    Form->close();
+    delete Form;
+    Form = nullptr;
+
+    // Without right 12 only the documents of the case show, read-only, and pages still show.
+    Open(0);
+    ASSERT_EQ(Form->Rows().size(), 1);
+    row = Form->Rows().first();
+    EXPECT_TRUE(row->NameEdit()->isReadOnly());
+    for (const char* name :
+         {"NewPrvBtn", "AddMultiDocBtn", "SetDispOrderBtn", "SetPageDispOrderBtn", "NewPageBtn"})
+        EXPECT_FALSE(Form->Action(name)->isEnabled()) << name;
+    Form->MakeCurrent(row);
+    EXPECT_EQ(Form->PageList()->count(), 1);
+    EXPECT_EQ(Form->Viewer()->Kind(), TPageViewer::TPageKind::Image);
+}
+
+TEST_F(ImpDocWindow, TheOrderDialogPutsDocumentsInTheOrderChosen) {
+    Open();
+    for (int i = 0; i < 3; ++i)
+        Form->NewPrivateDoc();
+    ASSERT_TRUE(Form->Save());
+    const TOrderDialogRunner previous = SetOrderDialogRunner([](TSortFormEx& form) {
+        form.Prepare();
+        form.SortBox()->setCurrentRow(2);
+        form.MoveUp();
+        form.MoveUp();
+        form.Confirm();
+        return true;
+    });
+    Form->SetDocOrder();
+    SetOrderDialogRunner(previous);
+    EXPECT_EQ(Names().mid(0, 3), QStringList({"+新增要件3", "+新增要件1", "+新增要件2"}));
+}
+
+}  // namespace
