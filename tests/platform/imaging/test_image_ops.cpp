@@ -16,7 +16,7 @@ const QImage::Format kFormats[] = {QImage::Format_Mono,       QImage::Format_Ind
                                    QImage::Format_Grayscale8, QImage::Format_RGB888,
                                    QImage::Format_RGB32,      QImage::Format_ARGB32};
 
-TEST(Turns, MoveEveryPixelAndKeepTheFormat) {
+TEST(ImageTurns, MoveEveryPixelAndKeepTheFormat) {
     // 3 wide, 2 high; no two turns of it look alike.
     const QStringList source = {"#..", "##."};
     const struct {
@@ -38,7 +38,7 @@ TEST(Turns, MoveEveryPixelAndKeepTheFormat) {
     }
 }
 
-TEST(Turns, FourQuarterTurnsGiveTheImageBack) {
+TEST(ImageTurns, FourQuarterTurnsGiveTheImageBack) {
     for (QImage::Format format : kFormats) {
         // 13 wide: rows of the 1-bit format end inside a byte.
         const QImage image = Noise(13, 7, 5, format);
@@ -52,7 +52,7 @@ TEST(Turns, FourQuarterTurnsGiveTheImageBack) {
     }
 }
 
-TEST(Turns, ColoursTravelWithTheirPixels) {
+TEST(ImageTurns, ColoursTravelWithTheirPixels) {
     const QRgb a = qRgb(255, 0, 0), b = qRgb(0, 255, 0), c = qRgb(0, 0, 255),
                d = qRgba(10, 20, 30, 40);
     const QImage image = FromColours(2, 2, {a, b, c, d}, QImage::Format_ARGB32);
@@ -61,7 +61,7 @@ TEST(Turns, ColoursTravelWithTheirPixels) {
         SameImage(FlipVertical(image), FromColours(2, 2, {c, d, a, b}, QImage::Format_ARGB32)));
 }
 
-TEST(Crop, KeepsTheRectangleInsideTheMargins) {
+TEST(ImageCrop, KeepsTheRectangleInsideTheMargins) {
     QImage image(100, 50, QImage::Format_RGB32);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
@@ -102,7 +102,7 @@ TEST(Crop, KeepsTheRectangleInsideTheMargins) {
     }
 }
 
-TEST(Crop, KeepsTheFormatOfAOneBitImage) {
+TEST(ImageCrop, KeepsTheFormatOfAOneBitImage) {
     const QImage image = FromPattern({"#...#", ".#.#.", "..#.."}, QImage::Format_Mono);
     const TCropResult r = Crop(image, {1, 1, 1, 0});
     EXPECT_EQ(r.Image.format(), QImage::Format_Mono);
@@ -116,7 +116,7 @@ const QImage& Colours() {
     return image;
 }
 
-TEST(ColourOperations, GiveTheExpectedChannels) {
+TEST(ImageColours, GiveTheExpectedChannels) {
     const struct {
         const char* Name;
         TOp Op;
@@ -160,7 +160,7 @@ TEST(ColourOperations, GiveTheExpectedChannels) {
     }
 }
 
-TEST(ColourOperations, KeepAlphaAndChangeOnlyTheTableOfIndexedImages) {
+TEST(ImageColours, KeepAlphaAndChangeOnlyTheTableOfIndexedImages) {
     const QImage translucent = FromColours(1, 1, {qRgba(100, 150, 200, 60)}, QImage::Format_ARGB32);
     EXPECT_EQ(Negative(translucent).pixel(0, 0), qRgba(155, 105, 55, 60));
     EXPECT_EQ(Grey(translucent).pixel(0, 0), qRgba(141, 141, 141, 60));
@@ -186,7 +186,7 @@ TEST(ColourOperations, KeepAlphaAndChangeOnlyTheTableOfIndexedImages) {
     EXPECT_EQ(qGray(brighter.pixel(0, 0)), 108);
 }
 
-TEST(ColourOperations, GammaIsHeldToItsRange) {
+TEST(ImageColours, GammaIsHeldToItsRange) {
     const QImage image = FromColours(1, 1, {qRgb(100, 100, 100)});
     EXPECT_TRUE(SameImage(CorrectGamma(image, 100.0), CorrectGamma(image, kMaxGamma)));
     EXPECT_TRUE(SameImage(CorrectGamma(image, 0.0), CorrectGamma(image, kMinGamma)));
@@ -197,7 +197,7 @@ TEST(ColourOperations, GammaIsHeldToItsRange) {
 
 // 5 x 5 of grey 100 with 120 in the middle; what each filter makes of the 3 x 3 around it
 // (the rest stays as far from the middle as the corners are, see Flat below).
-TEST(Filters, AnswerAPointAsTheirKernelsSay) {
+TEST(ImageFilters, AnswerAPointAsTheirKernelsSay) {
     QImage image(5, 5, QImage::Format_RGB32);
     image.fill(qRgb(100, 100, 100));
     image.setPixel(2, 2, qRgb(120, 120, 120));
@@ -227,7 +227,7 @@ TEST(Filters, AnswerAPointAsTheirKernelsSay) {
     }
 }
 
-TEST(Filters, WorkOnEveryChannelAloneAndAtTheEdges) {
+TEST(ImageFilters, WorkOnEveryChannelAloneAndAtTheEdges) {
     // A step from one colour to another: each channel follows its own values.
     const QImage step =
         FromColours(2, 1, {qRgba(200, 0, 40, 90), qRgba(0, 200, 40, 255)}, QImage::Format_ARGB32);
@@ -243,7 +243,7 @@ TEST(Filters, WorkOnEveryChannelAloneAndAtTheEdges) {
     EXPECT_EQ(Emboss(one).pixel(0, 0), qRgb(128, 128, 128));
 }
 
-TEST(Filters, KeepGreyImagesGrey) {
+TEST(ImageFilters, KeepGreyImagesGrey) {
     for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Mono}) {
         const QImage image = FromPattern({"#..", ".#.", "..#"}, format);
         for (const TOp& op : {TOp(Sharpen), TOp(Smooth), TOp(DetectEdges), TOp(Emboss)})
@@ -258,7 +258,7 @@ TEST(Filters, KeepGreyImagesGrey) {
     EXPECT_EQ(Smooth(coloured).format(), QImage::Format_RGB32);
 }
 
-TEST(FreeRotation, QuarterAnglesTurnExactly) {
+TEST(ImageFreeRotation, QuarterAnglesTurnExactly) {
     const QImage image = Noise(5, 3, 11);
     EXPECT_TRUE(SameImage(RotateBy(image, 90), Rotate90(image)));
     EXPECT_TRUE(SameImage(RotateBy(image, -90), Rotate270(image)));
@@ -267,7 +267,7 @@ TEST(FreeRotation, QuarterAnglesTurnExactly) {
     EXPECT_TRUE(SameImage(RotateBy(image, 0), image));
 }
 
-TEST(FreeRotation, GrowsTheCanvasAndWhitensTheCorners) {
+TEST(ImageFreeRotation, GrowsTheCanvasAndWhitensTheCorners) {
     QImage image(100, 50, QImage::Format_RGB32);
     image.fill(qRgb(200, 0, 0));
     const QImage turned = RotateBy(image, 45);
@@ -280,7 +280,7 @@ TEST(FreeRotation, GrowsTheCanvasAndWhitensTheCorners) {
                           FromColours(1, 1, {qRgb(200, 0, 0)}), 1));
 }
 
-TEST(FreeRotation, PositiveAnglesTurnClockwise) {
+TEST(ImageFreeRotation, PositiveAnglesTurnClockwise) {
     // A dark square in the top left corner of a light page.
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(qRgb(255, 255, 255));
@@ -295,7 +295,7 @@ TEST(FreeRotation, PositiveAnglesTurnClockwise) {
     EXPECT_GT(qGray(turned.pixel(5, turned.height() - 5)), 192);
 }
 
-TEST(Resize, GivesExactlyTheSizeAsked) {
+TEST(ImageResize, GivesExactlyTheSizeAsked) {
     // Red left half, blue right half.
     const QImage image =
         FromColours(4, 2,
@@ -316,7 +316,7 @@ TEST(Resize, GivesExactlyTheSizeAsked) {
 }
 
 // Large images are split over threads: the result is the same as on one.
-TEST(Threads, GiveTheResultOfOne) {
+TEST(ImageThreads, GiveTheResultOfOne) {
     const QImage image = Noise(1100, 700, 3);
     const struct {
         const char* Name;

@@ -66,7 +66,7 @@ QByteArray Pcx1() {
     return PcxHeader(1, 1, 10, 2, 2) + Bytes({0xAA, 0xC2, 0x80, 0x40});
 }
 
-TEST(Pcx, ReadsTheThreeKinds) {
+TEST(PcxFiles, ReadsTheThreeKinds) {
     const QImage indexed = DecodePcx(Pcx8());
     ASSERT_FALSE(indexed.isNull());
     EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
@@ -83,7 +83,7 @@ TEST(Pcx, ReadsTheThreeKinds) {
     EXPECT_EQ(ToPattern(mono), QStringList({".#.#.#.#.#", ".########."}));
 }
 
-TEST(Pcx, RefusesWhatIsNotAWholeFileOfTheThreeKinds) {
+TEST(PcxFiles, RefusesWhatIsNotAWholeFileOfTheThreeKinds) {
     QByteArray noMarker = Pcx8();
     noMarker[noMarker.size() - 769] = 0x0B;
     QByteArray fourBits = Pcx1();
@@ -123,7 +123,7 @@ TEST(Pcx, RefusesWhatIsNotAWholeFileOfTheThreeKinds) {
 
 // Damaged files give a picture or nothing, never a read outside the data (the sanitizer
 // build watches that).
-TEST(Pcx, DamagedFilesGiveAPictureOrNothing) {
+TEST(PcxFiles, DamagedFilesGiveAPictureOrNothing) {
     QRandomGenerator random(42);
     for (const QByteArray& good : {Pcx8(), Pcx24(), Pcx1()}) {
         for (int round = 0; round < 2000; ++round) {
@@ -144,7 +144,7 @@ TEST(Pcx, DamagedFilesGiveAPictureOrNothing) {
     }
 }
 
-TEST(Pcx, WritesWhatItReads) {
+TEST(PcxFiles, WritesWhatItReads) {
     QImage sixteen = ConvertPixelFormat(Noise(9, 5, 3), TPixelFormat::Colour16, {true, false});
     QImage grey(5, 3, QImage::Format_Grayscale8);
     for (int y = 0; y < 3; ++y)
@@ -239,7 +239,7 @@ QByteArray TwoPageTiff() {
     return f;
 }
 
-TEST(PageFiles, ATiffOfSeveralPagesGivesItsFirst) {
+TEST(PageImageFiles, ATiffOfSeveralPagesGivesItsFirst) {
     TTempFolder folder;
     folder.Write("pages.tif", TwoPageTiff());
     const QImage page = LoadPageImage(folder.Path("pages.tif"));
@@ -247,7 +247,7 @@ TEST(PageFiles, ATiffOfSeveralPagesGivesItsFirst) {
     EXPECT_EQ(page.pixel(1, 1), qRgb(255, 0, 0));
 }
 
-TEST(PageFiles, WhatIsSavedReadsBack) {
+TEST(PageImageFiles, WhatIsSavedReadsBack) {
     TTempFolder folder;
     QImage translucent = Noise(6, 4, 8, QImage::Format_ARGB32);
     translucent.setPixel(0, 0, qRgba(10, 20, 30, 40));
@@ -275,7 +275,7 @@ TEST(PageFiles, WhatIsSavedReadsBack) {
               qsizetype(std::size(cases)));
 }
 
-TEST(PageFiles, JpegKeepsFlatAreas) {
+TEST(PageImageFiles, JpegKeepsFlatAreas) {
     TTempFolder folder;
     // Red above blue; JPEG blurs the colours only where they meet.
     QImage blocks(32, 32, QImage::Format_RGB32);
@@ -292,7 +292,7 @@ TEST(PageFiles, JpegKeepsFlatAreas) {
     }
 }
 
-TEST(PageFiles, JpegTakesConvertedFormats) {
+TEST(PageImageFiles, JpegTakesConvertedFormats) {
     TTempFolder folder;
     const QImage mono = FromPattern({"#.#..#..", ".##..#..", "#....#.."}, QImage::Format_Mono);
     const QImage sixteen =
@@ -311,7 +311,7 @@ TEST(PageFiles, JpegTakesConvertedFormats) {
               ToPattern(mono));
 }
 
-TEST(PageFiles, TheContentDecidesWhereItCan) {
+TEST(PageImageFiles, TheContentDecidesWhereItCan) {
     TTempFolder folder;
     const QImage image = Noise(4, 3, 7);
     QByteArray png;
@@ -344,7 +344,7 @@ void ExpectOldFileKept(const TTempFolder& folder, const QString& name, const QIm
         << name.toStdString();
 }
 
-TEST(PageFiles, AFailedWriteLeavesTheOldFile) {
+TEST(PageImageFiles, AFailedWriteLeavesTheOldFile) {
     {
         // The JPEG encoder stops half-way: no side may exceed 65,500 pixels.
         TTempFolder folder;
@@ -367,7 +367,7 @@ TEST(PageFiles, AFailedWriteLeavesTheOldFile) {
     }
 }
 
-TEST(PageFiles, AnUnwritableFolderLeavesTheOldFile) {
+TEST(PageImageFiles, AnUnwritableFolderLeavesTheOldFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
     TTempFolder folder;

@@ -49,7 +49,7 @@ QSet<QRgb> DistinctColours(const QImage& image) {
     return colours;
 }
 
-TEST(FormatIndex, NamesTheFormatOfTheImage) {
+TEST(PixelFormatIndex, NamesTheFormatOfTheImage) {
     QList<QRgb> colours16;
     for (int i = 0; i < 16; ++i)
         colours16 << qRgb(i * 16, 255 - i * 16, 7);
@@ -77,7 +77,7 @@ TEST(FormatIndex, NamesTheFormatOfTheImage) {
         EXPECT_EQ(FormatIndexOf(c.Image), c.Index) << c.Name;
 }
 
-TEST(FormatChange, GivesTheFormatAskedForWithEveryOption) {
+TEST(PixelFormatChange, GivesTheFormatAskedForWithEveryOption) {
     const QImage image = Noise(40, 30, 9);
     for (int index = 0; index < kPixelFormatCount; ++index) {
         for (const TFormatOptions options :
@@ -91,7 +91,7 @@ TEST(FormatChange, GivesTheFormatAskedForWithEveryOption) {
     }
 }
 
-TEST(FormatChange, SixteenGreyLevelsAreEvenlySpaced) {
+TEST(PixelFormatChange, SixteenGreyLevelsAreEvenlySpaced) {
     // Every grey value once.
     QImage ramp(256, 1, QImage::Format_RGB32);
     for (int x = 0; x < 256; ++x)
@@ -112,7 +112,7 @@ TEST(FormatChange, SixteenGreyLevelsAreEvenlySpaced) {
         EXPECT_LE(std::abs(qRed(nearest.pixel(x, 0)) - x), 8) << x;
 }
 
-TEST(FormatChange, DitheringKeepsTheMeanOfAFlatTone) {
+TEST(PixelFormatChange, DitheringKeepsTheMeanOfAFlatTone) {
     // 110 lies between the levels 102 and 119: the nearest level is 102 everywhere, while
     // dithering mixes both so that the area keeps its tone.
     const QImage flat = Flat(64, 64, qRgb(110, 110, 110));
@@ -133,7 +133,7 @@ TEST(FormatChange, DitheringKeepsTheMeanOfAFlatTone) {
     EXPECT_NEAR(Mean(dithered, qBlue), 130, 3);
 }
 
-TEST(FormatChange, FixedTablesTakeTheNearestColour) {
+TEST(PixelFormatChange, FixedTablesTakeTheNearestColour) {
     const QImage image =
         FromColours(4, 1, {qRgb(255, 0, 0), qRgb(250, 250, 250), qRgb(0, 0, 0), qRgb(90, 90, 255)});
     const QImage vga = ConvertPixelFormat(image, TPixelFormat::Colour16);
@@ -148,7 +148,7 @@ TEST(FormatChange, FixedTablesTakeTheNearestColour) {
     EXPECT_EQ(cube.pixel(3, 0), qRgb(102, 102, 255));
 }
 
-TEST(FormatChange, QuantizingKeepsTheColoursOfAnImageThatHasFew) {
+TEST(PixelFormatChange, QuantizingKeepsTheColoursOfAnImageThatHasFew) {
     const QImage image = FromColours(3, 2,
                                      {qRgb(12, 200, 37), qRgb(250, 3, 90), qRgb(12, 200, 37),
                                       qRgb(77, 77, 78), qRgb(250, 3, 90), qRgb(1, 2, 3)});
@@ -160,7 +160,7 @@ TEST(FormatChange, QuantizingKeepsTheColoursOfAnImageThatHasFew) {
     }
 }
 
-TEST(FormatChange, QuantizingFollowsTheColoursOfTheImage) {
+TEST(PixelFormatChange, QuantizingFollowsTheColoursOfTheImage) {
     // Shades of one blue: a table chosen from the image holds them far better than the fixed
     // 16 colours can.
     QImage blues(64, 16, QImage::Format_RGB32);
@@ -183,7 +183,7 @@ TEST(FormatChange, QuantizingFollowsTheColoursOfTheImage) {
     EXPECT_LT(chosen * 4, fixed);
 }
 
-TEST(FormatChange, GreyLevelsAndFullColour) {
+TEST(PixelFormatChange, GreyLevelsAndFullColour) {
     const QImage image = FromColours(2, 1, {qRgb(100, 150, 200), qRgb(10, 20, 250)});
     const QImage grey = ConvertPixelFormat(image, TPixelFormat::Grey256);
     EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
@@ -196,7 +196,7 @@ TEST(FormatChange, GreyLevelsAndFullColour) {
     EXPECT_EQ(ConvertPixelFormat(QImage(), TPixelFormat::Grey16).isNull(), true);
 }
 
-TEST(FormatChange, ThreadsGiveTheResultOfOne) {
+TEST(PixelFormatChange, ThreadsGiveTheResultOfOne) {
     const QImage image = Noise(1000, 700, 21);
     for (TPixelFormat format :
          {TPixelFormat::Grey16, TPixelFormat::Colour16, TPixelFormat::Colour256}) {
