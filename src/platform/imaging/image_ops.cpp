@@ -22,12 +22,6 @@ uchar ClampByte(double v) {
     return uchar(std::clamp(std::lround(v), 0L, 255L));
 }
 
-bool IsGreyTable(const QList<QRgb>& table) {
-    return !table.isEmpty() && std::all_of(table.begin(), table.end(), [](QRgb c) {
-        return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
-    });
-}
-
 void CopyMetrics(QImage& to, const QImage& from) {
     to.setDotsPerMeterX(from.dotsPerMeterX());
     to.setDotsPerMeterY(from.dotsPerMeterY());
@@ -141,7 +135,7 @@ QImage ColourWorkImage(const QImage& image) {
         default:
             break;
     }
-    if (image.colorCount() > 0 && IsGreyTable(image.colorTable()))
+    if (HasGreyTable(image))
         return image.convertToFormat(QImage::Format_Grayscale8);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                          : QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -86,23 +87,4 @@ void ForRowBands(int height, qint64 pixels, const std::function<void(int, int)>&
     OnThreads(bands, [&](int b) {
         work(int(qint64(height) * b / bands), int(qint64(height) * (b + 1) / bands));
     });
-}
-
-TRowWave::TRowWave(int height, qint64 pixels)
-    : Height_(height),
-      Threads_(ThreadsFor(pixels, height)),
-      Done_(new std::atomic<int>[size_t(std::max(height, 1))]()) {}
-
-void TRowWave::Run(const std::function<void(int y)>& row) {
-    OnThreads(Threads_, [&](int t) {
-        for (int y = t; y < Height_; y += Threads_)
-            row(y);
-    });
-}
-
-void TRowWave::WaitAbove(int y, int pixels) const {
-    if (y == 0 || Threads_ == 1)
-        return;
-    while (Done_[size_t(y - 1)].load(std::memory_order_acquire) < pixels)
-        std::this_thread::yield();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 // What the pixel loops share: memory for large images and the spreading of rows over threads.
 
@@ -25,23 +23,3 @@ void SetImagingThreads(int threads);
 // Calls work(firstRow, endRow) for bands of the rows 0..height-1 on ImagingThreads()
 // threads, or once on this thread when the image is small; returns when all bands are done.
 void ForRowBands(int height, qint64 pixels, const std::function<void(int, int)>& work);
-
-// Rows that depend on the row above as error diffusion does: row y may go as far as the row
-// above has gone, less the neighbour on the right. The rows go round the threads in turn, so
-// that at most Threads() consecutive rows are being worked on at any time.
-class TRowWave {
-  public:
-    TRowWave(int height, qint64 pixels);
-    int Threads() const { return Threads_; }
-    // Calls row(y) for every row, on Threads() threads.
-    void Run(const std::function<void(int y)>& row);
-    // Waits until the row above y has done its first `pixels` pixels.
-    void WaitAbove(int y, int pixels) const;
-    // Row y has done its first `pixels` pixels.
-    void Done(int y, int pixels) { Done_[size_t(y)].store(pixels, std::memory_order_release); }
-
-  private:
-    int Height_;
-    int Threads_;
-    std::unique_ptr<std::atomic<int>[]> Done_;
-};

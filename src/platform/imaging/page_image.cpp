@@ -14,6 +14,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/image_work.h"
 #include "platform/imaging/pcx.h"
+#include "platform/imaging/pixel_formats.h"
 
 namespace {
 
@@ -50,11 +51,6 @@ bool IsJpeg(const QString& suffix) {
     return suffix == u"jpg" || suffix == u"jpeg" || suffix == u"jpe";
 }
 
-bool IsGreyTable(const QList<QRgb>& table) {
-    return std::all_of(table.begin(), table.end(),
-                       [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
-}
-
 // The image in a format the JPEG encoder holds as it is: 256 grey levels for grey images,
 // 24-bit colour for the others, with transparent parts on white as the viewer shows them.
 QImage JpegStorable(const QImage& image) {
@@ -68,7 +64,7 @@ QImage JpegStorable(const QImage& image) {
         default:
             break;
     }
-    if (image.colorCount() > 0 && IsGreyTable(image.colorTable()))
+    if (HasGreyTable(image))
         return image.convertToFormat(QImage::Format_Grayscale8);
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_RGB32);
@@ -167,7 +163,8 @@ TImageSaveResult SavePageImage(const QImage& image, const QString& path) {
         encoded = EncodeTga(image);
     } else if (suffix == u"pcx") {
         encoded = EncodePcx(image);
-    } else if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
+    } else if (!IsJpeg(suffix) &&
+               !QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
         result.Error = Describe(QStringLiteral("不支持保存为“%1”的图像格式"), path);
         return result;
     }
@@ -192,7 +189,7 @@ TImageSaveResult SavePageImage(const QImage& image, const QString& path) {
         written = file.write(encoded) == encoded.size();
         reason = file.errorString();
     } else {
-        QImageWriter writer(&file, suffix.toLatin1());
+        QImageWriter writer(&file, IsJpeg(suffix) ? QByteArray("jpeg") : suffix.toLatin1());
         if (IsJpeg(suffix))
             writer.setQuality(kJpegQuality);
         else if (suffix == u"tif" || suffix == u"tiff")

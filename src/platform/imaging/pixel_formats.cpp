@@ -13,8 +13,6 @@ namespace {
 // Colours are looked up by their 5 high bits per channel.
 constexpr int kCellBits = 5;
 constexpr int kCells = 1 << (3 * kCellBits);
-// Pixels a row of error diffusion does between looks at the row above.
-constexpr int kWaveChunk = 256;
 
 int CellOf(int r, int g, int b) {
     return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
@@ -76,6 +74,63 @@ QImage NewIndexed(const QImage& like, const QList<QRgb>& table) {
     return result;
 }
 
+// Floyd-Steinberg error diffusion: 7/16 of a pixel's error goes to the pixel on its right,
+// 3/16, 5/16 and 1/16 to the three below it; errors are in sixteenths. Each pixel waits for
+// the one before it, so rows go two at a time, the second a pixel behind the first: the two
+// chains of waiting run side by side in the processor. makeRow(y, from, to) gives the row
+// object of row y, reading the errors it receives at from[0..width-1] and writing those it
+// passes on at to[-1..width-1]; its Step(x) does pixel x and Finish(width) writes what is
+// left when the row ends.
+template <class TMakeRow>
+void DiffuseInPairs(int height, int width, int channels, TMakeRow makeRow) {
+    const size_t size = size_t(channels) * (size_t(width) + 1);
+    std::vector<int> a(size), b(size), c(size);
+    int* errors[3] = {a.data() + channels, b.data() + channels, c.data() + channels};
+    for (int y = 0; y < height; y += 2) {
+        auto first = makeRow(y, errors[0], errors[1]);
+        if (y + 1 == height) {
+            for (int x = 0; x < width; ++x)
+                first.Step(x);
+            break;
+        }
+        // The second row takes pixel x - 1 once the first has done pixel x, which completes
+        // what falls below x - 1.
+        auto second = makeRow(y + 1, errors[1], errors[2]);
+        first.Step(0);
+        for (int x = 1; x < width; ++x) {
+            first.Step(x);
+            second.Step(x - 1);
+        }
+        first.Finish(width);
+        second.Step(width - 1);
+        second.Finish(width);
+        std::swap(errors[0], errors[2]);
+    }
+}
+
+// A row of error diffusion into 16 grey levels.
+struct TGreyDiffusion {
+    const uchar* In;
+    uchar* Out;
+    const int* From;
+    int* To;
+    // From the left; to the pixel below the one before (complete once this one has added its
+    // 3/16); to the pixel below this one.
+    int Right = 0, Below = 0, Next = 0;
+
+    void Step(int x) {
+        const int v = std::clamp(In[x] + ((From[x] + Right + 8) >> 4), 0, 255);
+        const int index = (v + 8) / 17;
+        Out[x] = uchar(index);
+        const int e = v - index * 17;
+        Right = e * 7;
+        To[x - 1] = Below + e * 3;
+        Below = Next + e * 5;
+        Next = e;
+    }
+    void Finish(int width) { To[width - 1] = Below; }
+};
+
 QImage ToGrey16(const QImage& image, bool dither) {
     const QImage grey = GreyBytes(image);
     if (grey.isNull())
@@ -101,33 +156,8 @@ QImage ToGrey16(const QImage& image, bool dither) {
         });
         return result;
     }
-    // Floyd-Steinberg as in DiffuseColours, on one channel.
-    TRowWave wave(h, qint64(w) * h);
-    std::vector<std::vector<int>> errors(size_t(wave.Threads()) + 1,
-                                         std::vector<int>(size_t(w) + 2));
-    wave.Run([&](int y) {
-        const uchar* in = grey.constScanLine(y);
-        uchar* out = bits + y * line;
-        const int* from = errors[size_t(y) % errors.size()].data() + 1;
-        std::vector<int>& below = errors[size_t(y + 1) % errors.size()];
-        std::fill(below.begin(), below.end(), 0);
-        int* to = below.data() + 1;
-        int right = 0;
-        for (int start = 0; start < w; start += kWaveChunk) {
-            const int stop = std::min(start + kWaveChunk, w);
-            wave.WaitAbove(y, std::min(stop + 1, w));
-            for (int x = start; x < stop; ++x) {
-                const int v = std::clamp(in[x] + ((from[x] + right + 8) >> 4), 0, 255);
-                const int index = (v + 8) / 17;
-                out[x] = uchar(index);
-                const int e = v - index * 17;
-                right = e * 7;
-                to[x - 1] += e * 3;
-                to[x] += e * 5;
-                to[x + 1] = e;
-            }
-            wave.Done(y, stop);
-        }
+    DiffuseInPairs(h, w, 1, [&](int y, const int* from, int* to) {
+        return TGreyDiffusion{grey.constScanLine(y), bits + y * line, from, to};
     });
     return result;
 }
@@ -165,24 +195,24 @@ THistogram Histogram(const QImage& rgb) {
     std::mutex lock;
     const int w = rgb.width();
     ForRowBands(rgb.height(), qint64(w) * rgb.height(), [&](int first, int end) {
-        THistogram part;
+        THistogram band;
         for (int y = first; y < end; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             for (int x = 0; x < w; ++x) {
                 const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
                 const int cell = CellOf(r, g, b);
-                ++part.Count[size_t(cell)];
-                part.Red[size_t(cell)] += r;
-                part.Green[size_t(cell)] += g;
-                part.Blue[size_t(cell)] += b;
+                ++band.Count[size_t(cell)];
+                band.Red[size_t(cell)] += r;
+                band.Green[size_t(cell)] += g;
+                band.Blue[size_t(cell)] += b;
             }
         }
         const std::lock_guard<std::mutex> guard(lock);
         for (size_t i = 0; i < size_t(kCells); ++i) {
-            total.Count[i] += part.Count[i];
-            total.Red[i] += part.Red[i];
-            total.Green[i] += part.Green[i];
-            total.Blue[i] += part.Blue[i];
+            total.Count[i] += band.Count[i];
+            total.Red[i] += band.Red[i];
+            total.Green[i] += band.Green[i];
+            total.Blue[i] += band.Blue[i];
         }
     });
     return total;
@@ -270,31 +300,73 @@ QList<QRgb> MedianCut(const QImage& rgb, int colours) {
 // For every cell, the table entry nearest to its centre.
 std::vector<uchar> NearestMap(const QList<QRgb>& table) {
     std::vector<uchar> map(kCells);
-    for (int cell = 0; cell < kCells; ++cell) {
-        const int r = ((cell >> 10) << 3) + 4, g = (((cell >> 5) & 31) << 3) + 4,
-                  b = ((cell & 31) << 3) + 4;
-        int best = 0, bestDistance = INT_MAX;
-        for (int i = 0; i < table.size(); ++i) {
-            const int dr = r - qRed(table[i]), dg = g - qGreen(table[i]), db = b - qBlue(table[i]);
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = i;
+    // The cells in 32 planes of equal red, as rows of the work.
+    constexpr int kPlanes = 1 << kCellBits;
+    ForRowBands(kPlanes, qint64(kCells) * table.size() / 8, [&](int first, int end) {
+        for (int cell = first * (kCells / kPlanes); cell < end * (kCells / kPlanes); ++cell) {
+            const int r = ((cell >> 10) << 3) + 4, g = (((cell >> 5) & 31) << 3) + 4,
+                      b = ((cell & 31) << 3) + 4;
+            int best = 0, bestDistance = INT_MAX;
+            for (int i = 0; i < table.size(); ++i) {
+                const int dr = r - qRed(table[i]), dg = g - qGreen(table[i]),
+                          db = b - qBlue(table[i]);
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
             }
+            map[size_t(cell)] = uchar(best);
         }
-        map[size_t(cell)] = uchar(best);
-    }
+    });
     return map;
 }
 
-// Floyd-Steinberg over the three channels: 7/16 of a pixel's error goes to the pixel on its
-// right, 3/16, 5/16 and 1/16 to the three below it. The error coming from the left is kept
-// in registers and the row below gathers the rest; errors are in sixteenths. Rows run on
-// several threads, each keeping behind the row above (TRowWave), with a buffer of errors
-// for each row at work and the one below the last.
+// A row of error diffusion into the colours of a table, as TGreyDiffusion on three channels.
+struct TColourDiffusion {
+    const QRgb* In;
+    uchar* Out;
+    const int* From;
+    int* To;
+    const std::vector<uchar>& Nearest;
+    const int* Red;
+    const int* Green;
+    const int* Blue;
+    int RightR = 0, RightG = 0, RightB = 0;
+    int BelowR = 0, BelowG = 0, BelowB = 0;
+    int NextR = 0, NextG = 0, NextB = 0;
+
+    void Step(int x) {
+        const int* e = From + 3 * x;
+        int* d = To + 3 * x;
+        const int r = std::clamp(qRed(In[x]) + ((e[0] + RightR + 8) >> 4), 0, 255);
+        const int g = std::clamp(qGreen(In[x]) + ((e[1] + RightG + 8) >> 4), 0, 255);
+        const int b = std::clamp(qBlue(In[x]) + ((e[2] + RightB + 8) >> 4), 0, 255);
+        const uchar index = Nearest[size_t(CellOf(r, g, b))];
+        Out[x] = index;
+        const int er = r - Red[index], eg = g - Green[index], eb = b - Blue[index];
+        RightR = er * 7;
+        RightG = eg * 7;
+        RightB = eb * 7;
+        d[-3] = BelowR + er * 3;
+        d[-2] = BelowG + eg * 3;
+        d[-1] = BelowB + eb * 3;
+        BelowR = NextR + er * 5;
+        BelowG = NextG + eg * 5;
+        BelowB = NextB + eb * 5;
+        NextR = er;
+        NextG = eg;
+        NextB = eb;
+    }
+    void Finish(int width) {
+        To[3 * width - 3] = BelowR;
+        To[3 * width - 2] = BelowG;
+        To[3 * width - 1] = BelowB;
+    }
+};
+
 void DiffuseColours(const QImage& rgb, const QList<QRgb>& table, const std::vector<uchar>& nearest,
                     uchar* bits, qsizetype line) {
-    const int w = rgb.width();
     int red[256], green[256], blue[256];
     for (int i = 0; i < 256; ++i) {
         const QRgb c = i < table.size() ? table[i] : 0;
@@ -302,49 +374,15 @@ void DiffuseColours(const QImage& rgb, const QList<QRgb>& table, const std::vect
         green[i] = qGreen(c);
         blue[i] = qBlue(c);
     }
-    // A channel plus its error lies within -255..510.
-    uchar clamp[1024];
-    for (int v = 0; v < 1024; ++v)
-        clamp[v] = uchar(std::clamp(v - 384, 0, 255));
-    const uchar* const clamped = clamp + 384;
-    TRowWave wave(rgb.height(), qint64(w) * rgb.height());
-    std::vector<std::vector<int>> errors(size_t(wave.Threads()) + 1,
-                                         std::vector<int>(3 * (size_t(w) + 2)));
-    wave.Run([&](int y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* out = bits + y * line;
-        const int* from = errors[size_t(y) % errors.size()].data() + 3;
-        std::vector<int>& below = errors[size_t(y + 1) % errors.size()];
-        std::fill(below.begin(), below.end(), 0);
-        int* to = below.data() + 3;
-        int rightR = 0, rightG = 0, rightB = 0;
-        for (int start = 0; start < w; start += kWaveChunk) {
-            const int stop = std::min(start + kWaveChunk, w);
-            wave.WaitAbove(y, std::min(stop + 1, w));
-            for (int x = start; x < stop; ++x) {
-                const int* e = from + 3 * x;
-                int* d = to + 3 * x;
-                const int r = clamped[qRed(in[x]) + ((e[0] + rightR + 8) >> 4)];
-                const int g = clamped[qGreen(in[x]) + ((e[1] + rightG + 8) >> 4)];
-                const int b = clamped[qBlue(in[x]) + ((e[2] + rightB + 8) >> 4)];
-                const uchar index = nearest[size_t(CellOf(r, g, b))];
-                out[x] = index;
-                const int er = r - red[index], eg = g - green[index], eb = b - blue[index];
-                rightR = er * 7;
-                rightG = eg * 7;
-                rightB = eb * 7;
-                d[-3] += er * 3;
-                d[-2] += eg * 3;
-                d[-1] += eb * 3;
-                d[0] += er * 5;
-                d[1] += eg * 5;
-                d[2] += eb * 5;
-                d[3] = er;
-                d[4] = eg;
-                d[5] = eb;
-            }
-            wave.Done(y, stop);
-        }
+    DiffuseInPairs(rgb.height(), rgb.width(), 3, [&](int y, const int* from, int* to) {
+        return TColourDiffusion{reinterpret_cast<const QRgb*>(rgb.constScanLine(y)),
+                                bits + y * line,
+                                from,
+                                to,
+                                nearest,
+                                red,
+                                green,
+                                blue};
     });
 }
 
@@ -406,6 +444,11 @@ QImage ConvertPixelFormat(const QImage& image, TPixelFormat format, const TForma
     return image;
 }
 
+bool HasGreyTable(const QImage& image) {
+    const QList<QRgb> table = image.colorTable();
+    return !table.isEmpty() && std::all_of(table.begin(), table.end(), IsGrey);
+}
+
 TPixelFormat FormatOf(const QImage& image) {
     switch (image.format()) {
         case QImage::Format_Mono:
@@ -420,7 +463,7 @@ TPixelFormat FormatOf(const QImage& image) {
             return TPixelFormat::Colour24;
     }
     const QList<QRgb> table = image.colorTable();
-    const bool grey = std::all_of(table.begin(), table.end(), IsGrey);
+    const bool grey = HasGreyTable(image);
     if (grey && std::all_of(table.begin(), table.end(),
                             [](QRgb c) { return qRed(c) == 0 || qRed(c) == 255; }))
         return TPixelFormat::BlackWhite;

@@ -8,6 +8,9 @@ inline int Luminance(int r, int g, int b) {
     return (r * 19595 + g * 38470 + b * 7471 + 32768) >> 16;
 }
 
+// Whether the image has a colour table of greys only (and so is grey whatever its indexes).
+bool HasGreyTable(const QImage& image);
+
 // The pixel formats a page can be changed to, in the order the format dialog lists them.
 enum class TPixelFormat {
     BlackWhite = 0,  // 1 bit

@@ -283,7 +283,7 @@ TEST(PageImageFiles, JpegKeepsFlatAreas) {
     for (int y = 16; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             blocks.setPixel(x, y, qRgb(20, 90, 220));
-    for (const char* name : {"page.jpg", "page.JPEG"}) {
+    for (const char* name : {"page.jpg", "page.JPEG", "page.jpe"}) {
         ASSERT_TRUE(SavePageImage(blocks, folder.Path(name))) << name;
         const QImage back = LoadPageImage(folder.Path(name));
         ASSERT_EQ(back.size(), blocks.size());
