@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 
+#include "platform/imaging/page_image.h"
+
 namespace {
 
 bool TurnsSideways(const QImageReader& reader) {
@@ -11,15 +13,16 @@ bool TurnsSideways(const QImageReader& reader) {
 }  // namespace
 
 QImage LoadViewerImage(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
+    return LoadPageImage(path);
 }
 
 QSize ViewerImageSize(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    // Formats that Qt cannot read (PCX) are read whole to know their size.
+    if (!size.isValid())
+        return LoadPageImage(path).size();
     return TurnsSideways(reader) ? size.transposed() : size;
 }
 
@@ -35,5 +38,6 @@ QImage LoadViewerImage(const QString& path, const QSize& within) {
             reader.setScaledSize(stored.scaled(wanted, Qt::KeepAspectRatioByExpanding));
         }
     }
-    return reader.read();
+    const QImage image = reader.read();
+    return image.isNull() ? LoadPageImage(path) : image;
 }

@@ -34,6 +34,7 @@
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "platform/db/db_error.h"
+#include "platform/imaging/dialogs/image_edit.h"
 #include "platform/ui/prompts.h"
 
 namespace {
@@ -216,8 +217,13 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
          {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn", "SetDispOrderBtn",
           "SetPageDispOrderBtn", "PrintAllBtn", "PrintOneBtn"})
         docMenu->addAction(Action(name));
-    ImageMenu_ = menuBar->addMenu(QStringLiteral("图像编辑"));
+    ImageMenu_ = BuildImageEditMenu(this);
+    menuBar->addMenu(ImageMenu_);
     ImageMenu_->setEnabled(false);
+    connect(ImageMenu_, &QMenu::triggered, this, [this](QAction* a) {
+        if (const auto op = ImageOperationOf(a))
+            EditImage(*op);
+    });
 
     auto* rows = new QWidget(this);
     auto* rowsLayout = new QVBoxLayout(rows);
@@ -721,6 +727,24 @@ void TImpDocForm::DeletePage() {
     const int count = static_cast<int>(doc->Pages.size());
     SetModified(true);
     ShowPage(count == 0 ? 0 : std::min(at + 1, count));
+}
+
+void TImpDocForm::EditImage(TImageOperation operation) {
+    TImpDocPage* page = ShownPage();
+    if (!page || AccessLevel_ == 1 || Viewer_->Kind() != TPageViewer::TPageKind::Image)
+        return;
+    const TImageEdit edit = TImageEditRunner(this).Run(operation, Viewer_->CurrentImage());
+    if (!edit.WriteBack())
+        return;
+    Viewer_->SetImage(edit.Image);
+    const TImageSaveResult saved = WriteBackPageImage(edit.Image, Docs_->WorkingFile(*page));
+    if (!saved.Saved) {
+        if (!saved.FormatNotStorable)
+            ShowError(QStringLiteral("图像保存失败：") + saved.Error);
+        return;
+    }
+    Docs_->PageEdited(page);
+    SetModified(true);
 }
 
 void TImpDocForm::OpenShownPage() {

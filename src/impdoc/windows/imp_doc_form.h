@@ -8,6 +8,7 @@
 #include "controls/case_window.h"
 #include "data/rec_data.h"
 #include "impdoc/imp_docs.h"
+#include "platform/imaging/dialogs/image_edit.h"
 
 class QAction;
 class QCheckBox;
@@ -126,6 +127,8 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void PrintAll();
     void PrintCurrent();
     void OpenShownPage();
+    // Runs a command of the image menu on the shown page and writes the page back.
+    void EditImage(TImageOperation operation);
     void Reload();
     void MakeCurrent(TImpDocCtrls* row);
 

@@ -215,3 +215,22 @@ TEST_F(ImpDocWindow, TheOrderDialogPutsDocumentsInTheOrderChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImpDocWindow, AnImageOperationStoresThePageAnewAtTheNextSave) {
+    Open();
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("a.bmp")});
+    ASSERT_TRUE(Form->Save());
+    EXPECT_FALSE(Form->Action("SaveBtn")->isEnabled());
+    Form->EditImage(TImageOperation::Rotate90);
+    EXPECT_EQ(Form->Viewer()->CurrentImage().size(), QSize(30, 40));
+    EXPECT_TRUE(Form->Action("SaveBtn")->isEnabled());
+    EXPECT_EQ(QImage(Temp.Path("case/R1_1_1_a.bmp")).size(), QSize(40, 30));
+    ASSERT_TRUE(Form->Save());
+    EXPECT_EQ(QImage(Temp.Path("case/R1_1_1_a.bmp")).size(), QSize(30, 40));
+    EXPECT_EQ(Count("select ImpDocContentID from toRecImpDocPage"), 2);
+}
+
+}  // namespace
