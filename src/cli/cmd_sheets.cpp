@@ -59,7 +59,7 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
     const int bizID = rec.Value(0, 1).toInt();
     c.ReportFile = report;
     c.Ctrl = std::make_unique<TInSheetCtrl>(*c.Main, *c.Rec);
-    InstallImpDocHooks(*c.Ctrl, report);
+    InstallImpDocHooks(*c.Ctrl, [report] { return report; });
     c.Ctrl->BizID = bizID;
     c.Ctrl->RecItem = {recID, bizID, bizID, 4095};
     c.Ctrl->WriteOnSwitch = false;

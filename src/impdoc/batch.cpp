@@ -148,9 +148,9 @@ bool BatchAddImpDocs(TImpDocCase& docs, const QStringList& files) {
     return docs.Save();
 }
 
-void InstallImpDocHooks(TInSheetCtrl& ctrl, const QString& reportFile) {
-    ctrl.OnDeleteDocuments = [&ctrl, reportFile](const QList<int>& nums) {
-        DeleteGroupRecordImpDocs(ctrl.MainConn(), ctrl.RecConn(), reportFile, ctrl.BizID,
+void InstallImpDocHooks(TInSheetCtrl& ctrl, std::function<QString()> reportFile) {
+    ctrl.OnDeleteDocuments = [&ctrl, reportFile = std::move(reportFile)](const QList<int>& nums) {
+        DeleteGroupRecordImpDocs(ctrl.MainConn(), ctrl.RecConn(), reportFile(), ctrl.BizID,
                                  ctrl.RecItem.RecID, nums);
     };
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TImpDocCase;
 class TInSheetCtrl;
@@ -22,5 +23,6 @@ TBatchName ParseBatchName(const QString& fileName);
 bool BatchAddImpDocs(TImpDocCase& docs, const QStringList& files);
 
 // Makes the group-record deletion of a controller remove the documents of the deleted
-// records together with their stored files.
-void InstallImpDocHooks(TInSheetCtrl& ctrl, const QString& reportFile);
+// records together with their stored files. The report file is asked for when a deletion
+// runs, since saving it under a new name moves it.
+void InstallImpDocHooks(TInSheetCtrl& ctrl, std::function<QString()> reportFile);

@@ -1,5 +1,8 @@
 #include "workspace/in_sheet_edit_form.h"
+
+#include "impdoc/batch.h"
 #include "sheets/kinds.h"
+#include "workspace/imp_doc_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -120,10 +123,9 @@ TInSheetEditForm::TInSheetEditForm(QWidget* parent) : QWidget(parent) {
     Tree_->setObjectName(QStringLiteral("InSheetGroupTree"));
     Tree_->setHeaderHidden(true);
     Tree_->setMinimumWidth(180);
-    // The required-document panel comes with the attachments; its place is kept.
-    ImpDocPanel_ = new QWidget(left);
-    ImpDocPanel_->setObjectName(QStringLiteral("ImpDocPanel"));
-    ImpDocPanel_->hide();
+    // The case's documents below the sheet tree; their pages show in place of the sheet.
+    DocPanel_ = new TImpDocPanel(left, Splitter_);
+    DocPanel_->TreePart()->hide();
     SheetPanel_ = new QWidget(Splitter_);
     SheetPanel_->setObjectName(QStringLiteral("InSheetPanel"));
     SheetPanel_->setFocusPolicy(Qt::StrongFocus);
@@ -138,7 +140,12 @@ TInSheetEditForm::TInSheetEditForm(QWidget* parent) : QWidget(parent) {
     right->addWidget(Tabs_);
     right->addWidget(Boxes_, 1);
     Splitter_->setStretchFactor(1, 1);
-    Splitter_->setSizes({240, 860});
+    Splitter_->setStretchFactor(2, 1);
+    Splitter_->setSizes({240, 860, 860});
+    connect(DocPanel_, &TImpDocPanel::PreviewWanted, this, [this] {
+        SheetPanel_->hide();
+        DocPanel_->PreviewPart()->show();
+    });
     layout->addWidget(Splitter_, 1);
 
     CreateActions();
@@ -262,6 +269,7 @@ int TInSheetEditForm::InitInSheet() {
     if (!dm || !dm->MainConn() || !dm->RecConn() || RecData_.Count() == 0)
         return 1;
     Ctrl_ = std::make_unique<TInSheetCtrl>(*dm->MainConn(), *dm->RecConn());
+    InstallImpDocHooks(*Ctrl_, [] { return CurReportFile(); });
     Binder_ = &TSheetBinder::Attach(*Ctrl_);
     const TRecItem* item = RecData_.Items(0);
     CaseIndex_ = 0;
@@ -328,6 +336,12 @@ void TInSheetEditForm::CreateSheetBoxes(bool createBoxes) {
     Action("NextRecBtn")->setEnabled(CaseIndex_ + 1 < RecData_.Count());
     Action("GetLastDataBtn")->setVisible(false);
     Splitter_->widget(0)->setVisible(!SheetBoxes_.isEmpty());
+    if (createBoxes && Action("ImpDocBtn")->isVisible() && RecData_.Count() > CaseIndex_) {
+        const TRecItem* item = RecData_.Items(CaseIndex_);
+        DocPanel_->Prepare(Ctrl_->RecConn(), Ctrl_->MainConn(), item->RecID, item->BizID,
+                           RecData_.UserID, CurReportFile());
+        DocPanel_->TreePart()->show();
+    }
     SheetPanel_->setFocus();
 }
 
@@ -603,6 +617,8 @@ void TInSheetEditForm::ShowTreeNode(QTreeWidgetItem* node) {
     const bool parentIsRecord =
         node->parent() && node->parent()->data(0, kRoleImage).toInt() == kNodeGroupRecord;
     UpdateRecButtons(node);
+    DocPanel_->PreviewPart()->hide();
+    SheetPanel_->show();
     if (image <= kNodeSheetEditData) {
         Action("dxBtnDisplayFieldInfo")->setVisible(parentIsRecord);
         Tabs_->hide();
@@ -1010,6 +1026,8 @@ void TInSheetEditForm::Notify(int message, int recID) {
                 break;
             case kReopenImpDocDatas:
                 Ctrl_->ReopenImpDocDatas();
+                // The documents changed: the panel lists them anew.
+                DocPanel_->Refresh();
                 break;
             case kRebuildTree:
                 BuildSheetTree(true);

@@ -21,6 +21,7 @@ class QTabBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TImpDocPanel;
 
 // Node kinds of the sheet tree, by their image number.
 enum TSheetNodeImage : int {
@@ -64,6 +65,7 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     // that are not saved yet.
     bool HasUnsavedChanges();
     QTreeWidget* Tree() const { return Tree_; }
+    TImpDocPanel* DocPanel() const { return DocPanel_; }
     QTabBar* Tabs() const { return Tabs_; }
     QAction* Action(const QString& name) const { return Actions_.value(name); }
     // The tree node now shown, and showing a node as a click would.
@@ -125,7 +127,7 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     QHash<QString, QAction*> Actions_;
     QSplitter* Splitter_ = nullptr;
     QTreeWidget* Tree_ = nullptr;
-    QWidget* ImpDocPanel_ = nullptr;
+    TImpDocPanel* DocPanel_ = nullptr;
     QWidget* SheetPanel_ = nullptr;
     QTabBar* Tabs_ = nullptr;
     QStackedWidget* Boxes_ = nullptr;

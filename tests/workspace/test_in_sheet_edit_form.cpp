@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "data/app_state.h"
 #include "data/data_main.h"
+#include "impdoc/imp_docs.h"
+#include "impdoc/views/page_viewer.h"
 #include "sheet_fixture.h"
+#include "workspace/imp_doc_panel.h"
 #include "workspace/in_sheet_edit_form.h"
 
 namespace {
@@ -203,6 +208,50 @@ TEST_F(InSheetWindow, NotificationsForThisCaseOnly) {
     EXPECT_EQ(sheet->FieldByID(101101)->GetText(), "乙公司");
     Form->Notify(TInSheetEditForm::kRebuildTree, 1);
     EXPECT_EQ(Form->Tree()->currentItem()->text(0), "土地登记申请书");  // the position is kept
+}
+
+TEST_F(InSheetWindow, TheDocumentPanelShowsThePagesInPlaceOfTheSheet) {
+    SetCurReportFile(Temp.Path("case.mdb"));
+    {
+        TImpDocCase docs(*Rec, *Main, {1, 101, 0, Temp.Path("case.mdb")});
+        ASSERT_EQ(docs.Prepare(), 0);
+        docs.Load(TImpDocScope::All());
+        QImage page(30, 20, QImage::Format_RGB32);
+        page.fill(Qt::gray);
+        page.save(Temp.Path("a.jpg"));
+        page.save(Temp.Path("b.tif"));
+        TImpDoc* id = docs.NewDocument("申请人身份证明");
+        docs.AddPage(id, Temp.Path("a.jpg"));
+        docs.AddPage(id, Temp.Path("b.tif"));
+        docs.NewDocument("授权委托书");
+        ASSERT_TRUE(docs.Save());
+        docs.RemoveWorkingCopies();
+    }
+    // A page kept by a file server cannot be fetched here.
+    Rec->Execute(
+        "insert into toRecImpDocPage (RecID, ImpDocNum, ImpDocPage, ImpDocSaveType, "
+        "ImpDocStorageLoc, ImpDocContentID) values (1, 2, 1, 1, 'case\\R1_2_1_x.jpg', 9)");
+    TScopedPrompts prompts;
+    Open(101);
+    TImpDocPanel* panel = Form->DocPanel();
+    ASSERT_TRUE(panel->TreePart()->isVisible());
+    ASSERT_EQ(panel->Tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(panel->Tree()->topLevelItem(0)->text(0), "申请人身份证明(2)");
+    EXPECT_EQ(panel->Tree()->topLevelItem(1)->text(0), "授权委托书(1)");
+
+    panel->ShowDocument(panel->Tree()->topLevelItem(0));
+    EXPECT_TRUE(panel->PreviewPart()->isVisible());
+    EXPECT_EQ(panel->PageList()->count(), 2);
+    panel->ShowPage(2);
+    EXPECT_EQ(panel->Viewer()->Kind(), TPageViewer::TPageKind::Image);
+    EXPECT_TRUE(prompts->Records.isEmpty());
+
+    panel->ShowDocument(panel->Tree()->topLevelItem(1));
+    EXPECT_EQ(prompts->Texts(), QStringList({"获取以下文件失败：\n\rR1_2_1_x.jpg",
+                                             "该要件对应的文件已不存在或不可访问！"}));
+    // Choosing a sheet brings the sheet back.
+    Form->Tree()->setCurrentItem(Find("土地登记申请书"));
+    EXPECT_FALSE(panel->PreviewPart()->isVisible());
 }
 
 }  // namespace

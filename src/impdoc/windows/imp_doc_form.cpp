@@ -254,33 +254,34 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     for (const char* name : {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn",
                              "SetDispOrderBtn", "SetPageDispOrderBtn", "TreeListBtn"})
         PageBar_->addAction(Action(name));
-    PageBar_->addSeparator();
+    // Navigation, zoom and the file name on a second line, so that nothing is folded away.
+    auto* viewBar = new QToolBar(QStringLiteral("页面"), this);
     for (const char* name : {"FirstBtn", "PriorBtn"})
-        PageBar_->addAction(Action(name));
-    PageBar_->addWidget(new QLabel(QStringLiteral(" 页码 "), PageBar_));
-    PageEdit_ = new QLineEdit(PageBar_);
+        viewBar->addAction(Action(name));
+    viewBar->addWidget(new QLabel(QStringLiteral(" 页码 "), viewBar));
+    PageEdit_ = new QLineEdit(viewBar);
     PageEdit_->setObjectName(QStringLiteral("PageEdit"));
     PageEdit_->setMaxLength(2);
     PageEdit_->setFixedWidth(32);
-    PageBar_->addWidget(PageEdit_);
+    viewBar->addWidget(PageEdit_);
     for (const char* name : {"NextBtn", "LastBtn"})
-        PageBar_->addAction(Action(name));
-    PageBar_->addSeparator();
+        viewBar->addAction(Action(name));
+    viewBar->addSeparator();
     for (const char* name : {"ZoomInBtn", "ZoomOutbtn", "FullSizeBtn", "FitImageBtn"})
-        PageBar_->addAction(Action(name));
-    PageBar_->addWidget(new QLabel(QStringLiteral(" 百分比 "), PageBar_));
-    PercentEdit_ = new QLineEdit(PageBar_);
+        viewBar->addAction(Action(name));
+    viewBar->addWidget(new QLabel(QStringLiteral(" 百分比 "), viewBar));
+    PercentEdit_ = new QLineEdit(viewBar);
     PercentEdit_->setObjectName(QStringLiteral("PercentEdit"));
     PercentEdit_->setMaxLength(3);
     PercentEdit_->setFixedWidth(40);
     PercentEdit_->setValidator(new QIntValidator(0, 999, PercentEdit_));
-    PageBar_->addWidget(PercentEdit_);
-    PageBar_->addWidget(new QLabel(QStringLiteral(" 文件名 "), PageBar_));
-    FileNameEdit_ = new QLineEdit(PageBar_);
+    viewBar->addWidget(PercentEdit_);
+    viewBar->addWidget(new QLabel(QStringLiteral(" 文件名 "), viewBar));
+    FileNameEdit_ = new QLineEdit(viewBar);
     FileNameEdit_->setObjectName(QStringLiteral("FileNameEdit"));
     FileNameEdit_->setReadOnly(true);
     FileNameEdit_->setMinimumWidth(160);
-    PageBar_->addWidget(FileNameEdit_);
+    viewBar->addWidget(FileNameEdit_);
 
     auto* pages = new QSplitter(Qt::Horizontal, this);
     PageList_ = new QListWidget(pages);
@@ -299,6 +300,7 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
     lowerLayout->addWidget(PageBar_);
+    lowerLayout->addWidget(viewBar);
     lowerLayout->addWidget(pages, 1);
     vertical->setSizes({260, 460});
     layout->addWidget(vertical, 1);
