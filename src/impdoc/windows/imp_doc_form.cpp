@@ -21,6 +21,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "controls/mdi_host.h"
@@ -36,6 +38,9 @@
 #include "platform/db/db_error.h"
 #include "platform/imaging/dialogs/image_edit.h"
 #include "platform/ui/prompts.h"
+#include "sheets/groups.h"
+#include "sheets/kinds.h"
+#include "sheets/sheet_ctrl.h"
 
 namespace {
 
@@ -293,7 +298,12 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     pages->setStretchFactor(1, 1);
     pages->setSizes({200, 700});
 
-    auto* vertical = new QSplitter(Qt::Vertical, this);
+    auto* outer = new QSplitter(Qt::Horizontal, this);
+    GroupTree_ = new QTreeWidget(outer);
+    GroupTree_->setObjectName(QStringLiteral("InSheetGroupTree"));
+    GroupTree_->setHeaderHidden(true);
+    GroupTree_->hide();
+    auto* vertical = new QSplitter(Qt::Vertical, outer);
     vertical->addWidget(rows);
     auto* lower = new QWidget(vertical);
     auto* lowerLayout = new QVBoxLayout(lower);
@@ -303,7 +313,12 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     lowerLayout->addWidget(viewBar);
     lowerLayout->addWidget(pages, 1);
     vertical->setSizes({260, 460});
-    layout->addWidget(vertical, 1);
+    outer->setStretchFactor(1, 1);
+    outer->setSizes({200, 800});
+    layout->addWidget(outer, 1);
+    connect(Action("TreeListBtn"), &QAction::toggled, GroupTree_, &QWidget::setVisible);
+    connect(GroupTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { SelectGroupNode(node); });
 
     connect(PageList_, &QListWidget::currentRowChanged, this, [this](int row) {
         TImpDoc* doc = CurrentDoc();
@@ -379,6 +394,7 @@ void TImpDocForm::CreateActions() {
     }
     Action("TreeListBtn")->setCheckable(true);
     Action("TreeListBtn")->setEnabled(false);
+    Action("TreeListBtn")->setVisible(false);
 }
 
 int TImpDocForm::Setup(int) {
@@ -408,9 +424,15 @@ int TImpDocForm::InitImpDocWindow(bool reload) {
             TImpDocCase::TCase{Case_.RecID, Case_.BizID, RecData_.UserID, CurReportFile()});
         if (const int prepared = Docs_->Prepare(); prepared != 0)
             return prepared;
+        Ctrl_ = std::make_unique<TInSheetCtrl>(*data->MainConn(), *data->RecConn());
+        Ctrl_->BizID = Case_.BizID;
+        Ctrl_->RecItem = {Case_.RecID, Case_.BizID, Case_.BizID, Case_.Rights};
+        Ctrl_->WriteOnSwitch = false;
+        if (Ctrl_->Load() == kLoadOk && !Ctrl_->Groups.empty())
+            BuildGroupTree();
     }
     try {
-        Docs_->Load(TImpDocScope::All());
+        Docs_->Load(Scope());
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
         return 2;
@@ -776,6 +798,94 @@ bool TImpDocForm::Save() {
         ShowPage(0);
     SetModified(false);
     NotifySheets(kReopenImpDocDatas);
+    return true;
+}
+
+TImpDocScope TImpDocForm::Scope() const {
+    if (!CurRecordGUID_.isEmpty())
+        return TImpDocScope::Record(CurRecordGUID_);
+    if (CaseNode_ && GroupTree_->currentItem() == CaseNode_)
+        return TImpDocScope::CaseOnly();
+    return TImpDocScope::All();
+}
+
+void TImpDocForm::AddGroupNodes(QTreeWidgetItem* parent, TInsheetGroup* group, int seniorNum,
+                                bool top) {
+    auto* node = new QTreeWidgetItem(QStringList{group->GroupName});
+    if (parent)
+        parent->addChild(node);
+    else
+        GroupTree_->addTopLevelItem(node);
+    if (group->GroupTypeID == kGroupTree) {
+        const int gid = Ctrl_->GroupInfo.FieldByName(QStringLiteral("GroupID"))->Index();
+        const int num = Ctrl_->GroupInfo.FieldByName(QStringLiteral("DetailNum1"))->Index();
+        const TField* guidField = Ctrl_->GroupInfo.FindField(QStringLiteral("RecordGUID"));
+        for (const auto& [detailNum, senior] : Ctrl_->GroupRecords(group)) {
+            if (!top && senior != seniorNum)
+                continue;
+            int field = 0;
+            QString text;
+            Ctrl_->GetGroupRecordText(group, detailNum, field, text);
+            auto* record = new QTreeWidgetItem(node, QStringList{text});
+            record->setData(0, Qt::UserRole,
+                            QStringLiteral("GroupID=%1,DetailNum1=%2,GroupSeniorID=%3,"
+                                           "DisInFieldID=%4")
+                                .arg(group->GroupID)
+                                .arg(detailNum)
+                                .arg(senior)
+                                .arg(field));
+            for (const auto& row : Ctrl_->GroupInfo.Store().Rows)
+                if (guidField && row->Status != TUpdateStatus::Deleted &&
+                    row->Value(gid).toInt() == group->GroupID &&
+                    row->Value(num).toInt() == detailNum)
+                    record->setData(0, Qt::UserRole + 1, row->Value(guidField->Index()));
+            for (TInsheetGroup* child : group->Children)
+                if (child->GroupIsInRecordNode)
+                    AddGroupNodes(record, child, detailNum, false);
+        }
+    }
+    for (TInsheetGroup* child : group->Children)
+        if (!child->GroupIsInRecordNode)
+            AddGroupNodes(node, child, seniorNum, top);
+}
+
+void TImpDocForm::BuildGroupTree() {
+    GroupTree_->clear();
+    for (const auto& [id, group] : Ctrl_->Groups)
+        if (!group->Parent)
+            AddGroupNodes(nullptr, group.get(), 0, true);
+    CaseNode_ = new QTreeWidgetItem(QStringList{QStringLiteral("普通要件")});
+    GroupTree_->addTopLevelItem(CaseNode_);
+    GroupTree_->expandAll();
+    QTreeWidgetItem* last = nullptr;
+    for (QTreeWidgetItemIterator it(GroupTree_); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole + 1).isValid())
+            last = *it;
+    Action("TreeListBtn")->setVisible(last != nullptr);
+    Action("TreeListBtn")->setEnabled(last != nullptr);
+    if (!last) {
+        GroupTree_->hide();
+        return;
+    }
+    Action("TreeListBtn")->setChecked(true);
+    GroupTree_->setCurrentItem(last);
+    CurRecordGUID_ = last->data(0, Qt::UserRole + 1).toString();
+}
+
+bool TImpDocForm::SelectGroupNode(QTreeWidgetItem* node) {
+    if (!node)
+        return false;
+    const bool record = node->data(0, Qt::UserRole + 1).isValid();
+    if (!record && node != CaseNode_)
+        return false;
+    if (Docs_->Modified() &&
+        Prompts().Ask(TPromptKind::Information, kChangedQuestion, TPromptButtons::YesNo) ==
+            TPromptAnswer::Yes &&
+        !Save())
+        return false;
+    GroupTree_->setCurrentItem(node);
+    CurRecordGUID_ = record ? node->data(0, Qt::UserRole + 1).toString() : QString();
+    Reload();
     return true;
 }
 

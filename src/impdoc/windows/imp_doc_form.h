@@ -21,6 +21,10 @@ class QMenu;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TInSheetCtrl;
+struct TInsheetGroup;
 class QVBoxLayout;
 class TFileIconCache;
 class TPageViewer;
@@ -113,6 +117,11 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     QLineEdit* PageEdit() const { return PageEdit_; }
     QLineEdit* PercentEdit() const { return PercentEdit_; }
     QLineEdit* FileNameEdit() const { return FileNameEdit_; }
+    QTreeWidget* GroupTree() const { return GroupTree_; }
+    const QString& CurRecordGUID() const { return CurRecordGUID_; }
+    // Shows the documents of a node of the group tree, asking first when changes are not
+    // saved; false when the clerk stayed.
+    bool SelectGroupNode(QTreeWidgetItem* node);
 
     // The commands, as the tool bar and the menus run them.
     void NewPrivateDoc();
@@ -153,6 +162,9 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     bool RunOrderDialog(const QString& caption, const QString& title, const QString& query,
                         const QString& table, const QString& keyFields, const QString& listField);
     TImpDocPage* ShownPage() const;
+    void BuildGroupTree();
+    void AddGroupNodes(QTreeWidgetItem* parent, TInsheetGroup* group, int seniorNum, bool top);
+    TImpDocScope Scope() const;
 
     TRecData RecData_;
     TRecItem Case_;
@@ -173,6 +185,11 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     QLineEdit* FileNameEdit_ = nullptr;
     QMenu* ImageMenu_ = nullptr;
     bool Registered_ = false;
+    // The case's sheet groups, for the group tree.
+    std::unique_ptr<TInSheetCtrl> Ctrl_;
+    QTreeWidget* GroupTree_ = nullptr;
+    QTreeWidgetItem* CaseNode_ = nullptr;
+    QString CurRecordGUID_;
 };
 
 // Plugs the documents window in as the window of the documents action.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "controls/sort_form.h"
 #include "data/app_state.h"
@@ -15,6 +16,7 @@
 #include "engine_fixture.h"
 #include "impdoc/views/page_viewer.h"
 #include "impdoc/windows/imp_doc_form.h"
+#include "sheets/groups.h"
 
 namespace {
 
@@ -231,6 +233,45 @@ TEST_F(ImpDocWindow, AnImageOperationStoresThePageAnewAtTheNextSave) {
     ASSERT_TRUE(Form->Save());
     EXPECT_EQ(QImage(Temp.Path("case/R1_1_1_a.bmp")).size(), QSize(30, 40));
     EXPECT_EQ(Count("select ImpDocContentID from toRecImpDocPage"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImpDocWindow, TheGroupTreeShowsEachParcelsDocumentsAndTheCasesOwn) {
+    {
+        TInSheetCtrl ctrl(*Main, *Rec);
+        ctrl.BizID = 101;
+        ctrl.RecItem = {1, 101, 101, kAllRights};
+        ctrl.WriteOnSwitch = false;
+        ASSERT_EQ(ctrl.Load(), kLoadOk);
+        TInsheetGroup* parcels = ctrl.Group(11);
+        ASSERT_EQ(ctrl.AddGroupRecord(parcels, 0, "宗地甲"), 1);
+        ASSERT_EQ(ctrl.AddGroupRecord(parcels, 0, "宗地乙"), 2);
+    }
+    Open();
+    QTreeWidget* tree = Form->GroupTree();
+    ASSERT_TRUE(Form->Action("TreeListBtn")->isVisible());
+    EXPECT_TRUE(tree->isVisible());
+    // The last parcel is chosen first; a document made there belongs to it.
+    ASSERT_EQ(tree->currentItem()->text(0), "宗地乙");
+    EXPECT_FALSE(Form->CurRecordGUID().isEmpty());
+    Form->NewPrivateDoc();
+    ASSERT_TRUE(Form->Save());
+
+    QTreeWidgetItem* first = tree->findItems("宗地甲", Qt::MatchExactly | Qt::MatchRecursive)[0];
+    ASSERT_TRUE(Form->SelectGroupNode(first));
+    EXPECT_EQ(Form->Docs()->Docs().size(), 0u);
+    Form->NewPrivateDoc();
+    // Unsaved: the clerk is asked before the next parcel shows, and says yes.
+    Prompts->Answers = {"yes"};
+    QTreeWidgetItem* own = tree->findItems("普通要件", Qt::MatchExactly)[0];
+    ASSERT_TRUE(Form->SelectGroupNode(own));
+    EXPECT_EQ(Prompts->Texts().last(), "要件内容发生改变，是否存盘？");
+    EXPECT_EQ(Form->Docs()->Docs().size(), 0u);
+    EXPECT_EQ(Count("select count(*) from toRecImpDoc where RecordGUID is not null"), 2);
+    EXPECT_EQ(Count("select count(distinct RecordGUID) from toRecImpDoc"), 2);
 }
 
 }  // namespace
