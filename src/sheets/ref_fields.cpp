@@ -3,6 +3,7 @@
 
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
+#include "sheets/file_field.h"
 #include "sheets/sheet_data.h"
 
 namespace {
@@ -348,4 +349,5 @@ void RegisterFieldKinds() {
     RegisterCalcFieldKinds();
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
+    RegisterFileFieldKind();
 }

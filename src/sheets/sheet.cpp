@@ -1,11 +1,14 @@
 #include "sheets/sheet.h"
 #include "sheets/kinds.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
 
 TCustomSheet::~TCustomSheet() = default;
@@ -468,8 +471,19 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
         // case it is part of that one.
         TDatabase& db = Host->ReportConnection();
         TTransaction tx(db);
+        // Files first: one that cannot be stored refuses the save before a row is written.
+        for (const auto& f : Fields) {
+            QString error;
+            if (!f->StoreBesideColumn(error))
+                return TSaveResult::Failure(error);
+        }
         for (TSheetData* d : datas)
             d->ApplyUpdates();
+        // Stored files replaced go only when the rows naming the new ones are in the file.
+        db.OnCommit([this] {
+            for (const auto& f : Fields)
+                f->StoredBesideColumn();
+        });
         FullSavePending_ = FullSavePending_ || !quiet;
         if (!AfterWritePending_) {
             AfterWritePending_ = true;
@@ -505,4 +519,13 @@ TSaveResult TInSheet::Save() {
 
 TSaveResult TInSheet::Apply() {
     return WriteRows(true);
+}
+
+void TInSheet::SetReportFile(const QString& reportFile) {
+    const QFileInfo report(reportFile);
+    const QString shared =
+        ReadRegString(TRegRoot::LocalMachine, QStringLiteral("\\SOFTWARE\\Solvane\\QX500\\Client"),
+                      QStringLiteral("TempSysPath"));
+    StorageFolder = !shared.trimmed().isEmpty() ? QDir::cleanPath(shared) : report.absolutePath();
+    StorageSubFolder = u'/' + report.completeBaseName();
 }
