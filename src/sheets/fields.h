@@ -121,24 +121,12 @@ class TCustomField {
     TCustomField* FieldOfSameSheet(const QString& column) const;
 };
 
-// The kinds of this system without behaviour of their own yet.
-#define FILORA_FIELD_CLASS(Name, IsComputed)                     \
-    class Name : public TCustomField {                           \
-      public:                                                    \
-        const char* ClassName() const override { return #Name; } \
-        bool Computed() const override { return IsComputed; }    \
-    };
-
-FILORA_FIELD_CLASS(TImpDocCheckField, true)
-FILORA_FIELD_CLASS(TImpDocPropertyField, true)
-#undef FILORA_FIELD_CLASS
-
 // The class registry of the factory: class name → maker. Later kinds replace their entry.
 using TFieldMaker = std::function<std::unique_ptr<TCustomField>()>;
 void RegisterFieldClass(const QString& className, TFieldMaker maker);
 std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className);
-// Registers the classes of the computed, dictionary, reference, picture and file kinds, and
-// the display formats of the controls they bind.
+// Registers the classes of the computed, dictionary, reference, picture, file and
+// required-document kinds, and the display formats of the controls they bind.
 void RegisterFieldKinds();
 // The class name for a kind (mode 2 turns some kinds into plain fields).
 QString FieldClassNameOfKind(int inFieldTypeID, int dataTypeID, int controllerMode);

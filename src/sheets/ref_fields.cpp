@@ -4,6 +4,7 @@
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
 #include "sheets/file_field.h"
+#include "sheets/impdoc_fields.h"
 #include "sheets/sheet_data.h"
 
 namespace {
@@ -350,4 +351,5 @@ void RegisterFieldKinds() {
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
     RegisterFileFieldKind();
+    RegisterImpDocFieldKinds();
 }

@@ -10,6 +10,7 @@
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
+#include "sheets/impdoc_fields.h"
 
 TCustomSheet::~TCustomSheet() = default;
 
@@ -479,6 +480,8 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
         }
         for (TSheetData* d : datas)
             d->ApplyUpdates();
+        if (!quiet)
+            SyncSheetFieldsToImpDocs(RecID, InSheetID);
         // Stored files replaced go only when the rows naming the new ones are in the file.
         db.OnCommit([this] {
             for (const auto& f : Fields)
@@ -507,6 +510,14 @@ void TInSheet::AfterWrite() {
         SetModified(false);
     for (TSheetData* d : Datas())
         d->Open();
+    // The case's list of documents, which the check boxes read, changed with the save.
+    for (const auto& f : Fields) {
+        if (f->InFieldTypeID != kFieldImpDocCheck || !Host)
+            continue;
+        TSheetData* list = Host->DataAt(Host->IndexOfTable(f->SourcePhyName));
+        if (list && list->Listener != this)
+            list->Open();
+    }
     if (TSheetData* main = MainData())
         main->IsEmpty = false;
     if (OnSaved)
@@ -528,4 +539,10 @@ void TInSheet::SetReportFile(const QString& reportFile) {
                       QStringLiteral("TempSysPath"));
     StorageFolder = !shared.trimmed().isEmpty() ? QDir::cleanPath(shared) : report.absolutePath();
     StorageSubFolder = u'/' + report.completeBaseName();
+}
+
+void TInSheet::SyncSheetFieldsToImpDocs(int recID, int inSheetID) {
+    if (Host)
+        ::SyncSheetFieldsToImpDocs(Host->ConfigConnection(), Host->ReportConnection(), recID,
+                                   inSheetID);
 }

@@ -146,6 +146,8 @@ class TInSheet : public TCustomSheet {
     QString FileStorageFolder() const override { return StorageFolder + StorageSubFolder; }
     // Sets the storage folder for the report file the sheet's rows are in.
     void SetReportFile(const QString& reportFile);
+    // Brings the case's list of required documents in line with the sheet (after a full save).
+    void SyncSheetFieldsToImpDocs(int recID, int inSheetID);
 
   private:
     TSaveResult WriteRows(bool quiet);

@@ -18,6 +18,7 @@
 #include "sheets/binding/file_preview.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
+#include "sheets/impdoc_fields.h"
 #include "sheets/kinds.h"
 #include "sheets/ref_fields.h"
 #include "sheets/sheet.h"
@@ -95,6 +96,8 @@ TFieldBinding::TFieldBinding(TCustomField& field, QWidget* control, TSheetView& 
         BindBrowseDetail();
     else if (dynamic_cast<TCheckField*>(&F_))
         BindCheck(true);
+    else if (dynamic_cast<TImpDocCheckField*>(&F_))
+        BindCheck(false);
     else if (dynamic_cast<TDicTableField*>(&F_))
         BindDictionary();
 }
@@ -382,7 +385,7 @@ bool TFieldBinding::eventFilter(QObject* watched, QEvent* event) {
     }
     // A check box entered is a check box about to be changed.
     if (event->type() == QEvent::FocusIn && watched == Control_ &&
-        dynamic_cast<TCheckField*>(&F_) && F_.Sheet)
+        (dynamic_cast<TCheckField*>(&F_) || dynamic_cast<TImpDocCheckField*>(&F_)) && F_.Sheet)
         F_.Sheet->SetModified(true);
     if (watched == Control_ && event->type() == QEvent::FocusIn) {
         F_.Enter();
