@@ -70,8 +70,8 @@ class FileFields : public SheetFixture {
         EXPECT_TRUE(s->MainData()->DataSet.Locate("DetailNum1", 2));
         return s;
     }
-    TInSheet* Contract() {
-        Load(102);
+    TInSheet* Contract(int recID = 1) {
+        Load(102, recID);
         return Show(1024);
     }
 };
@@ -156,10 +156,11 @@ TEST_F(FileFields, EachRowKeepsAPairOfItsStoredAndCurrentFile) {
 }
 
 TEST_F(FileFields, ADocumentShowsItsTypeOpensOnDoubleClickAndGoesWhenCleared) {
-    TInSheet* s = Contract();
+    // The second case of the report file: its number is in the name.
+    TInSheet* s = Contract(2);
     TFileField* f = FileField(s, 102411);
     ASSERT_TRUE(f->AddFile(File("抵押合同.docx", "PK\x03\x04 a word document")));
-    const QString name = "F1_102411_抵押合同.docx";
+    const QString name = "F2_102411_抵押合同.docx";
     EXPECT_EQ(Column(f), name);
     EXPECT_TRUE(f->NewFile);
     TFilePreview* preview = Preview(f);
@@ -176,6 +177,7 @@ TEST_F(FileFields, ADocumentShowsItsTypeOpensOnDoubleClickAndGoesWhenCleared) {
 
     ASSERT_TRUE(s->Save().Ok());
     EXPECT_TRUE(QFileInfo::exists(Stored(name)));
+    EXPECT_EQ(InFile("select HTWB from toSheetDYHT where RecID = 2").toString(), name);
     EXPECT_FALSE(f->NewFile);
     EXPECT_EQ(f->StoredName, name);
 
@@ -184,7 +186,7 @@ TEST_F(FileFields, ADocumentShowsItsTypeOpensOnDoubleClickAndGoesWhenCleared) {
     EXPECT_EQ(preview->Shown(), TFilePreview::TShown::Nothing);
     ASSERT_TRUE(s->Save().Ok());
     EXPECT_FALSE(QFileInfo::exists(Stored(name)));
-    EXPECT_TRUE(InFile("select HTWB from toSheetDYHT where RecID = 1").isNull());
+    EXPECT_TRUE(InFile("select HTWB from toSheetDYHT where RecID = 2").isNull());
     // The working copies go with the controller that made them.
     const QString working = Ctrl->WorkingFolder();
     EXPECT_TRUE(QFileInfo::exists(working));
