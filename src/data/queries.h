@@ -466,6 +466,113 @@ inline const TSqlText UnlistGone{
     "RecID = ? "};
 
 }  // namespace Documents
+// The case's list of required documents (toRecImpDoc) brought in line with the check fields
+// (kind 160) and property fields (kind 161) of a sheet after its full save. %1 … are names of
+// tables and columns from the configuration, checked.
+namespace ImpDocSync {
+
+// The business of a sheet. Bound: InSheetID.
+inline const TSqlText BusinessOfSheet{"ImpDocSync.BusinessOfSheet",
+                                      " select BizID from tcBizInSheet where InSheetID = ? "};
+
+// The check fields of a sheet's main tables with the documents they tick. Bound: the kind
+// (160), InSheetID, BizID.
+inline const TSqlText CheckFieldsOfSheet{
+    "ImpDocSync.CheckFieldsOfSheet",
+    " select a.InFieldName, a.InSheetPhyName, a.InFieldTypeIntInfo, b.ImpDocName  from "
+    "vcInField a, tcImpDocType b  where a.InfieldTypeID = ? and a.InSheetID = ?  and "
+    "a.SeniorInFieldID is null  and a.InFieldTypeIntInfo = b.ImpDocID and b.BizID = ? "};
+
+// Whether a check field is ticked. %1: its column, %2: its table. Bound: RecID.
+inline const TSqlText TickedCount{"ImpDocSync.TickedCount",
+                                  "select count(%1) as ACount from %2 where %1 = 1 and RecID = ? "};
+
+// Whether the case lists a document. Bound: RecID, ImpDocID.
+inline const TSqlText DocumentCount{
+    "ImpDocSync.DocumentCount",
+    "select count(ImpDocID) as ACount from toRecImpDoc where  RecID =  ? and ImpDocID = ? "};
+
+// A document added to the case, numbered after the highest number of the whole table.
+// Bound: RecID, ImpDocID, ImpDocName.
+inline const TSqlText InsertDocument{
+    "ImpDocSync.InsertDocument",
+    " insert into toRecImpDoc(RecID, ImpDocNum, ImpDocID, ImpDocName)  select ?, "
+    "IIF(ISNull(Max(ImpDocNum)), 0, Max(ImpDocNum)) + 1,  ?, ? from toRecImpDoc "};
+
+// Bound: RecID, ImpDocID.
+inline const TSqlText DeleteDocumentOfType{"ImpDocSync.DeleteDocumentOfType",
+                                           "delete from toRecImpDoc where RecID = ? and "
+                                           "ImpDocID = ? "};
+
+// The property fields of a sheet's main tables tied to a document. Bound: the kind (161),
+// InSheetID, ImpDocID.
+inline const TSqlText PropertyFieldsOfDocument{
+    "ImpDocSync.PropertyFieldsOfDocument",
+    " select InFieldName, InSheetPhyName, InFieldTypeCharInfo from vcInField  where "
+    "InfieldTypeID = ? and InSheetID = ?   and seniorInFieldID is null and InFieldTypeIntInfo "
+    "= ? "};
+
+// A document takes a property from a column of its field's table. %1: the table, %2: the
+// column of toRecImpDoc, %3: the field's column. Bound: RecID, ImpDocID.
+inline const TSqlText CopyPropertyOfDocument{
+    "ImpDocSync.CopyPropertyOfDocument",
+    " update toRecImpDoc a, %1 b set a.%2 = b.%3 where a.RecID = b.RecID  and a.RecID = ? and "
+    "a.ImpDocID = ? "};
+
+// The detail-table columns of a sheet that list documents by name. Bound: the kind (161),
+// InSheetID.
+inline const TSqlText DocumentNameFields{
+    "ImpDocSync.DocumentNameFields",
+    " select InFieldName, InSheetPhyName, InFieldTypeCharInfo from vcInField  where "
+    "InfieldTypeID = ? and InSheetID = ?   and seniorInFieldID is not null and "
+    "InFieldTypeCharInfo = 'ImpDocName'"};
+
+// The document names a detail table lists. %1: the column, %2: the table. Bound: RecID.
+inline const TSqlText ListedNames{"ImpDocSync.ListedNames", " select %1 from %2 where RecID  = ? "};
+
+// The document type of a name in a business. Bound: BizID, ImpDocName.
+inline const TSqlText DocumentTypeOfName{
+    "ImpDocSync.DocumentTypeOfName",
+    " select ImpDocID from tcImpDocType  where BizID = ? and ImpDocName = ? "};
+
+// Whether the case lists a document of that name. Bound: RecID, ImpDocName.
+inline const TSqlText DocumentNamedCount{
+    "ImpDocSync.DocumentNamedCount",
+    "select count(*) as ACount from toRecImpDoc  where RecID = ? and ImpDocName = ?"};
+
+// The other property fields of a document list's table. Bound: the kind (161), InSheetID,
+// the table.
+inline const TSqlText OtherPropertyFields{
+    "ImpDocSync.OtherPropertyFields",
+    " select InFieldName, InFieldTypeCharInfo from vcInField   where InfieldTypeID = ? and "
+    "InSheetID = ?   and InSheetPhyName = ?  and not (InFieldTypeCharInfo = 'ImpDocName')"};
+
+// Documents take a property from the rows that list them by name. %1: the table, %2: the
+// column of toRecImpDoc, %3: the field's column, %4: the name column. Bound: RecID.
+inline const TSqlText CopyPropertyByName{
+    "ImpDocSync.CopyPropertyByName",
+    " update toRecImpDoc a, %1 b set a.%2 = b.%3  where a.RecID = b.RecID and a.ImpDocName = "
+    "b.%4 and a.RecID = ? "};
+
+// The documents a list no longer names (a blank row names none and keeps none). %1: the name
+// column, %2: the table. Bound: RecID, RecID.
+inline const TSqlText DeleteUnlistedDocuments{
+    "ImpDocSync.DeleteUnlistedDocuments",
+    "  delete from toRecImpDoc where ImpDocName not in   (select %1  from %2 where RecID = ? "
+    "and %1 is not null) and RecID = ? "};
+
+// The pages of documents the case no longer has: where their files are, then the rows.
+// Bound: RecID, RecID.
+inline const TSqlText UnlistedPageLocations{
+    "ImpDocSync.UnlistedPageLocations",
+    " select ImpDocStorageLoc from toRecImpDocPage where ImpDocNum not in   (select ImpDocNum "
+    "from toRecImpDoc where RecID = ? ) and RecID = ? "};
+inline const TSqlText DeleteUnlistedPages{
+    "ImpDocSync.DeleteUnlistedPages",
+    "  delete from toRecImpDocPage where ImpDocNum not in   (select ImpDocNum from toRecImpDoc "
+    "where RecID = ? ) and RecID = ? "};
+
+}  // namespace ImpDocSync
 
 // ------------------------------------------------------------------ whole tables
 

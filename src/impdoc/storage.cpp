@@ -75,15 +75,6 @@ QString PageFileName(int recID, int impDocNum, int page, const QString& sourceNa
     return PagePrefix(recID, impDocNum, page) + WindowsSafeFileName(sourceName);
 }
 
-QString WindowsSafeFileName(const QString& name) {
-    QString out = name;
-    for (QChar& c : out) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = u'_';
-    }
-    return out;
-}
-
 QString PrefixOfFileName(const QString& fileName) {
     int end = 0;
     for (int segment = 0; segment < 3; ++segment) {
@@ -103,13 +94,6 @@ QString NameWithoutPrefix(const QString& fileName, const QString& prefix) {
 
 QString StorageLocation(const QString& base, const QString& fileName) {
     return base + u'\\' + fileName;
-}
-
-bool IsPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
-           !name.contains(QChar(0));
 }
 
 QString FileNameOfLocation(const QString& location) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/text/strings.h"
+
 class TDatabase;
 
 // Where the pages of a case's required documents live, and how their files are named.
@@ -38,8 +40,6 @@ QString PagePrefix(int recID, int impDocNum, int page);
 // The file name of a page: its prefix and the source file's name, in which every character
 // that Windows refuses in file names becomes "_".
 QString PageFileName(int recID, int impDocNum, int page, const QString& sourceName);
-// A file name as Windows can store it: \ / : * ? " < > | and control characters become "_".
-QString WindowsSafeFileName(const QString& name);
 // The leading part of a stored file name made of up to three segments that each end in "_":
 // "R12_3_4_" of "R12_3_4_S4.jpg"; empty when the name has no "_".
 QString PrefixOfFileName(const QString& fileName);
@@ -51,8 +51,6 @@ QString StorageLocation(const QString& base, const QString& fileName);
 // The file name of a location, read with either separator; empty when the location is not
 // "<folder>\<file name>" with plain names (absolute, "..", a drive letter, more levels).
 QString FileNameOfLocation(const QString& location);
-// Whether a name is one plain file name: not empty, not "." or "..", no separator or drive.
-bool IsPlainFileName(const QString& name);
 
 // How a page is shown.
 enum class TPageKind { Image, Pdf, Other };

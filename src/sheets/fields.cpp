@@ -69,12 +69,6 @@ QHash<QString, TFieldMaker>& FieldMakers() {
     static QHash<QString, TFieldMaker> makers = [] {
         QHash<QString, TFieldMaker> m;
         m.insert(QStringLiteral("TCustomField"), [] { return std::make_unique<TCustomField>(); });
-#define FILORA_REGISTER(Name) \
-    m.insert(QStringLiteral(#Name), [] { return std::make_unique<Name>(); });
-        FILORA_REGISTER(TFileField)
-        FILORA_REGISTER(TImpDocCheckField)
-        FILORA_REGISTER(TImpDocPropertyField)
-#undef FILORA_REGISTER
         return m;
     }();
     return makers;

@@ -84,6 +84,17 @@ class TCustomField {
     virtual void DoubleClicked() {}
     // The sheet's main data moved to the record of that number (browse fields follow it).
     virtual void FollowMasterRecord(int detailNum) { Q_UNUSED(detailNum); }
+    // The field's control took, or gave up, the input focus.
+    virtual void Enter() {}
+    virtual void Leave() {}
+    // Before the sheet's rows are written: what the field keeps beside its column (files)
+    // is stored; false, with the reason, when it cannot be, and the save is refused.
+    virtual bool StoreBesideColumn(QString& error) {
+        Q_UNUSED(error);
+        return true;
+    }
+    // The rows written with what StoreBesideColumn stored are committed.
+    virtual void StoredBesideColumn() {}
 
     // ---- interfaces ----------------------------------------------------------------------------
     TSheetData* Data() const;
@@ -110,26 +121,12 @@ class TCustomField {
     TCustomField* FieldOfSameSheet(const QString& column) const;
 };
 
-// The kinds of this system; the behaviour of the computed, dictionary and reference kinds
-// is added by their own classes.
-#define FILORA_FIELD_CLASS(Name, IsComputed)                     \
-    class Name : public TCustomField {                           \
-      public:                                                    \
-        const char* ClassName() const override { return #Name; } \
-        bool Computed() const override { return IsComputed; }    \
-    };
-
-FILORA_FIELD_CLASS(TFileField, true)
-FILORA_FIELD_CLASS(TImpDocCheckField, true)
-FILORA_FIELD_CLASS(TImpDocPropertyField, true)
-#undef FILORA_FIELD_CLASS
-
 // The class registry of the factory: class name → maker. Later kinds replace their entry.
 using TFieldMaker = std::function<std::unique_ptr<TCustomField>()>;
 void RegisterFieldClass(const QString& className, TFieldMaker maker);
 std::unique_ptr<TCustomField> CreateFieldByClassName(const QString& className);
-// Registers the classes of the computed, dictionary, reference and picture kinds, and the
-// display formats of the controls they bind.
+// Registers the classes of the computed, dictionary, reference, picture, file and
+// required-document kinds, and the display formats of the controls they bind.
 void RegisterFieldKinds();
 // The class name for a kind (mode 2 turns some kinds into plain fields).
 QString FieldClassNameOfKind(int inFieldTypeID, int dataTypeID, int controllerMode);

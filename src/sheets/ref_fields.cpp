@@ -3,6 +3,8 @@
 
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
+#include "sheets/file_field.h"
+#include "sheets/impdoc_fields.h"
 #include "sheets/sheet_data.h"
 
 namespace {
@@ -348,4 +350,6 @@ void RegisterFieldKinds() {
     RegisterCalcFieldKinds();
     RegisterDicFieldKind();
     RegisterRefFieldKinds();
+    RegisterFileFieldKind();
+    RegisterImpDocFieldKinds();
 }

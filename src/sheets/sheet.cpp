@@ -1,12 +1,16 @@
 #include "sheets/sheet.h"
 #include "sheets/kinds.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "data/queries.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
+#include "sheets/impdoc_fields.h"
 
 TCustomSheet::~TCustomSheet() = default;
 
@@ -468,8 +472,21 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
         // case it is part of that one.
         TDatabase& db = Host->ReportConnection();
         TTransaction tx(db);
+        // Files first: one that cannot be stored refuses the save before a row is written.
+        for (const auto& f : Fields) {
+            QString error;
+            if (!f->StoreBesideColumn(error))
+                return TSaveResult::Failure(error);
+        }
         for (TSheetData* d : datas)
             d->ApplyUpdates();
+        if (!quiet)
+            SyncSheetFieldsToImpDocs(RecID, InSheetID);
+        // Stored files replaced go only when the rows naming the new ones are in the file.
+        db.OnCommit([this] {
+            for (const auto& f : Fields)
+                f->StoredBesideColumn();
+        });
         FullSavePending_ = FullSavePending_ || !quiet;
         if (!AfterWritePending_) {
             AfterWritePending_ = true;
@@ -493,6 +510,14 @@ void TInSheet::AfterWrite() {
         SetModified(false);
     for (TSheetData* d : Datas())
         d->Open();
+    // The case's list of documents, which the check boxes read, changed with the save.
+    for (const auto& f : Fields) {
+        if (f->InFieldTypeID != kFieldImpDocCheck || !Host)
+            continue;
+        TSheetData* list = Host->DataAt(Host->IndexOfTable(f->SourcePhyName));
+        if (list && list->Listener != this)
+            list->Open();
+    }
     if (TSheetData* main = MainData())
         main->IsEmpty = false;
     if (OnSaved)
@@ -505,4 +530,19 @@ TSaveResult TInSheet::Save() {
 
 TSaveResult TInSheet::Apply() {
     return WriteRows(true);
+}
+
+void TInSheet::SetReportFile(const QString& reportFile) {
+    const QFileInfo report(reportFile);
+    const QString shared =
+        ReadRegString(TRegRoot::LocalMachine, QStringLiteral("\\SOFTWARE\\Solvane\\QX500\\Client"),
+                      QStringLiteral("TempSysPath"));
+    StorageFolder = !shared.trimmed().isEmpty() ? QDir::cleanPath(shared) : report.absolutePath();
+    StorageSubFolder = u'/' + report.completeBaseName();
+}
+
+void TInSheet::SyncSheetFieldsToImpDocs(int recID, int inSheetID) {
+    if (Host)
+        ::SyncSheetFieldsToImpDocs(Host->ConfigConnection(), Host->ReportConnection(), recID,
+                                   inSheetID);
 }

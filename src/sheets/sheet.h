@@ -106,6 +106,8 @@ class TCustomSheet : public TSheetDataListener, public TFieldOwner {
 
     TSheetHost* SheetHost() const override { return Host; }
     bool IsReadOnly() const override { return ReadOnly; }
+    bool IsEditable() const override { return Editable; }
+    QString FileStorageFolder() const override { return QString(); }
 
     // Runs after the first read of the data, to know HasData.
     void NoteHasData(bool has) { HasData_ = has; }
@@ -132,6 +134,8 @@ class TCustomSheet : public TSheetDataListener, public TFieldOwner {
 class TInSheet : public TCustomSheet {
   public:
     int RecID = 0;
+    // Where file fields keep their files: the machine's "TempSysPath" when it names one, else
+    // the report file's folder; and "/" with the report file's name without its extension.
     QString StorageFolder;
     QString StorageSubFolder;
 
@@ -139,6 +143,11 @@ class TInSheet : public TCustomSheet {
     QString CheckRequired() override;
     TSaveResult Save() override;
     TSaveResult Apply() override;
+    QString FileStorageFolder() const override { return StorageFolder + StorageSubFolder; }
+    // Sets the storage folder for the report file the sheet's rows are in.
+    void SetReportFile(const QString& reportFile);
+    // Brings the case's list of required documents in line with the sheet (after a full save).
+    void SyncSheetFieldsToImpDocs(int recID, int inSheetID);
 
   private:
     TSaveResult WriteRows(bool quiet);

@@ -1,6 +1,8 @@
 #include "sheets/sheet_ctrl.h"
 #include "sheets/kinds.h"
 
+#include <QDir>
+
 #include "data/data_main.h"
 #include "data/queries.h"
 #include "platform/db/database.h"
@@ -45,6 +47,9 @@ void TInSheetCtrl::Reconnect(TDatabase& recConn) {
     Rec_ = &recConn;
     for (const auto& d : Datas)
         d->SetConnection(&recConn);
+    // The attachment folder moved with the report file.
+    for (const auto& s : Sheets)
+        s->SetReportFile(recConn.FileName());
     LoadGroupRecords();
 }
 
@@ -114,6 +119,7 @@ TInSheet* TInSheetCtrl::AddSheet(const QString& name) {
     s->InSheetName = name;
     s->RecID = RecItem.RecID;
     s->Host = this;
+    s->SetReportFile(Rec_->FileName());
     Sheets.push_back(std::move(s));
     return Sheets.back().get();
 }
@@ -287,6 +293,19 @@ void TInSheetCtrl::SelectPhrase(TCustomField& field) {
 
 void TInSheetCtrl::SheetModifiedChanged(TCustomSheet&, bool modified) {
     SetModifiedCount(ModifiedCount + (modified ? 1 : -1));
+}
+
+QString TInSheetCtrl::WorkingFolder() const {
+    if (!Working_) {
+        // Each window has its own: the names of two report files' cases may be the same.
+        Working_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                   QStringLiteral("/filora-sheet-files-XXXXXX"));
+        if (!Working_->isValid()) {
+            Working_.reset();
+            return QString();
+        }
+    }
+    return Working_->path();
 }
 
 TSheetData* TInSheetCtrl::DataAt(int index) const {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ class TInSheetCtrl : public TSheetHost {
     bool WritesOnSwitch() const override { return WriteOnSwitch; }
     void SelectPhrase(TCustomField& field) override;
     TSheetView* View() const override { return View_.get(); }
+    QString WorkingFolder() const override;
 
     TInSheet* Sheet(int i) const { return Sheets[i].get(); }
     // The sheet that shows a table; null for one no sheet shows.
@@ -158,4 +160,6 @@ class TInSheetCtrl : public TSheetHost {
     TDatabase& Main_;
     TDatabase* Rec_;
     std::unique_ptr<TSheetView> View_;
+    // Made when a field first needs it; removed, with every working copy, with the controller.
+    mutable std::unique_ptr<QTemporaryDir> Working_;
 };

@@ -11,6 +11,7 @@ class TFieldOwner;
 class TCustomSheet;
 class TInSheet;
 class TImageField;
+class TFileField;
 
 // The control a field is shown in, as the engine sees it. The binding part makes one for each
 // field it binds; the field owns it, so it goes with the field.
@@ -21,6 +22,9 @@ class TFieldControl {
     virtual void TakeFocus() = 0;
     // Whether the control takes typing (versions of a sheet, read-only fields).
     virtual void SetEditable(bool editable) = 0;
+    // Shows a file of a file field (an empty path: none); false when the file cannot be
+    // shown. A control that shows no files takes any.
+    virtual bool ShowFile(const QString& path) = 0;
 };
 
 // The controls of a sheet; the sheet owns them.
@@ -43,6 +47,8 @@ class TSheetView {
     virtual void EnableCommand(int tag, bool enabled) = 0;
     // The picture editor on the current record of a picture field.
     virtual void EditPicture(TImageField& field) = 0;
+    // The file dialog of a file field's add-file command; empty when cancelled.
+    virtual QString ChooseFieldFile(TFileField& field) = 0;
 };
 
 // What the sheets and their fields ask of the controller that owns them: the tables of the
@@ -72,6 +78,9 @@ class TSheetHost {
     virtual void SelectPhrase(TCustomField& field) = 0;
     // The windows, when there are any.
     virtual TSheetView* View() const = 0;
+    // A folder of the controller's own for the working copies of files that fields show;
+    // it goes with the controller. Empty when it cannot be made.
+    virtual QString WorkingFolder() const = 0;
 };
 
 // What a field asks of the sheet it belongs to; the sheet implements it.
@@ -81,6 +90,10 @@ class TFieldOwner {
     // The controller of the sheet; null for a sheet of no controller.
     virtual TSheetHost* SheetHost() const = 0;
     virtual bool IsReadOnly() const = 0;
+    // Whether the sheet takes input now (an old version does not).
+    virtual bool IsEditable() const = 0;
+    // Where the file fields of the sheet store their files; empty when nowhere.
+    virtual QString FileStorageFolder() const = 0;
     virtual TSheetData* MainData() const = 0;
     virtual TCustomField* FieldByID(int id) const = 0;
     // The field of a column of a table (by name, without regard to case); null if none.

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,8 @@
 #include "impdoc/imp_docs.h"
 #include "impdoc/views/page_viewer.h"
 #include "sheet_fixture.h"
+#include "sheets/binding/file_preview.h"
+#include "sheets/file_field.h"
 #include "workspace/imp_doc_panel.h"
 #include "workspace/in_sheet_edit_form.h"
 
@@ -363,4 +367,70 @@ TEST_F(InSheetWindow, OnlyLookingAtASavedCaseAsksNothingOnClosing) {
     EXPECT_TRUE(Form->close());
     EXPECT_FALSE(Prompts->Texts().contains("是否保存当前案卷数据？"))
         << Prompts->Texts().join('|').toStdString();
+}
+
+TEST_F(TwoParcelWindow, TheFileCommandsAddAndClearThePictureOfTheSecondParcel) {
+    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "界址点成果表"));
+    TInSheet* sheet = Current();
+    ASSERT_EQ(sheet->InSheetID, 1013);
+    auto* field = dynamic_cast<TFileField*>(sheet->FieldByID(101320));
+    ASSERT_TRUE(field);
+    auto* preview = qobject_cast<TFilePreview*>(TSheetBinder::ControlOf(*field));
+    ASSERT_TRUE(preview);
+    QAction* add = Form->Action("FileBtn");
+    QAction* clear = Form->Action("FileClearBtn");
+    // The items show themselves once the window's events have run.
+    const auto settle = [] { QApplication::processEvents(); };
+    settle();
+    EXPECT_FALSE(add->isEnabled());
+    Form->activateWindow();
+    QApplication::setActiveWindow(Form);
+    preview->setFocus();
+    settle();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(clear->isEnabled()) << "nothing to clear yet";
+
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Temp.Path("宗地图.jpg"), "JPG"));
+    Prompts->Answers = {Temp.Path("宗地图.jpg")};
+    add->trigger();
+    settle();
+    const int parcel = sheet->MainData()->CurDetailNum;
+    EXPECT_GT(parcel, 1) << "the second parcel's row";
+    const QString name = QString("F1_101320_%1_宗地图.jpg").arg(parcel);
+    EXPECT_EQ(field->OwnColumn()->AsString(), name) << Prompts->Texts().join('|').toStdString();
+    EXPECT_EQ(preview->Shown(), TFilePreview::TShown::Picture);
+    EXPECT_TRUE(clear->isEnabled());
+
+    // A boundary point, which the sheet requires, then 存盘.
+    TSheetData* points =
+        Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("toSheetJZDD101306"));
+    points->DataSet.Append();
+    points->DataSet.FieldByName("JZDH")->SetValue("J1");
+    points->DataSet.FieldByName("XZB")->SetValue(3100000.5);
+    points->DataSet.FieldByName("YZB")->SetValue(38500000.5);
+    points->DataSet.Post();
+    Form->Action("SaveBtn")->trigger();
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/" + name)))
+        << Prompts->Texts().join('|').toStdString();
+    EXPECT_EQ(
+        Stored(QString("select ZDT from toSheetJZD where DetailNum1 = %1").arg(parcel)).toString(),
+        name);
+
+    // Leaving the field turns both commands off; entering it again on.
+    TSheetBinder::ControlOf(*sheet->FieldByID(101303))->setFocus();
+    settle();
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(clear->isEnabled());
+    preview->setFocus();
+    settle();
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    settle();
+    EXPECT_TRUE(field->OwnColumn()->IsNull());
+    EXPECT_EQ(preview->Shown(), TFilePreview::TShown::Nothing);
+    EXPECT_FALSE(clear->isEnabled());
+    Form->Action("SaveBtn")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/" + name)));
 }

@@ -58,3 +58,19 @@ QString ReplaceAll(const QString& text, const QString& oldText, const QString& n
 QString NewGUIDString() {
     return QUuid::createUuid().toString(QUuid::Id128).toUpper();
 }
+
+bool IsPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
+           !name.contains(QChar(0));
+}
+
+QString WindowsSafeFileName(const QString& name) {
+    QString out = name;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return out;
+}

@@ -17,3 +17,10 @@ QString ReplaceAll(const QString& text, const QString& oldText, const QString& n
 
 // A new GUID as 32 upper-case hexadecimal characters.
 QString NewGUIDString();
+
+// Whether a name can stand for a file directly inside a folder: not empty, not "." or "..",
+// no separator of either system and no drive.
+bool IsPlainFileName(const QString& name);
+// A file name as Windows can store it: \ / : * ? " < > | and control characters become "_",
+// so that a stored name travels with a package.
+QString WindowsSafeFileName(const QString& name);

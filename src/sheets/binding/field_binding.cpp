@@ -15,8 +15,10 @@
 #include "platform/ui/prompts.h"
 #include "platform/widgets/db_controls.h"
 #include "platform/widgets/vcl_values.h"
+#include "sheets/binding/file_preview.h"
 #include "sheets/calc_fields.h"
 #include "sheets/dic_field.h"
+#include "sheets/impdoc_fields.h"
 #include "sheets/kinds.h"
 #include "sheets/ref_fields.h"
 #include "sheets/sheet.h"
@@ -93,7 +95,9 @@ TFieldBinding::TFieldBinding(TCustomField& field, QWidget* control, TSheetView& 
     else if (dynamic_cast<TBrowseDetailField*>(&F_))
         BindBrowseDetail();
     else if (dynamic_cast<TCheckField*>(&F_))
-        BindCheck();
+        BindCheck(true);
+    else if (dynamic_cast<TImpDocCheckField*>(&F_))
+        BindCheck(false);
     else if (dynamic_cast<TDicTableField*>(&F_))
         BindDictionary();
 }
@@ -114,6 +118,11 @@ void TFieldBinding::TakeFocus() {
 void TFieldBinding::SetEditable(bool editable) {
     if (auto* dc = dynamic_cast<TDataControl*>(Control_.data()))
         dc->SetReadOnly(!editable);
+}
+
+bool TFieldBinding::ShowFile(const QString& path) {
+    auto* preview = qobject_cast<TFilePreview*>(Control_.data());
+    return !preview || preview->ShowFile(path);
 }
 
 void TFieldBinding::TakeText(TCustomField& field, TField* column, const QString& text,
@@ -290,14 +299,15 @@ void TFieldBinding::BindBrowseDetail() {
     grid->SetReadOnly(true);
 }
 
-void TFieldBinding::BindCheck() {
+void TFieldBinding::BindCheck(bool radio) {
     auto* box = dynamic_cast<TDBCheckBox*>(Control_.data());
     if (!box)
         return;
     box->ValueChecked = QStringLiteral("1");
     box->ValueUnchecked = QStringLiteral("0");
     box->Link().ActiveChanged();
-    connect(box, &QCheckBox::clicked, this, [this, box] { BoxClicked(box); });
+    if (radio)
+        connect(box, &QCheckBox::clicked, this, [this, box] { BoxClicked(box); });
 }
 
 void TFieldBinding::BoxClicked(QCheckBox* box) {
@@ -375,8 +385,16 @@ bool TFieldBinding::eventFilter(QObject* watched, QEvent* event) {
     }
     // A check box entered is a check box about to be changed.
     if (event->type() == QEvent::FocusIn && watched == Control_ &&
-        dynamic_cast<TCheckField*>(&F_) && F_.Sheet)
+        (dynamic_cast<TCheckField*>(&F_) || dynamic_cast<TImpDocCheckField*>(&F_)) && F_.Sheet)
         F_.Sheet->SetModified(true);
+    if (watched == Control_ && event->type() == QEvent::FocusIn) {
+        F_.Enter();
+    } else if (watched == Control_ && event->type() == QEvent::FocusOut) {
+        // A menu, or a dialog of the command itself, does not take the clerk out of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            F_.Leave();
+    }
     // The keys of a grid reach it, its viewport (those its cell editor leaves) and its cell
     // editor; an open cell editor follows the rules of the grid.
     auto* view = qobject_cast<QAbstractItemView*>(Control_.data());

@@ -28,6 +28,7 @@ class TFieldBinding : public QObject, public TFieldControl {
 
     void TakeFocus() override;
     void SetEditable(bool editable) override;
+    bool ShowFile(const QString& path) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +38,8 @@ class TFieldBinding : public QObject, public TFieldControl {
     void BindSysDate();
     void BindBrowse();
     void BindBrowseDetail();
-    void BindCheck();
+    // A check box of "1" and "0"; the boxes of a group box exclude each other when `radio`.
+    void BindCheck(bool radio);
     void BindDictionary();
     void BindGrid(TDBGrid* grid);
     void BoxClicked(QCheckBox* box);

@@ -14,7 +14,9 @@
 #include "platform/widgets/vcl_values.h"
 #include "platform/widgets/widget_builder.h"
 #include "sheets/binding/field_binding.h"
+#include "sheets/binding/file_preview.h"
 #include "sheets/binding/image_edit_form.h"
+#include "sheets/file_field.h"
 #include "sheets/kinds.h"
 #include "sheets/ref_fields.h"
 #include "sheets/sheet_ctrl.h"
@@ -114,6 +116,13 @@ void TSheetBinder::EditPicture(TImageField& field) {
     form.exec();
 }
 
+QString TSheetBinder::ChooseFieldFile(TFileField&) {
+    // Word writes .docx nowadays; the older .doc stays.
+    return Prompts().OpenFile(
+        QStringLiteral("添加文件"), QString(),
+        QStringLiteral("Word文档(*.doc *.docx);;图片文件(*.bmp *.jpg *.jpeg)"));
+}
+
 // ---- building -----------------------------------------------------------------------------------
 
 void TSheetBinder::BuildControls(TInSheet& sheet) {
@@ -125,6 +134,7 @@ void TSheetBinder::BuildControls(TInSheet& sheet) {
     if (!container)
         return;
     RegisterQxControls();
+    RegisterFilePreview();
     const TFormReadResult read = ReadFormStream(sheet.Content);
     if (!read.Ok())
         ShowWarning(QStringLiteral("表单[%1]的设计有误（%2，位置 %3），只显示能读出的部分。")

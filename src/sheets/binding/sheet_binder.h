@@ -51,6 +51,7 @@ class TSheetBinder : public TSheetView {
     void SetCommand(int tag, bool visible, std::function<void()> handler, bool enabled) override;
     void EnableCommand(int tag, bool enabled) override;
     void EditPicture(TImageField& field) override;
+    QString ChooseFieldFile(TFileField& field) override;
 
     // Grids of a container: columns that a design made read-only are shown only as the rows'
     // detail-column list says.
