@@ -13,6 +13,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/system/files.h"
 #include "platform/ui/prompts.h"
 
 namespace {
@@ -43,12 +44,7 @@ bool ReplaceFile(const QString& from, const QString& to) {
 }
 
 bool CopyOver(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to))
-        QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::ReadOwner);
-    return true;
+    return CopyFileContents(from, to);
 }
 
 // One line of the note of a pending save.
@@ -502,7 +498,7 @@ bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed) {
             continue;
         }
         const QString work = WorkFileName(stored);
-        if (!QFile::copy(working, work)) {
+        if (!CopyFileContents(working, work)) {
             QFile::remove(work);
             failed.append(p->FileName);
             continue;
