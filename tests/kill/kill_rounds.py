@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Kills fill, pack and unpack of filora-cli at random moments and checks what is left.
+"""Kills fill, pack, unpack and docs --add of filora-cli at random moments and checks what is
+left.
 
 After every kill:
   fill    the report file passes the full check of open-check, show reads it, and the two
           values each fill writes are both the old ones or both the new ones;
   pack    the package is absent, the old one, or complete and verifiable;
-  unpack  every file of the package on disk is absent, the old one or the whole new one.
+  unpack  every file of the package on disk is absent, the old one or the whole new one;
+  docs    once the documents are read again, the pages are the old ones or the old ones and
+          the three new ones, every page's stored file is there with the content it was added
+          with, and the attachment folder holds no file that no page names.
 Then the same command runs to its end, and no work file (".*.<pid>-*.part*") or journal is
 left anywhere in the case's folders.
 
@@ -73,7 +77,8 @@ def litter(folder):
     found = []
     for root, _, files in os.walk(folder):
         for name in files:
-            if WORK_FILE.match(name) or name.endswith("-journal") or name.endswith("-wal"):
+            if (WORK_FILE.match(name) or name.endswith("-journal") or name.endswith("-wal")
+                    or name == ".impdoc-save.note"):
                 found.append(os.path.join(root, name))
     return found
 
@@ -200,6 +205,69 @@ def unpack_rounds(cli, work, package, rounds, rng):
     return killed
 
 
+def listed_pages(cli, report):
+    """The pages docs lists: (page, stored file, exists) of document 1."""
+    code, out, err = cli.run("docs", report, "--home", cli.home)
+    check(code == 0, f"docs cannot list the documents: {err}")
+    pages = []
+    for line in out.splitlines():
+        parts = line.split("\t")
+        if len(parts) == 6 and parts[2]:
+            pages.append((int(parts[2]), parts[4], parts[5]))
+    return pages
+
+
+def docs_rounds(cli, work, rounds, rng):
+    code, out, err = cli.run("new", "--home", cli.home, "--biz", "101", "--name", "要件")
+    check(code == 0, f"new failed: {err}")
+    report = out.strip()
+    folder = os.path.splitext(report)[0]
+    expected = {}
+
+    def sources(n):
+        names = []
+        for i, name in enumerate(("身份证.jpg", "合同.pdf", "宗地图.tif")):
+            path = os.path.join(work, "src", str(n), name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(f"{n}-{i}-".encode() * 150000)
+            names.append(path)
+        return names
+
+    def add(n, killed_after=None):
+        args = ["docs", report, "--home", cli.home, "--add", "申请人身份证明", *sources(n)]
+        if killed_after is None:
+            return cli.timed(*args)
+        return cli.run_killed(killed_after, *args)
+
+    def expect(before, n):
+        for k, path in enumerate(sources(n)):
+            expected[before + k + 1] = digest(path)
+
+    took = add(0)
+    expect(0, 0)
+    killed = 0
+    for n in range(1, rounds + 1):
+        before = len(listed_pages(cli, report))
+        killed += add(n, rng.uniform(0, took * 1.5))
+        pages = listed_pages(cli, report)
+        check(len(pages) in (before, before + 3), f"round {n}: {len(pages)} pages after {before}")
+        if len(pages) == before + 3:
+            expect(before, n)
+        for page, stored, exists in pages:
+            check(exists == "yes", f"round {n}: page {page} has no file {stored}")
+            check(digest(os.path.join(folder, stored)) == expected[page],
+                  f"round {n}: page {page} holds another content")
+        code, out, err = cli.run("docs", report, "--home", cli.home, "--check")
+        check(code == 0, f"round {n}: the attachment folder does not match: {out}{err}")
+        before = len(pages)
+        add(n)
+        expect(before, n)
+        check(len(listed_pages(cli, report)) == before + 3, f"round {n}: the full add is missing")
+        check(not litter(os.path.dirname(report)), f"round {n}: left {litter(os.path.dirname(report))}")
+    return killed
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bin_dir")
@@ -222,6 +290,8 @@ def main():
         print(f"pack: {args.rounds} rounds, {killed} killed before the end")
         killed = unpack_rounds(cli, work, package, args.rounds, rng)
         print(f"unpack: {args.rounds} rounds, {killed} killed before the end")
+        killed = docs_rounds(cli, work, args.rounds, rng)
+        print(f"docs: {args.rounds} rounds, {killed} killed before the end")
     except Failure as e:
         print(f"FAILED (seed {seed}): {e}")
         return 1
