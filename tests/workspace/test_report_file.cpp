@@ -7,6 +7,7 @@
 
 #include "data/app_state.h"
 #include "data/data_main.h"
+#include "impdoc/imp_docs.h"
 #include "platform/db/catalog.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
@@ -145,6 +146,16 @@ TEST_F(ReportFileTest, NamingMovesTheFileAndItsFolder) {
     EXPECT_EQ(Folder.Data->RecConn()->FileName(), chosen);
     EXPECT_EQ(Rec("select ImpDocStorageLoc from toRecImpDocPage").Value(0, 0).toString(),
               "宗地一\\R1_1_1_申请书.jpg");
+    // The documents of the named file find their page in its new folder.
+    Folder.Data->RecConn()->Execute(
+        "insert into toRecImpDoc (RecID, ImpDocNum, ImpDocName) values (1, 1, '申请书')");
+    TImpDocCase docs(*Folder.Data->RecConn(), *Folder.Data->MainConn(), {1, 101, 0, chosen});
+    ASSERT_EQ(docs.Prepare(), 0);
+    docs.Load(TImpDocScope::All());
+    ASSERT_EQ(docs.PageCount(), 1);
+    const QString working = docs.FetchPageFile(*docs.Docs()[0]->Pages[0]);
+    EXPECT_EQ(Content(working), "jpeg");
+    docs.RemoveWorkingCopies();
 }
 
 TEST_F(ReportFileTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {

@@ -275,3 +275,23 @@ TEST_F(ImpDocWindow, TheGroupTreeShowsEachParcelsDocumentsAndTheCasesOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImpDocWindow, ADamagedPageIsToldAndTheWindowGoesOn) {
+    Open();
+    Form->NewPrivateDoc();
+    Temp.Write("broken.jpg", "not a picture");
+    Temp.Write("broken.pdf", "%PDF-1.4 not really");
+    Form->AddPages({Temp.Path("broken.jpg"), Temp.Path("broken.pdf"), Image("good.jpg")});
+    Prompts->Records.clear();
+    Form->ShowPage(1);
+    Form->ShowPage(2);
+    EXPECT_EQ(Prompts->Texts(), QStringList({"该要件对应的文件已不存在或不可访问！",
+                                             "该要件对应的文件已不存在或不可访问！"}));
+    Form->ShowPage(3);
+    EXPECT_EQ(Form->Viewer()->Kind(), TPageViewer::TPageKind::Image);
+    EXPECT_EQ(Form->FileNameEdit()->text(), "good.jpg");
+}
+
+}  // namespace
