@@ -132,6 +132,17 @@ void TImpDocPanel::Refresh() {
     }
 }
 
+void TImpDocPanel::Relist() {
+    if (!Docs_)
+        return;
+    if (PreviewPart_->isVisible()) {
+        Refresh();
+        return;
+    }
+    Docs_->RemoveWorkingCopies();
+    ListDocuments();
+}
+
 void TImpDocPanel::ShowDocument(QTreeWidgetItem* node) {
     if (!Docs_ || !node)
         return;

@@ -39,6 +39,9 @@ class TImpDocPanel : public QObject {
                  const QString& reportFile);
     // "刷新": reads the documents again and shows the first one.
     void Refresh();
+    // Reads the documents again after another window changed them; the preview is shown
+    // again only when it was showing.
+    void Relist();
     // Lists the pages of a document node and shows its first page.
     void ShowDocument(QTreeWidgetItem* node);
     // Shows page n (1-based) of the document shown.

@@ -1027,7 +1027,7 @@ void TInSheetEditForm::Notify(int message, int recID) {
             case kReopenImpDocDatas:
                 Ctrl_->ReopenImpDocDatas();
                 // The documents changed: the panel lists them anew.
-                DocPanel_->Refresh();
+                DocPanel_->Relist();
                 break;
             case kRebuildTree:
                 BuildSheetTree(true);
