@@ -2,10 +2,12 @@
 // and unchecking, pages added, shown, deleted and saved, rights and the order dialog.
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -14,6 +16,7 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "engine_fixture.h"
+#include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "impdoc/windows/imp_doc_form.h"
 #include "sheets/groups.h"
@@ -292,6 +295,33 @@ TEST_F(ImpDocWindow, ADamagedPageIsToldAndTheWindowGoesOn) {
     Form->ShowPage(3);
     EXPECT_EQ(Form->Viewer()->Kind(), TPageViewer::TPageKind::Image);
     EXPECT_EQ(Form->FileNameEdit()->text(), "good.jpg");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImpDocWindow, PrintingTheDocumentPrintsItsPicturesEachAsAJob) {
+    Open();
+    EXPECT_TRUE(QDir().mkpath(Temp.Path("out")));
+    const TPrinterDialog previous = SetPrinterDialog([this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Temp.Path("out/页.pdf"));
+        return true;
+    });
+    Form->PrintCurrent();
+    EXPECT_EQ(Prompts->Texts(), QStringList{"未选择打印的要件！"});
+    Form->NewPrivateDoc();
+    Temp.Write("说明.pdf", "%PDF-1.4");
+    Form->AddPages({Image("a.jpg"), Temp.Path("说明.pdf"), Image("b.bmp")});
+    Prompts->Records.clear();
+    Prompts->Answers = {"yes"};
+    Form->PrintCurrent();
+    SetPrinterDialog(previous);
+    ASSERT_FALSE(Prompts->Texts().isEmpty());
+    EXPECT_EQ(Prompts->Texts().first(),
+              "以下格式的文件不支持打印：\n\rR1_1_2_说明.pdf\n\r是否继续？");
+    EXPECT_EQ(QDir(Temp.Path("out")).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace
