@@ -198,17 +198,36 @@ int TImpDocCase::Prepare() {
     return 0;
 }
 
-void TImpDocCase::Recover() {
-    const QString folder = Paths_.AttachmentFolder();
+namespace {
+
+// Finishes or undoes the moves of an interrupted save, by what the report file holds.
+void RecoverSave(TDatabase& rec, const QString& folder) {
     const QString note = folder + u'/' + kSaveNoteName;
-    if (QFileInfo::exists(note)) {
-        const QList<TNoteLine> lines = ReadNote(note);
-        try {
-            ApplyNote(Rec_, folder, lines, NoteCommitted(Rec_, lines));
-            QFile::remove(note);
-        } catch (const EDatabaseError&) {
-            // The file cannot be read now; the next load decides.
-        }
+    if (!QFileInfo::exists(note))
+        return;
+    const QList<TNoteLine> lines = ReadNote(note);
+    try {
+        ApplyNote(rec, folder, lines, NoteCommitted(rec, lines));
+        QFile::remove(note);
+    } catch (const EDatabaseError&) {
+        // The file cannot be read now; the next load decides.
+    }
+}
+
+}  // namespace
+
+void TImpDocCase::Recover() {
+    RecoverSave(Rec_, Paths_.AttachmentFolder());
+}
+
+void FinishInterruptedImpDocSave(const QString& reportFile) {
+    const TImpDocPaths paths = GetImpDocStoragePath(reportFile);
+    if (!paths.Valid() || !QFileInfo::exists(paths.AttachmentFolder() + u'/' + kSaveNoteName))
+        return;
+    try {
+        auto rec = TDatabase::Open(reportFile);
+        RecoverSave(*rec, paths.AttachmentFolder());
+    } catch (const EDatabaseError&) {
     }
 }
 

@@ -203,6 +203,9 @@ void DeleteGroupRecordImpDocs(TDatabase& mainConn, TDatabase& recConn, const QSt
 
 // The name of the note of a pending save inside the attachment folder.
 inline const QString kSaveNoteName = QStringLiteral(".impdoc-save.note");
+// Finishes or undoes a documents save of the report file that a kill interrupted, as the next
+// load of its documents would (before the case is packed, say).
+void FinishInterruptedImpDocSave(const QString& reportFile);
 
 // What the check of an attachment folder finds.
 struct TStorageProblems {

@@ -20,6 +20,7 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/trash.h"
+#include "impdoc/imp_docs.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
@@ -188,6 +189,9 @@ TPackResult TPackager::PackReport(const QString& reportFile, const QString& pack
         result.Error = problem;
         return result;
     }
+    // A documents save cut short is finished or undone first, so the package holds a whole
+    // case.
+    FinishInterruptedImpDocSave(reportFile);
     const QString targetDir = QFileInfo(package).absolutePath();
     if (!QFileInfo(targetDir).isDir()) {
         result.Error = QStringLiteral("文件夹%1不存在！").arg(Native(targetDir));

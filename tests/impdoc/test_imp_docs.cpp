@@ -271,6 +271,13 @@ TEST_F(ImpDocTest, AnInterruptedSaveIsFinishedOrUndoneOnTheNextLoad) {
     EXPECT_EQ(ReadAll(Stored("R1_1_1_a.jpg")), "new");
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_FALSE(QFileInfo::exists(Stored(kSaveNoteName)));
+
+    // Packing finishes a pending save as a load would.
+    Temp.Write("case/R1_1_1_a.jpg", "older");
+    writeNote(1);
+    FinishInterruptedImpDocSave(Temp.Path("case.mdb"));
+    EXPECT_EQ(ReadAll(Stored("R1_1_1_a.jpg")), "new");
+    EXPECT_FALSE(QFileInfo::exists(Stored(kSaveNoteName)));
 }
 
 TEST_F(ImpDocTest, RowsThatPointOutsideTheFolderAreNeverFollowed) {
