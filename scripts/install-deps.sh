@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools libgl-dev
   qt6-pdf-dev qt6-image-formats-plugins
+  cups-daemon cups-client printer-driver-cups-pdf
   libsqlite3-dev sqlite3 libssl-dev
   libzip-dev zip unzip python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include "cups_server.h"
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/progress_form.h"
 #include "platform/ui/prompts.h"
@@ -172,6 +173,38 @@ TEST_F(PagePrintingTest, AnErrorStopsPrintingClosesTheBusyWindowAndIsReported) {
     EXPECT_EQ(PrintImagePages({Page("a.bmp")}), TPrintOutcome::Failed);
     EXPECT_EQ(Prompts->Texts().size(), 2);
     EXPECT_EQ(TProgressForm::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the system's spooler: a scheduler of the test's own with a cups-pdf queue.
+TEST(PagePrintingCups, EachPictureReachesTheQueueAsAJobOfItsOwn) {
+    TTempFolder temp;
+    TCupsServer cups(temp);
+    if (!cups.Problem().isEmpty())
+        GTEST_SKIP() << cups.Problem().toStdString();
+    QDir().mkpath(temp.Path("pages"));
+    Filled(300, 200, Qt::red).save(temp.Path("pages/a.jpg"));
+    Filled(200, 300, Qt::blue).save(temp.Path("pages/b.bmp"));
+    const TPrinterDialog previous = SetPrinterDialog([](QPrinter& printer) {
+        printer.setPrinterName(TCupsServer::kPrinter);
+        return printer.isValid() && printer.outputFormat() == QPrinter::NativeFormat;
+    });
+    TScopedPrompts prompts;
+    const TPrintOutcome outcome =
+        PrintImagePages({{temp.Path("pages/a.jpg"), "a.jpg"}, {temp.Path("pages/b.bmp"), "b.bmp"}});
+    SetPrinterDialog(previous);
+    ASSERT_EQ(outcome, TPrintOutcome::Printed) << prompts->Texts().join(" ").toStdString();
+    const QStringList printed = cups.Printed(2);
+    EXPECT_EQ(printed.size(), 2);
+    for (const QString& f : printed) {
+        QPdfDocument pdf;
+        pdf.load(f);
+        EXPECT_EQ(pdf.pageCount(), 1) << f.toStdString();
+        QFile::remove(f);
+    }
 }
 
 }  // namespace
