@@ -43,10 +43,6 @@ bool ReplaceFile(const QString& from, const QString& to) {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool CopyOver(const QString& from, const QString& to) {
-    return CopyFileContents(from, to);
-}
-
 // One line of the note of a pending save.
 struct TNoteLine {
     bool Put = false;
@@ -98,8 +94,7 @@ int Count(TDatabase& db, const QString& sql, const QVariantList& params) {
 
 // Finishes the moves of a note: what the file says was committed goes in place, the rest is
 // thrown away.
-void ApplyNote(TDatabase& rec, const QString& folder, const QList<TNoteLine>& lines,
-               bool committed) {
+void ApplyNote(const QString& folder, const QList<TNoteLine>& lines, bool committed) {
     for (const TNoteLine& l : lines) {
         if (!l.Put && committed)
             QFile::remove(folder + u'/' + l.FinalName);
@@ -113,7 +108,24 @@ void ApplyNote(TDatabase& rec, const QString& folder, const QList<TNoteLine>& li
         else
             QFile::remove(work);
     }
-    (void)rec;
+}
+
+// A page row deleted, and the stored file that goes with it: empty when another row still
+// names its content, the page is kept by a file server, or its location names no plain file.
+struct TGonePage {
+    QString File;
+    int ContentID = 0;
+};
+TGonePage DeletePageRow(TDatabase& rec, int recID, int num, int page) {
+    const TRecordSet row = rec.Query(Sql::Documents::Page(), {recID, num, page});
+    if (row.RowCount() == 0)
+        return {};
+    TGonePage gone{FileNameOfLocation(row.Value(0, 1).toString()), row.Value(0, 0).toInt()};
+    rec.Execute(Sql::Documents::DeletePage(), {recID, num, page});
+    if (row.Value(0, 2).toInt() != 0 ||
+        (gone.ContentID != 0 && Count(rec, Sql::Documents::ContentUses(), {gone.ContentID}) > 0))
+        gone.File.clear();
+    return gone;
 }
 
 bool NoteCommitted(TDatabase& rec, const QList<TNoteLine>& lines) {
@@ -207,7 +219,7 @@ void RecoverSave(TDatabase& rec, const QString& folder) {
         return;
     const QList<TNoteLine> lines = ReadNote(note);
     try {
-        ApplyNote(rec, folder, lines, NoteCommitted(rec, lines));
+        ApplyNote(folder, lines, NoteCommitted(rec, lines));
         QFile::remove(note);
     } catch (const EDatabaseError&) {
         // The file cannot be read now; the next load decides.
@@ -433,7 +445,7 @@ TImpDocPage* TImpDocCase::AddPage(TImpDoc* doc, const QString& sourcePath, int p
         return nullptr;
     QDir().mkpath(Paths_.Work);
     if (QFileInfo(sourcePath).absoluteFilePath() != QFileInfo(working).absoluteFilePath() &&
-        !CopyOver(sourcePath, working))
+        !CopyFileContents(sourcePath, working))
         return nullptr;
     WorkingCopies_.append(working);
     return NewPage(doc, page, name);
@@ -475,7 +487,7 @@ QString TImpDocCase::FetchPageFile(const TImpDocPage& page) {
     if (stored.isEmpty() || !QFileInfo(stored).isFile())
         return QString();
     QDir().mkpath(Paths_.Work);
-    if (!CopyOver(stored, working))
+    if (!CopyFileContents(stored, working))
         return QString();
     WorkingCopies_.append(working);
     return working;
@@ -508,7 +520,6 @@ bool TImpDocCase::Fail(const QString& text) {
 }
 
 bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed) {
-    const QString folder = Paths_.AttachmentFolder();
     for (TImpDocPage* p : PagesToStore_) {
         const QString working = WorkingFile(*p);
         const QString stored = Paths_.StoredFile(p->FileName);
@@ -524,7 +535,6 @@ bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed) {
         }
         stores.append({p, work});
     }
-    (void)folder;
     return failed.isEmpty();
 }
 
@@ -532,18 +542,11 @@ void TImpDocCase::WriteRows(const QList<TStore>& stores, int firstContentID,
                             QStringList& filesToDelete) {
     const int rec = Case_.RecID;
     for (const auto& [num, page] : DeletedPages_) {
-        const TRecordSet row = Rec_.Query(Sql::Documents::Page(), {rec, num, page});
-        if (row.RowCount() == 0)
-            continue;
-        const int cid = row.Value(0, 0).toInt();
-        const QString file = FileNameOfLocation(row.Value(0, 1).toString());
-        Rec_.Execute(Sql::Documents::DeletePage(), {rec, num, page});
-        // A content that another row still names keeps its file.
-        if (row.Value(0, 2).toInt() == 0 && !file.isEmpty() &&
-            (cid == 0 || Count(Rec_, Sql::Documents::ContentUses(), {cid}) == 0))
-            filesToDelete.append(
-                QStringList{file, QString::number(num), QString::number(page), QString::number(cid)}
-                    .join(u'\t'));
+        const TGonePage gone = DeletePageRow(Rec_, rec, num, page);
+        if (!gone.File.isEmpty())
+            filesToDelete.append(QStringList{gone.File, QString::number(num), QString::number(page),
+                                             QString::number(gone.ContentID)}
+                                     .join(u'\t'));
     }
     for (int num : DeletedDocs_) {
         Rec_.Execute(Sql::GroupRecords::DeleteDocumentPages(), {rec, num});
@@ -657,7 +660,7 @@ bool TImpDocCase::Save() {
         ShowWarning(text);
         return Fail(text);
     }
-    ApplyNote(Rec_, folder, note, true);
+    ApplyNote(folder, note, true);
     QFile::remove(notePath);
     PagesToStore_.clear();
     Load(Scope_);
@@ -747,15 +750,10 @@ void DeleteGroupRecordImpDocs(TDatabase& mainConn, TDatabase& recConn, const QSt
         const int num = pages.Value(r, QStringLiteral("ImpDocNum")).toInt();
         if (!impDocNums.contains(num))
             continue;
-        const int page = pages.Value(r, QStringLiteral("ImpDocPage")).toInt();
-        const int cid = pages.Value(r, QStringLiteral("ImpDocContentID")).toInt();
-        const int type = pages.Value(r, QStringLiteral("ImpDocSaveType")).toInt();
-        const QString file =
-            FileNameOfLocation(pages.Value(r, QStringLiteral("ImpDocStorageLoc")).toString());
-        recConn.Execute(Sql::Documents::DeletePage(), {recID, num, page});
-        if (type == 0 && !file.isEmpty() &&
-            (cid == 0 || Count(recConn, Sql::Documents::ContentUses(), {cid}) == 0))
-            files.append(paths.StoredFile(file));
+        const TGonePage gone = DeletePageRow(recConn, recID, num,
+                                             pages.Value(r, QStringLiteral("ImpDocPage")).toInt());
+        if (!gone.File.isEmpty())
+            files.append(paths.StoredFile(gone.File));
     }
     for (int num : impDocNums)
         recConn.Execute(Sql::Documents::Delete(), {recID, num});
