@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/docx/docx_package.h"
 #include "platform/docx/docx_table.h"
@@ -345,7 +346,9 @@ bool TFill::InsertPicture(TXmlNode* run, const QByteArray& bytes) {
         format = "png";
     }
     // A picture without a resolution is taken at 96 dpi, as word processors do.
-    auto dpi = [](int dotsPerMeter) { return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0; };
+    auto dpi = [](int dotsPerMeter) {
+        return dotsPerMeter > 0 ? std::max(1.0, std::round(dotsPerMeter * 0.0254)) : 96.0;
+    };
     qint64 cx = qint64(image.width() / dpi(image.dotsPerMeterX()) * 914400);
     qint64 cy = qint64(image.height() / dpi(image.dotsPerMeterY()) * 914400);
     qint64 limit = TextWidthEmu(run);

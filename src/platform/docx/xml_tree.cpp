@@ -211,8 +211,8 @@ bool TXmlDocument::Parse(const QByteArray& data, QString* error) {
             case QXmlStreamReader::Comment:
             case QXmlStreamReader::ProcessingInstruction: {
                 bool comment = reader.tokenType() == QXmlStreamReader::Comment;
-                auto n =
-                    std::make_unique<TXmlNode>(comment ? TXmlNode::CommentNode : TXmlNode::InstructionNode);
+                auto n = std::make_unique<TXmlNode>(comment ? TXmlNode::CommentNode
+                                                            : TXmlNode::InstructionNode);
                 if (comment) {
                     n->Text = reader.text().toString();
                 } else {
@@ -268,6 +268,13 @@ static void WriteNode(QXmlStreamWriter& w, const TXmlNode* node) {
     for (int i = 0; i < node->ChildCount(); ++i)
         WriteNode(w, node->ChildAt(i));
     w.writeEndElement();
+}
+
+QByteArray WriteXmlNode(const TXmlNode* node) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    WriteNode(w, node);
+    return out;
 }
 
 QByteArray TXmlDocument::Write() const {

@@ -66,6 +66,9 @@ class TXmlNode {
 std::unique_ptr<TXmlNode> NewElement(const QString& name);
 std::unique_ptr<TXmlNode> NewTextElement(const QString& name, const QString& text);
 
+// The node and what is below it as XML text, without a declaration.
+QByteArray WriteXmlNode(const TXmlNode* node);
+
 class TXmlDocument {
   public:
     // False, with `error`, on XML that is not well formed or that declares a document type

@@ -129,7 +129,7 @@ void TOfficeRenderer::StopWarm() {
 
 bool TOfficeRenderer::ConvertToDocx(const QByteArray& doc, QByteArray* docx, QString* error) {
     QString output;
-    if (!Convert(doc, QStringLiteral("doc"), QStringLiteral("docx:\"MS Word 2007 XML\""),
+    if (!Convert(doc, QStringLiteral("doc"), QStringLiteral("docx:MS Word 2007 XML"),
                  QStringLiteral("docx"), &output, error))
         return false;
     QFile file(output);
@@ -149,13 +149,6 @@ bool TOfficeRenderer::RenderPdf(const QByteArray& docx, QString* pdfFile, QStrin
 bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffix,
                               const QString& filter, const QString& outputSuffix, QString* output,
                               QString* error) {
-    QString program = SofficeProgram();
-    if (program.isEmpty()) {
-        *error = QStringLiteral(
-            "未找到 LibreOffice（soffice），无法转换文档。请安装 LibreOffice，"
-            "或用环境变量 FILORA_SOFFICE 指明其程序");
-        return false;
-    }
     QDir cache(CacheFolder());
     if (!cache.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("无法建立文件夹“%1”").arg(cache.path());
@@ -166,6 +159,13 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
     if (QFileInfo(target).isFile() && QFileInfo(target).size() > 0) {
         *output = target;
         return true;
+    }
+    QString program = SofficeProgram();
+    if (program.isEmpty()) {
+        *error = QStringLiteral(
+            "未找到 LibreOffice（soffice），无法转换文档。请安装 LibreOffice，"
+            "或用环境变量 FILORA_SOFFICE 指明其程序");
+        return false;
     }
     // One conversion at a time: LibreOffice runs one per profile anyway, and the idle
     // instance is handed one conversion only.
