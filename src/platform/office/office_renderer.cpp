@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -50,7 +51,7 @@ void EndGroup(QProcess& process) {
 }
 
 void StartIdle() {
-    if (Idle && Idle->state() != QProcess::NotRunning)
+    if (Idle && Idle->state() != QProcess::NotRunning && !Idle->waitForFinished(0))
         return;
     QString program = TOfficeRenderer::SofficeProgram();
     if (program.isEmpty())
@@ -63,7 +64,9 @@ void StartIdle() {
     static bool cleanupSet = false;
     if (!cleanupSet) {
         cleanupSet = true;
+        // At the application's end, or at the process's when there is no application.
         qAddPostRoutine(&TOfficeRenderer::StopWarm);
+        std::atexit(&TOfficeRenderer::StopWarm);
     }
 }
 
@@ -204,7 +207,7 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
         return false;
     }
     if (Idle && Idle->state() != QProcess::NotRunning)
-        Idle->waitForFinished(5000);  // it ends after the conversion handed to it
+        Idle->waitForFinished(1500);  // it ends after the conversion handed to it
     QString produced = QDir(outDir).filePath(QStringLiteral("document.") + outputSuffix);
     bool ok = QFileInfo(produced).isFile() && QFileInfo(produced).size() > 0;
     if (ok) {

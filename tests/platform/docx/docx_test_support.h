@@ -12,7 +12,9 @@
 #include "platform/docx/docx_package.h"
 #include "platform/docx/xml_tree.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Answers from tables set by the test and notes what it was asked.
 class TFakeValues : public TDocxValueSource {
