@@ -398,6 +398,74 @@ void TTableFiller::FillUnits(TXmlNode* start, const TTableFill& fill, const QStr
     }
 }
 
+// Writes value i of a horizontal fill into the cell: B, A and C as the flags say.
+void TTableFiller::PutSplitValue(TXmlNode* tc, const TTableFill& fill, const QStringList& values,
+                                 int i, const TXmlNode* rPr) {
+    if (fill.MergeSame && i > 0 && values[i] == values[i - 1]) {
+        SetCellText(tc, QString(), rPr, true);
+        SetBorder(tc, QStringLiteral("left"), nullptr);
+        Tags_[tc] += QLatin1Char('A');
+        LeftOut_ = true;
+    } else {
+        QString text = fill.ZeroEmpty && values[i] == QLatin1String("0") ? QString() : values[i];
+        SetCellText(tc, text, rPr, true);
+    }
+    if (fill.Tag)
+        Tags_[tc] += QLatin1Char('H');
+}
+
+// A table of one row nested in the cell: 14 values and a last cell that holds the next such
+// table, down to the rest, all values equally wide. A table has at most 63 columns, and a
+// cell is split in at most 15 at once.
+void TTableFiller::SplitNested(TXmlNode* start, const TTableFill& fill, const QStringList& values,
+                               const TXmlNode* rPr, int width) {
+    SetCellText(start, QString(), rPr, true);
+    TXmlNode* holder = start;
+    int from = 0;
+    int n = values.size();
+    while (from < n) {
+        int remaining = n - from;
+        int count = remaining > 15 ? 14 : remaining;
+        int levelWidth = int(qint64(width) * remaining / n);
+        auto tbl = NewElement(QStringLiteral("w:tbl"));
+        TXmlNode* tblPr = tbl->Append(NewElement(QStringLiteral("w:tblPr")));
+        TXmlNode* tblW = tblPr->Append(NewElement(QStringLiteral("w:tblW")));
+        tblW->Attributes = {{QStringLiteral("w:w"), QString::number(levelWidth)},
+                            {QStringLiteral("w:type"), QStringLiteral("dxa")}};
+        TXmlNode* borders = tblPr->Append(NewElement(QStringLiteral("w:tblBorders")));
+        TXmlNode* inside = borders->Append(NewElement(QStringLiteral("w:insideV")));
+        inside->Attributes = {{QStringLiteral("w:val"), QStringLiteral("single")},
+                              {QStringLiteral("w:sz"), QStringLiteral("4")}};
+        TXmlNode* layout = tblPr->Append(NewElement(QStringLiteral("w:tblLayout")));
+        layout->SetAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
+        TXmlNode* gridNode = tbl->Append(NewElement(QStringLiteral("w:tblGrid")));
+        TXmlNode* tr = tbl->Append(NewElement(QStringLiteral("w:tr")));
+        int cellWidth = std::max(1, int(qint64(width) / n));
+        int cells = remaining > 15 ? 15 : remaining;
+        TXmlNode* next = nullptr;
+        for (int k = 0; k < cells; ++k) {
+            int w = k < count ? cellWidth : levelWidth - count * cellWidth;
+            TXmlNode* col = gridNode->Append(NewElement(QStringLiteral("w:gridCol")));
+            col->SetAttribute(QStringLiteral("w:w"), QString::number(w));
+            TXmlNode* tc = tr->Append(NewElement(QStringLiteral("w:tc")));
+            SetTcWidth(tc, w);
+            if (k < count)
+                PutSplitValue(tc, fill, values, from + k, rPr);
+            else
+                next = tc;
+        }
+        // A cell ends with a paragraph, so the nested table stands before the holder's one.
+        TXmlNode* paragraph = holder->Children("w:p").value(0);
+        if (!paragraph)
+            paragraph = holder->Append(NewElement(QStringLiteral("w:p")));
+        holder->InsertBefore(paragraph, std::move(tbl));
+        if (next)
+            SetCellText(next, QString(), rPr, true);
+        holder = next;
+        from += count;
+    }
+}
+
 void TTableFiller::SplitHorizontally(TXmlNode* start, const TTableFill& fill,
                                      const QStringList& values, const TXmlNode* rPr) {
     TXmlNode* tbl = start->Parent()->Parent();
@@ -408,6 +476,13 @@ void TTableFiller::SplitHorizontally(TXmlNode* start, const TTableFill& fill,
     for (const auto& row : grid)
         for (const TGridCell& c : row)
             columns = std::max(columns, c.GridStart + c.Span);
+    if (columns - cell->Span + values.size() > MaxColumns) {
+        int width = 0;
+        for (int i = cell->GridStart; i < cell->GridStart + cell->Span && i < widths.size(); ++i)
+            width += widths[i];
+        SplitNested(start, fill, values, rPr, width > 0 ? width : 2000);
+        return;
+    }
     while (widths.size() < columns)
         widths.append(widths.isEmpty() ? 1000 : widths.last());
     QList<int> x = {0};
@@ -473,18 +548,7 @@ void TTableFiller::SplitHorizontally(TXmlNode* start, const TTableFill& fill,
             RemoveOwnBorder(tc, QStringLiteral("right"));
         SetTcWidth(tc, edges[k + 1] - edges[k]);
         SetGridSpan(tc, spanOf(edges[k], edges[k + 1]));
-        if (fill.MergeSame && k > 0 && values[k] == values[k - 1]) {
-            SetCellText(tc, QString(), rPr, true);
-            SetBorder(tc, QStringLiteral("left"), nullptr);
-            Tags_[tc] += QLatin1Char('A');
-            LeftOut_ = true;
-        } else {
-            QString text =
-                fill.ZeroEmpty && values[k] == QLatin1String("0") ? QString() : values[k];
-            SetCellText(tc, text, rPr, true);
-        }
-        if (fill.Tag)
-            Tags_[tc] += QLatin1Char('H');
+        PutSplitValue(tc, fill, values, k, rPr);
         previous = tc;
     }
 }

@@ -50,6 +50,10 @@ class TTableFiller {
                    const TXmlNode* rPr);
     void SplitHorizontally(TXmlNode* start, const TTableFill& fill, const QStringList& values,
                            const TXmlNode* rPr);
+    void SplitNested(TXmlNode* start, const TTableFill& fill, const QStringList& values,
+                     const TXmlNode* rPr, int width);
+    void PutSplitValue(TXmlNode* tc, const TTableFill& fill, const QStringList& values, int i,
+                       const TXmlNode* rPr);
     void SplitVertically(TXmlNode* start, const TTableFill& fill, const QStringList& values,
                          const TXmlNode* rPr);
     // The border of that side as the cell shows it (its own, else its table's or style's);

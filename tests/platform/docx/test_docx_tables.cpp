@@ -213,3 +213,53 @@ TEST(DocxTables, NoValuesClearTheCellAndUnknownModesStay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocxTables, HfBeyondTheColumnLimitNestsGroupsOfFifteen) {
+    QString body = Table(2, Row(Cell(Struck("年(N||HF,)"), {}, 7000) + Cell(Plain("x"))), 7000);
+    TFakeValues values;
+    for (int i = 0; i < 70; ++i)
+        values.Columns["N"].append(QString::number(i));
+    TDocxFillResult r = FillBody(body, {{"N", "年"}}, values);
+    auto doc = DocumentOf(r.Document);
+    TXmlNode* outer = doc->Root()->Descendants("w:tbl").value(0);
+    // The outer table keeps its grid.
+    EXPECT_EQ(outer->Child("w:tblGrid")->Children("w:gridCol").size(), 2);
+    // Levels of 14 values and a cell that holds the next, 70 = 14 x 5.
+    QStringList filled;
+    QList<int> levels;
+    TXmlNode* holder = outer->Descendants("w:tc").value(0);
+    while (TXmlNode* nested = holder ? holder->Child("w:tbl") : nullptr) {
+        QList<TXmlNode*> cells = nested->Child("w:tr")->Children("w:tc");
+        levels.append(cells.size());
+        holder = nullptr;
+        for (TXmlNode* tc : cells) {
+            if (tc->Child("w:tbl"))
+                holder = tc;
+            else
+                filled.append(tc->InnerText());
+            EXPECT_EQ(tc->ChildElements().last()->Name, "w:p");
+        }
+    }
+    EXPECT_EQ(levels, (QList<int>{15, 15, 15, 15, 14}));
+    EXPECT_EQ(filled, values.Columns["N"]);
+}
+
+TEST(DocxTables, ALeftOutCellThatStartsAPageGetsATopLine) {
+    // The third row is seen to start a page; a value left out there still shows a line above.
+    QString right = "<w:tcBorders><w:right w:val=\"double\" w:sz=\"12\"/></w:tcBorders>";
+    QString body = Table(1, Row(Cell(Struck("人(R||VU,A)"), right)) + Row(Cell(Plain(""), right)) +
+                                Row("<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/>" + right +
+                                    "</w:tcPr><w:p><w:pPr><w:pageBreakBefore/></w:pPr></w:p>"
+                                    "</w:tc>"));
+    TFakeValues values;
+    values.Columns["R"] = {"甲", "甲", "甲"};
+    TDocxFillResult r = FillBody(body, {{"R", "人"}}, values);
+    auto doc = DocumentOf(r.Document);
+    auto cells = Cells(*doc);
+    EXPECT_EQ(BorderOf(cells[1][0], "w:top"), "nil/");
+    EXPECT_EQ(BorderOf(cells[2][0], "w:top"), "double/12");
+}
+
+}  // namespace
