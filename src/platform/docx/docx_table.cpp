@@ -244,6 +244,23 @@ bool StartsPage(TXmlNode* tbl, int row) {
     return false;
 }
 
+// Removes the line above (top) or on the left of the cell: on both cells that share it, as a
+// renderer that draws the stronger of two meeting borders would draw it otherwise.
+void RemoveLineBefore(TXmlNode* tc, const QString& side) {
+    SetBorder(tc, side, nullptr);
+    TXmlNode* tbl = tc->Parent()->Parent();
+    QList<QList<TGridCell>> grid = ReadGrid(tbl);
+    const TGridCell* cell = Find(grid, tc);
+    if (!cell)
+        return;
+    if (side == QLatin1String("top")) {
+        if (const TGridCell* up = CellAt(grid, cell->Row - 1, cell->GridStart))
+            SetBorder(up->Tc, QStringLiteral("bottom"), nullptr);
+    } else if (cell->Column > 0) {
+        SetBorder(grid[cell->Row][cell->Column - 1].Tc, QStringLiteral("right"), nullptr);
+    }
+}
+
 }  // namespace
 
 QList<QList<TGridCell>> ReadGrid(TXmlNode* tbl) {
@@ -384,7 +401,7 @@ void TTableFiller::FillUnits(TXmlNode* start, const TTableFill& fill, const QStr
             SetBorder(target, QStringLiteral("top"),
                       EffectiveBorder(target, QStringLiteral("right")));
         if (fill.MergeSame && i > 0 && values[i] == values[i - 1]) {
-            SetBorder(target, horizontal ? QStringLiteral("left") : QStringLiteral("top"), nullptr);
+            RemoveLineBefore(target, horizontal ? QStringLiteral("left") : QStringLiteral("top"));
             StrikeOffCell(target);
             Tags_[target] += QLatin1Char('A');
             LeftOut_ = true;
@@ -403,7 +420,7 @@ void TTableFiller::PutSplitValue(TXmlNode* tc, const TTableFill& fill, const QSt
                                  int i, const TXmlNode* rPr) {
     if (fill.MergeSame && i > 0 && values[i] == values[i - 1]) {
         SetCellText(tc, QString(), rPr, true);
-        SetBorder(tc, QStringLiteral("left"), nullptr);
+        RemoveLineBefore(tc, QStringLiteral("left"));
         Tags_[tc] += QLatin1Char('A');
         LeftOut_ = true;
     } else {
@@ -590,7 +607,7 @@ void TTableFiller::SplitVertically(TXmlNode* start, const TTableFill& fill,
             RemoveOwnBorder(tc, QStringLiteral("bottom"));
         if (fill.MergeSame && k > 0 && values[k] == values[k - 1]) {
             SetCellText(tc, QString(), rPr, true);
-            SetBorder(tc, QStringLiteral("top"), nullptr);
+            RemoveLineBefore(tc, QStringLiteral("top"));
             Tags_[tc] += QLatin1Char('A');
             LeftOut_ = true;
         } else {
@@ -615,13 +632,13 @@ void TTableFiller::FinishMerges(TXmlNode* body) {
                 if (tags.contains(QLatin1Char('V')) && c.Column > 0 &&
                     !EffectiveBorder(row[c.Column - 1].Tc, QStringLiteral("top"))) {
                     SetCellText(c.Tc, QString(), nullptr, false);
-                    SetBorder(c.Tc, QStringLiteral("top"), nullptr);
+                    RemoveLineBefore(c.Tc, QStringLiteral("top"));
                     Tags_[c.Tc] += QLatin1Char('A');
                 } else if (tags.contains(QLatin1Char('H')) && c.Row > 0) {
                     const TGridCell* up = CellAt(grid, c.Row - 1, c.GridStart);
                     if (up && !EffectiveBorder(up->Tc, QStringLiteral("left"))) {
                         SetCellText(c.Tc, QString(), nullptr, false);
-                        SetBorder(c.Tc, QStringLiteral("left"), nullptr);
+                        RemoveLineBefore(c.Tc, QStringLiteral("left"));
                         Tags_[c.Tc] += QLatin1Char('A');
                     }
                 }

@@ -164,6 +164,7 @@ TEST(DocxTables, FlagsLeaveOutZerosAndRepeatedValues) {
     auto cells = Cells(*doc);
     EXPECT_EQ(BorderOf(cells[0][0], "w:top"), "single/4");
     EXPECT_EQ(BorderOf(cells[1][0], "w:top"), "nil/");
+    EXPECT_EQ(BorderOf(cells[0][0], "w:bottom"), "nil/");  // the line has two sides
     EXPECT_EQ(BorderOf(cells[2][0], "w:top"), "single/4");
 
     // The same for a horizontal fill, on the left line.
@@ -173,6 +174,7 @@ TEST(DocxTables, FlagsLeaveOutZerosAndRepeatedValues) {
     doc = DocumentOf(r.Document);
     cells = Cells(*doc);
     EXPECT_EQ(BorderOf(cells[0][1], "w:left"), "nil/");
+    EXPECT_EQ(BorderOf(cells[0][0], "w:right"), "nil/");
     EXPECT_EQ(BorderOf(cells[0][2], "w:left"), "single/4");
 }
 
