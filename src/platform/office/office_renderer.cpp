@@ -2,9 +2,11 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +69,20 @@ void StartIdle() {
         // At the application's end, or at the process's when there is no application.
         qAddPostRoutine(&TOfficeRenderer::StopWarm);
         std::atexit(&TOfficeRenderer::StopWarm);
+    }
+}
+
+// Results unused for a week go, and work folders that a killed run left an hour ago.
+void PruneCache(const QDir& cache) {
+    QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo& info :
+         cache.entryInfoList({"*.pdf", "*.docx", "work-*"}, QDir::Files | QDir::Dirs)) {
+        bool work = info.fileName().startsWith(QLatin1String("work-"));
+        qint64 age = info.lastModified().secsTo(now);
+        if (work && age > 3600)
+            QDir(info.filePath()).removeRecursively();
+        else if (!work && age > 7 * 24 * 3600)
+            QFile::remove(info.filePath());
     }
 }
 
@@ -160,6 +176,7 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
     QString hash = Sha256(input);
     QString target = cache.filePath(hash + QLatin1Char('.') + outputSuffix);
     if (QFileInfo(target).isFile() && QFileInfo(target).size() > 0) {
+        ::utime(QFile::encodeName(target).constData(), nullptr);  // used: kept by the pruning
         *output = target;
         return true;
     }
@@ -215,6 +232,7 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
         ok = QFile::rename(produced, target);
     }
     QDir(work).removeRecursively();
+    PruneCache(cache);
     if (Warm)
         StartIdle();
     if (!ok) {
