@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// LibreOffice run without a window: older .doc templates become .docx, and filled documents
+// become PDF for the preview and for printing. Results are cached by the SHA-256 of the input,
+// so a second preview of the same document costs nothing. LibreOffice runs with a profile of
+// our own under the cache folder, so it never meets the user's open LibreOffice.
+class TOfficeRenderer {
+  public:
+    // FILORA_SOFFICE when set, else "soffice" or "libreoffice" on PATH; empty when none.
+    static QString SofficeProgram();
+    static bool Available();
+
+    // The folder of the cache and the profile: <cache location>/office unless set (tests).
+    static QString CacheFolder();
+    static void SetCacheFolder(const QString& folder);
+    // Longest a conversion may run before it is stopped.
+    static void SetTimeoutMs(int ms);
+
+    // .doc -> .docx, once per content.
+    static bool ConvertToDocx(const QByteArray& doc, QByteArray* docx, QString* error);
+    // .docx -> PDF file in the cache, once per content.
+    static bool RenderPdf(const QByteArray& docx, QString* pdfFile, QString* error);
+
+    // Starting LibreOffice takes seconds; a conversion handed to an instance that already
+    // runs takes a fraction of one. With this on, an idle instance on our profile is kept
+    // ready: each conversion is handed to it (which ends it) and another one is started for
+    // the next. It is ended when the program exits.
+    static void KeepWarm(bool on);
+    // Ends the idle instance, if any.
+    static void StopWarm();
+
+  private:
+    static bool Convert(const QByteArray& input, const QString& inputSuffix, const QString& filter,
+                        const QString& outputSuffix, QString* output, QString* error);
+};
