@@ -447,8 +447,11 @@ class TReportGenerator {
             (b.Kind == TBandKind::GroupHeader ? g->Headers : g->Footers).push_back(&b);
         }
 
-        if (p)
+        if (p) {
             p->Begin();
+            // The page header of the first page shows the first row.
+            p->SetCurrentRow(rows.front());
+        }
         if (frame) {
             if (PageOpen_ && PageHasBody_)
                 ClosePage();
@@ -491,6 +494,9 @@ class TReportGenerator {
         }
         footers(0);
         PrintBands(def, TBandKind::Summary, x, depth);
+        // The last page's footer still sees the last row.
+        if (frame)
+            ClosePage();
         if (p)
             p->End();
     }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -123,6 +124,21 @@ TEST(ReportLoad, BandsAndFieldReferencesForACheck) {
     EXPECT_EQ(report.FieldReferences(),
               (QStringList{"main.Town", "main.Name", "Case.CaseNo", "main.name", "Parcels.Area"}));
     EXPECT_TRUE(report.HasSectionSubreport());
+}
+
+TEST(ReportLoad, TheDocumentedExampleLoads) {
+    QFile doc(SourceDir() + "/docs/report-templates.md");
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf("<?xml", text.indexOf("## A full example"));
+    const qsizetype end = text.indexOf("```", start);
+    ASSERT_GT(start, 0);
+    TReport report;
+    LoadOrFail(report, text.mid(start, end - start).toUtf8());
+    EXPECT_EQ(report.Bands().size(), 10);
+    EXPECT_EQ(report.FieldReferences(),
+              (QStringList{"Case.CaseNo", "Parcel.Town", "Parcel.ParcelNo", "Parcel.Location",
+                           "Parcel.Area", "Case.Seal", "Owner.Name"}));
 }
 
 // ---- generating ------------------------------------------------------------------------------
@@ -437,6 +453,15 @@ TEST(ReportPaint, PdfHoldsTheValuesAsText) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in\n"
                                                                 << run.Out.toStdString();
     EXPECT_EQ(run.Out.count(QChar(u'\f')), 2);  // pages
+
+    // The printer path paints the same pages; a PDF printer takes copies one after the other.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temp.Path("printed.pdf"));
+    ASSERT_TRUE(report.Print(printer, 2, "宗地清单", &error)) << error.toStdString();
+    const TProgramRun printed = RunProgram(pdftotext, {temp.Path("printed.pdf"), "-"});
+    EXPECT_EQ(printed.Out.count("A<B & C"), 2);
+    EXPECT_EQ(printed.Out.count(QChar(u'\f')), 4);
 }
 
 }  // namespace

@@ -113,11 +113,13 @@ void TReportViewer::Regenerated() {
 }
 
 void TReportViewer::Relayout() {
-    // Fitting modes leave no scroll bar, so the fit does not change as one comes and goes.
+    // In the fitting modes no scroll bar comes and goes, for that would change the fit and
+    // could bring it back again: the whole page has none, the page width always the vertical.
     const bool fits = Mode_ == zmWholePage || Mode_ == zmPageWidth;
     setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Mode_ == zmWholePage ? Qt::ScrollBarAlwaysOff
-                                                    : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Mode_ == zmWholePage   ? Qt::ScrollBarAlwaysOff
+                               : Mode_ == zmPageWidth ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAsNeeded);
     const QSizeF page = PagePx();
     const QSize area = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, int(page.width()) + 2 * kGap - area.width()));
