@@ -234,7 +234,17 @@ class TReportGenerator {
         if (!PageOpen_)
             return;
         Y_ = Bottom();
+        // A page is often closed after the next row became current: its footer shows the
+        // rows last printed on it.
+        std::vector<std::pair<TDBPipeline*, const TRow*>> current;
+        for (const auto& [p, row] : LastPrinted_)
+            if (p->Running()) {
+                current.emplace_back(p, p->CurrentRow());
+                p->SetCurrentRow(row);
+            }
         PrintFrameBands(TBandKind::PageFooter);
+        for (const auto& [p, row] : current)
+            p->SetCurrentRow(row);
         PageOpen_ = false;
     }
 
@@ -365,6 +375,8 @@ class TReportGenerator {
         Emit(band, def, x, top, h, std::move(placed));
         Y_ = top + h;
         PageHasBody_ = true;
+        if (auto it = DefPipeline_.find(&def); it != DefPipeline_.end() && it->second)
+            LastPrinted_[it->second] = it->second->CurrentRow();
         // A child subreport starts at its place in the band and flows on from there; the
         // parent goes on below the band or below the child, whichever ends lower.
         const size_t bandPage = R_.Pages_.size();
@@ -447,7 +459,9 @@ class TReportGenerator {
             (b.Kind == TBandKind::GroupHeader ? g->Headers : g->Footers).push_back(&b);
         }
 
+        DefPipeline_[&def] = p;
         if (p) {
+            LastPrinted_.erase(p);
             p->Begin();
             // The page header of the first page shows the first row.
             p->SetCurrentRow(rows.front());
@@ -531,6 +545,8 @@ class TReportGenerator {
     bool PageHasBody_ = false;
     std::unordered_map<const TReportObject*, TFontInfo> Fonts_;
     std::unordered_map<const TReportObject*, TFieldRef> Fields_;
+    std::unordered_map<const TReportDef*, TDBPipeline*> DefPipeline_;
+    std::unordered_map<TDBPipeline*, const TRow*> LastPrinted_;
 };
 
 // ---- the report ------------------------------------------------------------------------------

@@ -191,16 +191,23 @@ TEST(ReportGenerate, GroupHeadersAndFootersBreakOnTheirField) {
 <band kind="detail" height="6"><field %1 name="Name" width="40" height="6"/></band>
 <band kind="groupfooter" height="6" group="Town"><text %1 width="40" height="6">小计</text></band>
 <band kind="summary" height="6"><text %1 width="40" height="6">合计</text></band>)");
+    const QString pageBands = QString(R"(
+<band kind="pageheader" height="6"><field %1 name="Town" width="40" height="6"/></band>
+<band kind="pagefooter" height="6"><field %1 name="Name" width="40" height="6"/></band>)");
     TReport report;
     LoadOrFail(report, ReportXml(bands.arg(kFont, "")));
     report.AddPipeline(&main);
     report.Generate();
     EXPECT_EQ(AllTexts(report), (QStringList{"甲镇", "a", "b", "小计", "乙镇", "c", "小计", "丙镇",
                                              "d", "e", "小计", "合计"}));
-    LoadOrFail(report, ReportXml(bands.arg(kFont, "newpage=\"true\"")));
+    // A new page for each town; the page header shows the row the page starts with, the
+    // footer the last row printed on it.
+    LoadOrFail(report, ReportXml(bands.arg(kFont, "newpage=\"true\"") + pageBands.arg(kFont)));
     report.Generate();
     ASSERT_EQ(report.PageCount(), 3);
-    EXPECT_EQ(report.PageTexts(1), (QStringList{"乙镇", "c", "小计"}));
+    EXPECT_EQ(report.PageTexts(0), (QStringList{"甲镇", "甲镇", "a", "b", "小计", "b"}));
+    EXPECT_EQ(report.PageTexts(1), (QStringList{"乙镇", "乙镇", "c", "小计", "c"}));
+    EXPECT_EQ(report.PageTexts(2).last(), "e");
 }
 
 TEST(ReportGenerate, ChildSubreportPrintsTheRowsLinkedToItsMasterRow) {
