@@ -25,3 +25,4 @@ int RunPack(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -56,6 +56,10 @@ const TCliCommand kCommands[] = {
      RunDocs},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},
+    {"report-check",
+     "report-check TEMPLATE.xml                 检查报表模板（也可带 1000 字节的存储头部），\n"
+     "                                            列出其报表带与引用的字段",
+     RunReportCheck},
 };
 
 void Usage(QTextStream& err) {

@@ -254,4 +254,48 @@ TEST(CliFormat, FormatsAValueOfATypeUnderTheEngineSettings) {
     EXPECT_EQ(Cli({"format", "--format", "0", "1"}).Code, 2);
 }
 
+TEST(CliReportCheck, ListsBandsAndFieldsOrSaysWhatIsWrong) {
+    TTempFolder temp;
+    const QByteArray xml = R"(<report paper="A4" pipeline="Parcel">
+  <band kind="pageheader" height="12"><text width="50" height="8">宗地表</text></band>
+  <band kind="detail" height="8">
+    <field name="ParcelNo" width="30" height="8"/>
+    <subreport pipeline="Owner" left="30"><band kind="detail" height="6"><field name="Name" width="30" height="6"/></band></subreport>
+  </band>
+</report>
+)";
+    const QString listing =
+        "bands:\n"
+        "  pageheader height=12 pipeline=Parcel\n"
+        "  detail height=8 pipeline=Parcel\n"
+        "    subreport child pipeline=Owner\n"
+        "      detail height=6 pipeline=Owner\n"
+        "fields:\n"
+        "  Parcel.ParcelNo\n"
+        "  Owner.Name\n";
+    temp.Write("t.xml", xml);
+    TRun r = Cli({"report-check", temp.Path("t.xml")});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, listing);
+    // As stored in a column, after its 1000-byte header.
+    QByteArray stored = "FILORA-REPORT-TEMPLATE/1 XML\n";
+    stored += QByteArray(1000 - stored.size(), ' ') + xml;
+    temp.Write("stored.bin", stored);
+    r = Cli({"report-check", temp.Path("stored.bin")});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, listing);
+
+    QByteArray legacy(1000, '\0');
+    legacy += "TPF0\x0bTppReport";
+    temp.Write("legacy.bin", legacy);
+    r = Cli({"report-check", temp.Path("legacy.bin")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("旧版报表格式")) << r.Err.toStdString();
+    temp.Write("bad.xml", "<report>\n<band kind=\"detail\" height=\"8\">\n</report>");
+    r = Cli({"report-check", temp.Path("bad.xml")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("第 3 行")) << r.Err.toStdString();
+    EXPECT_EQ(Cli({"report-check", temp.Path("missing.xml")}).Code, 1);
+}
+
 }  // namespace
