@@ -386,6 +386,36 @@ TEST(ReportGenerate, WrappedTextStretchesItsBand) {
     ExpectLooksLikeReference(RenderPage(report, 0), "wrap_stretch");
 }
 
+TEST(ReportGenerate, ImagesFromFieldsAreDataAndEmbeddedOnesAreForm) {
+    auto png = [](QColor colour, int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    auto ds = MakeData({"Photo:blob"}, {{png(Qt::blue, 20, 10)}, {QVariant()}});
+    TDBPipeline main("main", ds.get());
+    TReport report;
+    LoadOrFail(report,
+               ReportXml(QString("<band kind=\"detail\" height=\"20\">"
+                                 "<image width=\"10\" height=\"10\">%1</image>"
+                                 "<image name=\"Photo\" left=\"20\" width=\"40\" height=\"10\"/>"
+                                 "</band>")
+                             .arg(QString::fromLatin1(png(Qt::red, 4, 4).toBase64()))));
+    report.AddPipeline(&main);
+    report.Generate();
+    const auto& items = report.Page(0).Items;
+    ASSERT_EQ(items.size(), 3u);  // the second row has no photo
+    EXPECT_FALSE(items[0].Data);
+    EXPECT_EQ(items[0].Picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(items[1].Data);
+    EXPECT_EQ(items[1].Picture.size(), QSize(20, 10));
+    EXPECT_FALSE(items[2].Data);
+}
+
 // ---- painting --------------------------------------------------------------------------------
 
 QByteArray FormXml() {
