@@ -1,13 +1,17 @@
 #include "data/config_builder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "data/queries.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/stored_header.h"
 
 namespace {
 
@@ -55,24 +59,66 @@ void RunSchemaFile(TDatabase& db, const QString& path) {
         throw EConfigSourceError(Located(path, startLine, QStringLiteral("语句没有以“;”结束")));
 }
 
-// A value "@file:PATH" stands for the content of a file beside the sources (a design,
-// a template); other values are texts.
-QVariant CellValue(const QString& value, const QString& dataFile, int line) {
-    if (value.isNull())
-        return QVariant();
-    if (!value.startsWith(QLatin1String("@file:")))
-        return QVariant(value);
-    const QString rel = value.mid(6);
+// The file or folder a reference names beside the sources; one that leaves them is refused.
+QString ReferencedPath(const QString& rel, const QString& dataFile, int line) {
     const QDir root = QFileInfo(dataFile).dir().filePath(QStringLiteral(".."));
     if (rel.isEmpty() || QDir::isAbsolutePath(rel) ||
         rel.split(u'/').contains(QStringLiteral("..")))
         throw EConfigSourceError(Located(
             dataFile, line, QStringLiteral("文件引用“%1”必须是源文件夹内的相对路径").arg(rel)));
-    QFile f(root.filePath(rel));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = root.filePath(rel);
+    if (!QFileInfo::exists(path))
         throw EConfigSourceError(
             Located(dataFile, line, QStringLiteral("找不到引用的文件“%1”").arg(rel)));
-    return QVariant(f.readAll());
+    return path;
+}
+
+QByteArray FileBytes(const QString& path, const QString& dataFile, int line) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EConfigSourceError(
+            Located(dataFile, line, QStringLiteral("无法读取引用的文件“%1”").arg(path)));
+    return f.readAll();
+}
+
+// The files of a folder as one ZIP archive (a word-processor document kept as its parts).
+QByteArray ZippedFolder(const QString& folder, const QString& dataFile, int line) {
+    QTemporaryDir work;
+    const QString zip = work.path() + QStringLiteral("/folder.zip");
+    TZipWriter writer(zip);
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    files.sort();
+    // The content types come first, as readers of such documents expect.
+    files.removeOne(QStringLiteral("[Content_Types].xml"));
+    files.prepend(QStringLiteral("[Content_Types].xml"));
+    for (const QString& f : files)
+        writer.AddFile(root.filePath(f), f, TZipMethod::Deflate);
+    if (!work.isValid() || !writer.Write())
+        throw EConfigSourceError(
+            Located(dataFile, line,
+                    QStringLiteral("无法打包文件夹“%1”：%2").arg(folder, writer.ErrorString())));
+    return FileBytes(zip, dataFile, line);
+}
+
+// A value "@file:PATH" stands for the content of a file beside the sources (a design);
+// "@report:PATH" for a report template as it is stored, behind its header; "@docx:FOLDER"
+// for a word-processor document made of the parts in the folder. Other values are texts.
+QVariant CellValue(const QString& value, const QString& dataFile, int line) {
+    if (value.isNull())
+        return QVariant();
+    if (value.startsWith(QLatin1String("@file:")))
+        return QVariant(FileBytes(ReferencedPath(value.mid(6), dataFile, line), dataFile, line));
+    if (value.startsWith(QLatin1String("@report:")))
+        return QVariant(WithStoredHeader(
+            FileBytes(ReferencedPath(value.mid(8), dataFile, line), dataFile, line),
+            kReportTemplateSignature));
+    if (value.startsWith(QLatin1String("@docx:")))
+        return QVariant(ZippedFolder(ReferencedPath(value.mid(6), dataFile, line), dataFile, line));
+    return QVariant(value);
 }
 
 void LoadDataFile(TDatabase& db, const QString& path) {

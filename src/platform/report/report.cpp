@@ -1,5 +1,7 @@
 #include "platform/report/report.h"
 
+#include "platform/text/stored_header.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,8 +21,6 @@
 #include "platform/report/pipeline.h"
 
 namespace {
-
-const QByteArray kStoredSignature = "FILORA-REPORT-TEMPLATE/1 XML\n";
 
 // Texts are broken into lines at this resolution, whatever device they are painted on.
 constexpr double kLayoutDpi = 1200;
@@ -593,19 +593,15 @@ TReportLoadResult TReport::LoadStoredTemplate(const QByteArray& stored, QString*
                          .arg(kStoredHeaderBytes);
         return TReportLoadResult::Damaged;
     }
-    return LoadTemplate(stored.mid(kStoredHeaderBytes), error);
+    return LoadTemplate(StoredBody(stored), error);
 }
 
 QByteArray TReport::StoredTemplate(const QByteArray& xml) {
-    QByteArray header = kStoredSignature;
-    header += "length=" + QByteArray::number(xml.size()) + "\n";
-    header.append(kStoredHeaderBytes - header.size() - 1, ' ');
-    header += '\n';
-    return header + xml;
+    return WithStoredHeader(xml, kReportTemplateSignature);
 }
 
 bool TReport::IsStoredTemplate(const QByteArray& bytes) {
-    return bytes.startsWith(kStoredSignature);
+    return bytes.startsWith(kReportTemplateSignature);
 }
 
 void TReport::AddPipeline(TDBPipeline* pipeline) {

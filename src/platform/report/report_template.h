@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/text/stored_header.h"
+
 // The parsed form of a report template (docs/report-templates.md describes the XML).
 
 enum class TReportLoadResult { Ok, LegacyFormat, Damaged, TooLarge };
@@ -20,7 +22,6 @@ constexpr int kMaxReportObjects = 20000;  // all objects of all bands
 constexpr int kMaxSubreportDepth = 8;     // subreports inside subreports
 constexpr int kMaxReportPages = 10000;    // pages one generation may make
 constexpr double kMaxReportMm = 10000;    // any length or position
-constexpr int kStoredHeaderBytes = 1000;  // the header before a template stored in a column
 
 enum class TBandKind {
     Title,
