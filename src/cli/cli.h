@@ -26,3 +26,4 @@ int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err);

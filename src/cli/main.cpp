@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -54,6 +55,12 @@ const TCliCommand kCommands[] = {
      "                                            "
      "列出报件的要件与页；添加文件为要件页、按文件名批量添加，或检查附件文件夹",
      RunDocs},
+    {"print",
+     "print REPORT.mdb --home DIR [--sheet PRNSHEETID] --pdf OUT.pdf [--overprint]\n"
+     "                                            [--versions all|last]\n"
+     "                                            "
+     "把输出表单按打印的样子写成PDF（多张表单依次写为 OUT.pdf、OUT-2.pdf …）",
+     RunPrint},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},
     {"report-check",
@@ -71,8 +78,13 @@ void Usage(QTextStream& err) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // No command shows a window: none needs a display.
-    QCoreApplication app(argc, argv);
+    // No command shows a window: none needs a display. Printing lays out text, for which the
+    // fonts of a GUI application are needed; it runs on the screen-less platform.
+    const bool lays = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    if (lays && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = lays ? std::make_unique<QGuiApplication>(argc, argv)
+                                                 : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);

@@ -574,6 +574,59 @@ inline const TSqlText DeleteUnlistedPages{
 
 }  // namespace ImpDocSync
 
+// ------------------------------------------------------------------ print sheets
+
+namespace Print {
+
+// The print sheets of a business. Every sheet may be printed, once, and none is printed
+// without being asked. Bound: BizID.
+inline const TSqlText SheetsOfBusiness{
+    "Print.SheetsOfBusiness",
+    " select PrnSheetID, PrnSheetName, PrnSheetTypeID, DefaultPrintName,  2 as PrnSecurityID, 1 "
+    "as DefaultPrnPages from tcPrnSheet   where BizID = ?  order by DisplayOrder "};
+
+// The design row of a print sheet, with the property bits of the design. Bound: PrnSheetID.
+inline const TSqlText Design{
+    "Print.Design",
+    " select a.PrnSheetID, a.FormTag, b.InSheetID as WordTag, a.Content, a.InSheetIDs, "
+    "a.Property  from tcPrnSheetDesign a, tcPrnSheet b  where a.PrnSheetID = b.PrnSheetID  and "
+    "b.PrnSheetID in ( ? ) "};
+
+// The tables a print sheet reads: those of its sheets, their detail tables and the tables
+// their fields copy from, with the sheet each belongs to. %1: the sheet numbers (twice).
+inline const TSqlText SourceTables{
+    "Print.SourceTables",
+    " select a.InSheetPhyName, a.InSheetID, a.InFieldID, b.InSheetName from  (SELECT "
+    "InSheetPhyName, InSheetID, Max(SeniorInFieldID) as InFieldID  FROM (select distinct "
+    "InSheetPhyName, InSheetID, SeniorInFieldID  from vcInField where InSheetID in (%1)         "
+    "union        select distinct SourcePhyName, SourceSheetID, SeniorInFieldID       from "
+    "vcInField where InSheetID in (%1) and SourceSheetID is not null)   group by "
+    "InSheetPhyName, InSheetID   ORDER BY InSheetID ) a , tcInSheet b where a.InSheetID = "
+    "b.InSheetID "};
+
+// The rows of the case in one table. %1: the table (checked). Bound: RecID.
+inline const TSqlText RowsOfCase{"Print.RowsOfCase", " select * from %1 where RecID = ? "};
+
+// The detail tables of a print sheet's sheets (of grids and of browsing grids) with their
+// master tables. %1: the sheet numbers.
+inline const TSqlText MasterDetailLinks{
+    "Print.MasterDetailLinks",
+    " select m.*, n.InSheetPhyName as MainPhySheetName from  (select a.InFieldID, a.InSheetID, "
+    "a.SeniorInFieldID,   IIF(a.InSheetPhyName, a.InSheetPhyName, '') as PhySheetName,   "
+    "IIF(b.InSheetPhyName, b.InSheetPhyName, '') as SeniorPhySheetName  from vcInField a left "
+    "join vcInField b on a.SeniorInFieldID = b.InFieldID  where a.InFieldTypeID in (102, 116) and "
+    "a.InSheetID in (%1)) m,  tcInSheet n where m.InSheetID = n.InSheetID and (n.InSheetTypeID "
+    "= 2 or n.InSheetTypeID = 3) "};
+
+// The fields a word-processor template may name: all of the sheet's but grids, buttons, file
+// and map fields. Bound: InSheetID and the five excluded field types.
+inline const TSqlText WordFields{
+    "Print.WordFields",
+    " select InFieldName, InFieldDescription from tcInField where InSheetID = ?  and "
+    "InFieldTypeID not in (?, ?, ?, ?, ?) "};
+
+}  // namespace Print
+
 // ------------------------------------------------------------------ whole tables
 
 // The table copy and the configuration builder. %1: the table; a column list holds checked

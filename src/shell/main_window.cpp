@@ -33,6 +33,7 @@
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/prompts.h"
+#include "print/prn_sheet_form.h"
 #include "shell/about_form.h"
 #include "shell/app_title.h"
 #include "shell/ini_options.h"
@@ -84,6 +85,7 @@ TFiloraMainForm::TFiloraMainForm(QWidget* parent) : QMainWindow(parent) {
     RegisterCaseActions();
     RegisterInSheetEditForm();
     RegisterImpDocForm();
+    RegisterPrnSheetForm();
     setWindowTitle(QStringLiteral("电子报件平台"));
     resize(1024, 720);
 

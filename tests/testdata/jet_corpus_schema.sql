@@ -119,7 +119,8 @@ CREATE TABLE tcPrnSheetDesign (
     PrnSheetID LONG NOT NULL PRIMARY KEY,
     FormTag VARCHAR(100),
     Content LONGBINARY,
-    InSheetIDs VARCHAR(255)
+    InSheetIDs VARCHAR(255),
+    Property LONG
 );
 
 CREATE TABLE tcImpDocType (

@@ -40,19 +40,44 @@ bool SocketAnswers(const sockaddr* addr, socklen_t len, int family) {
     return ok;
 }
 
+bool UnixSocketAnswers(const QByteArray& path) {
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<int>(sizeof un.sun_path))
+        return false;
+    strncpy(un.sun_path, path.constData(), sizeof un.sun_path - 1);
+    return SocketAnswers(reinterpret_cast<sockaddr*>(&un), sizeof un, AF_UNIX);
+}
+
+bool HostAnswers(const QByteArray& host, const QByteArray& port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.constData(), port.constData(), &hints, &res) != 0 || !res)
+        return false;
+    bool ok = false;
+    for (addrinfo* a = res; a && !ok; a = a->ai_next)
+        ok = SocketAnswers(a->ai_addr, a->ai_addrlen, a->ai_family);
+    freeaddrinfo(res);
+    return ok;
+}
+
+// The scheduler the printing clients talk to: the one CUPS_SERVER names (a socket path or
+// host[:port]), as the CUPS clients themselves do, else the local one.
 bool CupsAnswers() {
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    if (!server.isEmpty()) {
+        if (server.startsWith('/'))
+            return UnixSocketAnswers(server);
+        const int colon = server.lastIndexOf(':');
+        return colon > 0 ? HostAnswers(server.left(colon), server.mid(colon + 1))
+                         : HostAnswers(server, "631");
+    }
     for (const char* path : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"}) {
-        sockaddr_un un{};
-        un.sun_family = AF_UNIX;
-        strncpy(un.sun_path, path, sizeof un.sun_path - 1);
-        if (SocketAnswers(reinterpret_cast<sockaddr*>(&un), sizeof un, AF_UNIX))
+        if (UnixSocketAnswers(path))
             return true;
     }
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_port = htons(631);
-    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return SocketAnswers(reinterpret_cast<sockaddr*>(&in), sizeof in, AF_INET);
+    return HostAnswers("127.0.0.1", "631");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cstring>
 
 #include "platform/system/host.h"
 #include "test_support.h"
@@ -13,6 +17,26 @@ TEST(Host, ServiceStateOfUnknownServicesAndMachines) {
     EXPECT_EQ(GetServiceState("some-other-host", "Spooler"), 0);
     const int spooler = GetServiceState("", "Spooler");
     EXPECT_TRUE(spooler == 0 || spooler == 4);
+}
+
+// The scheduler named by CUPS_SERVER answers for the spooler, as it does for the printing
+// clients; one that does not listen means the spooler is stopped.
+TEST(Host, TheSpoolerIsTheSchedulerThePrintingClientsUse) {
+    TTempFolder temp;
+    const QByteArray path = QFile::encodeName(temp.Path("cups.sock"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    strncpy(un.sun_path, path.constData(), sizeof un.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&un), sizeof un), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    qputenv("CUPS_SERVER", path);
+    EXPECT_EQ(GetServiceState("", "Spooler"), 4);
+    qputenv("CUPS_SERVER", path + ".none");
+    EXPECT_EQ(GetServiceState("", "Spooler"), 0);
+    qunsetenv("CUPS_SERVER");
+    ::close(fd);
 }
 
 TEST(Host, LocalIpIsEmptyOrDotted) {
