@@ -15,7 +15,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
   clang-format
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui poppler-utils
   "$@"
 )
 
