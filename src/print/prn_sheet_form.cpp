@@ -78,7 +78,7 @@ TPrnSheetForm::TPrnSheetForm(QWidget* parent) : QWidget(parent) {
     PageEdit_->setObjectName(QStringLiteral("PageEdit"));
     PageEdit_->setToolTip(QStringLiteral("页码"));
     PageEdit_->setMaxLength(3);
-    PageEdit_->setFixedWidth(44);
+    PageEdit_->setFixedWidth(56);
     PageEdit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), PageEdit_));
     PreviewBar_->addWidget(PageEdit_);
@@ -89,7 +89,7 @@ TPrnSheetForm::TPrnSheetForm(QWidget* parent) : QWidget(parent) {
     PercentEdit_->setObjectName(QStringLiteral("PercentEdit"));
     PercentEdit_->setToolTip(QStringLiteral("百分比"));
     PercentEdit_->setMaxLength(3);
-    PercentEdit_->setFixedWidth(44);
+    PercentEdit_->setFixedWidth(56);
     PercentEdit_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*")), PercentEdit_));
     PreviewBar_->addWidget(PercentEdit_);

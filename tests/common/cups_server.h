@@ -35,6 +35,15 @@ class TCupsServer {
         }
         for (const char* d : {"etc/ppd", "spool", "cache", "state", "tmp", "log"})
             QDir().mkpath(Root_ + "/" + d);
+        // The filters run as the printing user, not as root, and write their work files here:
+        // a folder they cannot reach or write gives an empty page and no error.
+        for (const QString& d : {temp.Path(), Root_})
+            QFile::setPermissions(d,
+                                  QFileInfo(d).permissions() | QFile::ExeGroup | QFile::ExeOther);
+        QFile::setPermissions(Root_ + "/tmp",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                  QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
         Socket_ = Root_ + "/cups.sock";
         Write("etc/cupsd.conf", "Listen " + Socket_ +
                                     "\nLogLevel warn\nWebInterface No\nDefaultAuthType None\n"
@@ -72,14 +81,16 @@ class TCupsServer {
     }
 
     const QString& Problem() const { return Problem_; }
-    // The PDF files the queue printed since the scheduler started, waiting up to `seconds`
-    // for `expected` of them.
-    QStringList Printed(int expected, int seconds = 30) const {
+    // The PDF files the queue printed since the scheduler started (those whose name holds
+    // `named`, which the printer makes from the job's title), waiting up to `seconds` for
+    // `expected` of them. Tests that run at the same time share the output folder.
+    QStringList Printed(int expected, int seconds = 30, const QString& named = QString()) const {
         QStringList found;
-        for (int i = 0; i < seconds * 10; ++i) {
+        for (int i = 0; i <= seconds * 10; ++i) {
             found.clear();
             for (const QFileInfo& f : QDir(Output_).entryInfoList({"*.pdf"}, QDir::Files))
-                if (f.lastModified() >= Started_ && Whole(f.absoluteFilePath()))
+                if (f.lastModified() >= Started_ && f.fileName().contains(named) &&
+                    Whole(f.absoluteFilePath()))
                     found << f.absoluteFilePath();
             if (found.size() >= expected)
                 break;
