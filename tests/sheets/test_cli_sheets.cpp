@@ -1,6 +1,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "sheet_fixture.h"
 
@@ -189,6 +191,47 @@ TEST_F(CliSheets, RepeatedRecordsByRow) {
     EXPECT_EQ(
         Rec->Query("select SHYJ from toSheetSHYJ where DetailNum1 = 2").Value(0, 0).toString(),
         "同意登记");
+}
+
+}  // namespace
+
+namespace {
+
+// The text of a PDF without the spaces pdftotext puts between Chinese characters; null when
+// pdftotext is missing.
+QString PdfText(const QString& pdf) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        return QString();
+    const TProgramRun run = RunProgram("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    return QString(run.Out).remove(u' ').remove(u'\n') + u'.';
+}
+
+// The application form as the print window prints it, and over-printed: only the values.
+TEST_F(CliSheets, PrintWritesASheetAsPrintedAndOverPrintedWithoutItsForm) {
+    TRun r = Cli({"fill", "101101=长沙某置业有限公司", "101103=91430100MA4L000000", "101105=430104",
+                  "101108=岳麓区某路1号"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    r = Cli({"print", "--sheet", "10151", "--pdf", Temp.Path("form.pdf")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith("10151\t土地登记申请书\t")) << r.Out.toStdString();
+    r = Cli({"print", "--sheet", "10151", "--overprint", "--pdf", Temp.Path("values.pdf")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString form = PdfText(Temp.Path("form.pdf"));
+    if (form.isNull())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString values = PdfText(Temp.Path("values.pdf"));
+    for (const char* v : {"长沙某置业有限公司", "岳麓区某路1号", "91430100MA4L000000"}) {
+        EXPECT_TRUE(form.contains(QString::fromUtf8(v))) << v;
+        EXPECT_TRUE(values.contains(QString::fromUtf8(v))) << v;
+    }
+    EXPECT_TRUE(form.contains("申请人名称"));
+    EXPECT_FALSE(values.contains("申请人名称")) << values.toStdString();
+    EXPECT_TRUE(form.contains("第1页共")) << form.toStdString();
+
+    r = Cli({"print", "--sheet", "99999", "--pdf", Temp.Path("none.pdf")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.contains("业务没有编号为 99999 的输出表单")) << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("none.pdf")));
 }
 
 }  // namespace
