@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -106,6 +107,8 @@ TPrnSheetForm::TPrnSheetForm(QWidget* parent) : QWidget(parent) {
 
     Panel_ = new QWidget(right);
     Panel_->setObjectName(QStringLiteral("PrnSheetPanel"));
+    // In the page-wide and whole-page modes the percentage follows the panel's size.
+    Panel_->installEventFilter(this);
     auto* panelLayout = new QVBoxLayout(Panel_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(Panel_, 1);
@@ -390,6 +393,11 @@ void TPrnSheetForm::AutoPrint() {
 }
 
 bool TPrnSheetForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel_) {
+        if (event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] { UpdatePreviewState(); });
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolBar>
@@ -101,6 +102,14 @@ TEST_F(PrnSheetFormTest, PageAndPercentEntriesAreCorrected) {
     ASSERT_EQ(Result, 0);
     form->show();
     TReportPrnSheet* sheet = Report(*form);
+    // The page-wide percentage follows the window's size.
+    for (const int width : {700, 1200}) {
+        form->resize(width, 800);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(form->PercentEdit()->text(), QString::number(sheet->GetZoomPercent()));
+    }
+    EXPECT_GT(sheet->GetZoomPercent(), 60);
     form->PageEdited("0");
     EXPECT_EQ(form->PageEdit()->text(), QStringLiteral("1"));
     EXPECT_EQ(sheet->GetPageNo(), 1);
