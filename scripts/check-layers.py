@@ -18,6 +18,7 @@ FLOORS = {
     "sheets/binding": 4, "impdoc": 4, "impdoc/views": 4,
     "impdoc/windows": 5,
     "workspace": 5, "packaging": 5, "print": 5,
+    "gis": 5,
     "shell": 6,
     "cli": 7, "app": 7,
 }

@@ -172,40 +172,80 @@ void TqxDBTextBtn::SetEditCoreBizInfo(const TqxEditCoreBizInfo& info) {
     AppInfo = pairs.join(u';');
 }
 
-// ---- registration
-// ------------------------------------------------------------------------------------------
+// ---- TqxButton
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 
-// The map control of the parcel preview; the coordinate window gives it its drawing.
-class TQXGISControl : public QFrame {
-  public:
-    using QFrame::QFrame;
-
-  protected:
-    void paintEvent(QPaintEvent* e) override {
-        QFrame::paintEvent(e);
-        QPainter p(this);
-        p.setPen(Qt::gray);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("宗地图形"));
-    }
-};
+TqxButton::TClickHandler& ClickHandler() {
+    static TqxButton::TClickHandler handler;
+    return handler;
+}
 
 }  // namespace
+
+TqxClickStyle ClickStyleFromName(const QString& name) {
+    static const char* const kNames[] = {"qxCheckOldCode",   "qxCheckNewCode", "qxLocateLand",
+                                         "qxAutoCreateLand", "qxCustomClick",  "qxImportLand",
+                                         "qxPreviewLand",    "qxCheckCoord",   "qxBsCustomClick"};
+    for (int i = 0; i < int(std::size(kNames)); ++i)
+        if (name.compare(QLatin1String(kNames[i]), Qt::CaseInsensitive) == 0)
+            return static_cast<TqxClickStyle>(i);
+    return TqxClickStyle::qxCustomClick;
+}
+
+TqxButton::TqxButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (StyleActs() && ClickHandler())
+            ClickHandler()(*this);
+    });
+}
+
+bool TqxButton::StyleActs() const {
+    return ClickStyle == TqxClickStyle::qxPreviewLand ||
+           ClickStyle == TqxClickStyle::qxCheckCoord ||
+           (ClickStyle == TqxClickStyle::qxBsCustomClick &&
+            CantonInfo.TypeName == u"LinkageEditBtn");
+}
+
+void TqxButton::Click() {
+    click();
+}
+
+TqxButton::TClickHandler TqxButton::SetClickHandler(TClickHandler handler) {
+    TClickHandler previous = std::move(ClickHandler());
+    ClickHandler() = std::move(handler);
+    return previous;
+}
+
+// ---- registration
+// ------------------------------------------------------------------------------------------
 
 void RegisterQxControls() {
     // A button whose meaning (coordinate check, parcel preview) the coordinate layer gives.
     TWidgetBuilder::RegisterClass(
         QStringLiteral("TqxButton"), [](const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {
-            return new QPushButton(n.Text(QStringLiteral("Caption")).remove(u'&'), parent);
+            auto* b = new TqxButton(parent);
+            b->setText(n.Text(QStringLiteral("Caption")).remove(u'&'));
+            b->ClickStyle = ClickStyleFromName(n.Text(QStringLiteral("ClickStyle")));
+            b->CodeEdit = n.Text(QStringLiteral("CodeEdit"));
+            b->CantonInfo.CantonList = n.Text(QStringLiteral("CantonInfo.CantonList"));
+            b->CantonInfo.TypeName = n.Text(QStringLiteral("CantonInfo.TypeName"));
+            b->CantonInfo.Param = n.Text(QStringLiteral("CantonInfo.Param"));
+            b->FieldList = n.Text(QStringLiteral("FieldList"));
+            b->TypeName = n.Text(QStringLiteral("TypeName"));
+            b->Param = n.Text(QStringLiteral("Param"));
+            return b;
         });
-    TWidgetBuilder::RegisterClass(QStringLiteral("TQXGISControl"),
-                                  [](const TComponentNode&, QWidget* parent, TWidgetBuilder&) {
-                                      auto* f = new TQXGISControl(parent);
-                                      f->setFrameShape(QFrame::StyledPanel);
-                                      f->setAutoFillBackground(true);
-                                      return static_cast<QWidget*>(f);
-                                  });
+    // The map control lives with the coordinate layer, which registers it; without that layer
+    // a design still shows the control's place.
+    if (!TWidgetBuilder::IsRegistered(QStringLiteral("TQXGISControl")))
+        TWidgetBuilder::RegisterClass(QStringLiteral("TQXGISControl"),
+                                      [](const TComponentNode&, QWidget* parent, TWidgetBuilder&) {
+                                          auto* f = new QFrame(parent);
+                                          f->setFrameShape(QFrame::StyledPanel);
+                                          return static_cast<QWidget*>(f);
+                                      });
     TWidgetBuilder::RegisterClass(
         QStringLiteral("TqxDBNavBtn"),
         [](const TComponentNode& n, QWidget* parent, TWidgetBuilder&) {

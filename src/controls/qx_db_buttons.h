@@ -91,5 +91,51 @@ class TqxDBTextBtn : public QPushButton, public TDataControl {
     TqxEditCoreBizInfo CoreBizInfo_;
 };
 
+// What a design's button does when clicked, beyond the ordinary click.
+enum class TqxClickStyle {
+    qxCheckOldCode,
+    qxCheckNewCode,
+    qxLocateLand,
+    qxAutoCreateLand,
+    qxCustomClick,
+    qxImportLand,
+    qxPreviewLand,
+    qxCheckCoord,
+    qxBsCustomClick
+};
+TqxClickStyle ClickStyleFromName(const QString& name);
+
+// The canton settings of a button; the linkage selection reads its list and parameters.
+struct TqxCantonInfo {
+    QString CantonList;
+    QString TypeName;
+    QString Param;
+    void Assign(const TqxCantonInfo& source) { *this = source; }
+};
+
+// A push button of a sheet design whose click style gives it a meaning; the layer that knows
+// the sheets carries out the styles (SetClickHandler).
+class TqxButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit TqxButton(QWidget* parent = nullptr);
+    TqxClickStyle ClickStyle = TqxClickStyle::qxCustomClick;
+    QString CodeEdit;  // the name of an edit control of the design
+    TqxCantonInfo CantonInfo;
+    QString FieldList;
+    QString TypeName;
+    QString Param;
+
+    // Whether the style acts in this system: preview, coordinate check, and the linkage
+    // selection of a custom click whose canton type is "LinkageEditBtn".
+    bool StyleActs() const;
+    // The ordinary click, then the style's action.
+    void Click();
+
+    using TClickHandler = std::function<void(TqxButton&)>;
+    // Installs what runs the acting styles; returns the one replaced.
+    static TClickHandler SetClickHandler(TClickHandler handler);
+};
+
 // Registers the design classes of this library with the widget builder.
 void RegisterQxControls();

@@ -29,6 +29,7 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/queries.h"
+#include "gis/land_actions.h"
 #include "impdoc/windows/imp_doc_form.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/registry.h"
@@ -86,6 +87,10 @@ TFiloraMainForm::TFiloraMainForm(QWidget* parent) : QMainWindow(parent) {
     RegisterInSheetEditForm();
     RegisterImpDocForm();
     RegisterPrnSheetForm();
+    InstallGisControls([](QWidget* window) -> TInSheetCtrl* {
+        auto* form = qobject_cast<TInSheetEditForm*>(window);
+        return form ? form->Controller() : nullptr;
+    });
     setWindowTitle(QStringLiteral("电子报件平台"));
     resize(1024, 720);
 
