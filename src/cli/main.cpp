@@ -61,6 +61,11 @@ const TCliCommand kCommands[] = {
      "                                            "
      "把输出表单按打印的样子写成PDF（多张表单依次写为 OUT.pdf、OUT-2.pdf …）",
      RunPrint},
+    {"coords",
+     "coords REPORT.mdb --home DIR --sheet INSHEETID [--group N]\n"
+     "                                            "
+     "检查表单的界址点坐标，并输出宗地面积（N：表单所在分组的记录号）",
+     RunCoords},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},
     {"report-check",
