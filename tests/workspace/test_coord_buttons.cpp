@@ -1,0 +1,198 @@
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "controls/qx_db_buttons.h"
+#include "data/data_main.h"
+#include "gis/gis_control.h"
+#include "gis/land_actions.h"
+#include "gis/preview_land_form.h"
+#include "sheet_fixture.h"
+#include "sheets/sheet_data.h"
+#include "workspace/in_sheet_edit_form.h"
+
+namespace {
+
+// The boundary-point sheet of a parcel in the input window, its buttons clicked as a clerk
+// clicks them.
+class CoordButtons : public SheetFixture {
+  protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        InstallGisControls([](QWidget* window) -> TInSheetCtrl* {
+            auto* form = qobject_cast<TInSheetEditForm*>(window);
+            return form ? form->Controller() : nullptr;
+        });
+        Rec.reset();
+        Data = std::make_unique<TDataMain>();
+        Data->ConnectMain(Config->Path("Filora.MDB"));
+        Data->ConnectRec(Temp.Path("case.mdb"));
+        Form = new TInSheetEditForm();
+        TRecItem* item = Form->RecData().AddItem(1);
+        item->BizID = 101;
+        item->OwnerBizID = 101;
+        item->Rights = kAllRights;
+        item->DispName = "案卷.mdb";
+        ASSERT_EQ(Form->Setup(kActInSheet), 0);
+        Form->show();
+        Form->BuildSheetTree();
+        Form->Tree()->setCurrentItem(Find("宗地"));
+        Prompts->Answers = {QStringLiteral("宗地甲")};
+        Form->AddRec();
+        QTreeWidgetItem* parcel = Find("宗地甲");
+        ASSERT_TRUE(parcel);
+        for (int i = 0; i < parcel->childCount(); ++i)
+            if (parcel->child(i)->text(0) == u"界址点成果表")
+                Form->Tree()->setCurrentItem(parcel->child(i));
+        ASSERT_EQ(Sheet()->InSheetID, 1013);
+        Points =
+            Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("TOSHEETJZDD101306"));
+        ASSERT_TRUE(Points);
+        Prompts->Records.clear();
+    }
+    void TearDown() override {
+        if (TPreviewLandForm* preview = PreviewLandWindow())
+            delete preview;
+        delete Form;
+        Data.reset();
+        InstallGisControls(nullptr);
+        SheetFixture::TearDown();
+    }
+    QTreeWidgetItem* Find(const QString& caption) const {
+        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    TInSheet* Sheet() const { return Form->Controller()->Sheet(Form->Controller()->CurrentSheet); }
+    TqxButton* Button(TqxClickStyle style) const {
+        for (TqxButton* b : TSheetBinder::ContainerOf(*Sheet())->findChildren<TqxButton*>())
+            if (b->ClickStyle == style)
+                return b;
+        return nullptr;
+    }
+    TField* Column(int fieldID) const { return Sheet()->FieldByID(fieldID)->OwnColumn(); }
+    void SetSingle(int fieldID, const QVariant& value) {
+        TField* f = Column(fieldID);
+        f->DataSet()->Edit();
+        f->SetValue(value);
+        f->DataSet()->Post();
+    }
+    void AddPoint(const QString& name, const QVariant& x, const QVariant& y,
+                  const QString& marker = QString()) {
+        Points->DataSet.Append();
+        Points->DataSet.FieldByName("JZDH")->SetValue(name);
+        Points->DataSet.FieldByName("XZB")->SetValue(x);
+        Points->DataSet.FieldByName("YZB")->SetValue(y);
+        if (!marker.isEmpty())
+            Points->DataSet.FieldByName("QJSBZ")->SetValue(marker);
+        Points->DataSet.Post();
+    }
+    QList<double> Values(const char* name) {
+        QList<double> values;
+        for (Points->DataSet.First(); !Points->DataSet.Eof(); Points->DataSet.Next())
+            values << Points->DataSet.FieldByName(name)->AsFloat();
+        return values;
+    }
+
+    std::unique_ptr<TDataMain> Data;
+    TInSheetEditForm* Form = nullptr;
+    TSheetData* Points = nullptr;
+};
+
+TEST_F(CoordButtons, TheDesignsButtonsAndMapAreBuiltWithTheirStyles) {
+    ASSERT_TRUE(Button(TqxClickStyle::qxCheckCoord));
+    ASSERT_TRUE(Button(TqxClickStyle::qxPreviewLand));
+    EXPECT_TRUE(TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>());
+}
+
+TEST_F(CoordButtons, CheckConvertsRelativeCoordinatesOnYes) {
+    SetSingle(101302, QStringLiteral("1954北京坐标系"));
+    SetSingle(101304, 600000);
+    AddPoint("J1", 12345, 2600000);
+    AddPoint("J2", 12400.5, 2600100);
+    Prompts->Answers = {"yes"};
+    Button(TqxClickStyle::qxCheckCoord)->click();
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList({"坐标检查通过，系统将自动把相对坐标转换为绝对坐标，\r\n是否继续？"}));
+    EXPECT_EQ(Values("XZB"), QList<double>({612345, 612400.5}));
+    EXPECT_EQ(Values("YZB"), QList<double>({2600000, 2600100}));
+    EXPECT_EQ(Column(101304)->AsFloat(), 0);
+    EXPECT_EQ(Column(101305)->AsFloat(), 0);
+
+    // Now absolute, a second check only says it passed.
+    Prompts->Records.clear();
+    Button(TqxClickStyle::qxCheckCoord)->click();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"坐标检查通过"}));
+}
+
+TEST_F(CoordButtons, CheckReportsEveryFailingRowAndChangesNothing) {
+    SetSingle(101302, QStringLiteral("1954北京坐标系"));
+    SetSingle(101304, 600000);
+    AddPoint("J1", 123456, 2600000);
+    AddPoint("J2", QVariant(), 2600000);
+    AddPoint("J3", 100, 2600000);
+    Button(TqxClickStyle::qxCheckCoord)->click();
+    ASSERT_EQ(Prompts->Records.size(), 1);
+    EXPECT_EQ(Prompts->Records[0].Kind, "error");
+    EXPECT_EQ(
+        Prompts->Texts()[0],
+        "明细表中第 1 行坐标字段内容(123456.00, 2600000.00)不正确\r明细表中第2行坐标字段为空");
+    EXPECT_EQ(Values("XZB"), QList<double>({123456, 0, 100}));
+    EXPECT_EQ(Column(101304)->AsFloat(), 600000);
+}
+
+TEST_F(CoordButtons, PreviewDrawsTheRingsIntoTheEmbeddedMap) {
+    AddPoint("J1", 0, 0);
+    AddPoint("J2", 10, 0);
+    AddPoint("J3", 10, 10, "+");
+    AddPoint("J4", 20, 20);
+    AddPoint("J5", 30, 20);
+    AddPoint("J6", 30, 30);
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join('|').toStdString();
+    auto* map = TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->Layers().size(), 1u);
+    ASSERT_EQ(map->Layers()[0]->Elements.size(), 1u);
+    auto* line = dynamic_cast<TqxPLine*>(map->Layers()[0]->Elements[0].get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Rings.RingStarts, QVector<int>({0, 3}));
+    EXPECT_EQ(line->Rings.Points[3].Name, "J4");
+    EXPECT_EQ(map->StatusBar()->findChildren<QLabel*>()[1]->text(), "面积：100平方米");
+    EXPECT_EQ(map->Layers()[0]->PenColor, QColor(0, 0, 200));
+    EXPECT_FALSE(PreviewLandWindow()) << "the embedded map is drawn into, no window opens";
+}
+
+TEST_F(CoordButtons, PreviewRefusesTooFewOrEmptyPoints) {
+    AddPoint("J1", 0, 0);
+    AddPoint("J2", 10, 0);
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"点数小于３，无法生成面状图形"}));
+    Prompts->Records.clear();
+    // An empty coordinate stops the drawing: the map is left empty.
+    AddPoint("J3", QVariant(), 10);
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"明细表中坐标字段为空!请检查重试。"}));
+    auto* map = TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>();
+    EXPECT_EQ(map->Layers()[0]->Elements.size(), 0u);
+}
+
+TEST_F(CoordButtons, WithoutAnEmbeddedMapThePreviewWindowShowsTheParcel) {
+    delete TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>();
+    AddPoint("J1", 0, 0);
+    AddPoint("J2", 2, 0);
+    AddPoint("J3", 2, 2);
+    AddPoint("J4", 0, 2);
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    TPreviewLandForm* preview = PreviewLandWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), "坐标画图预览");
+    EXPECT_EQ(preview->Map()->TotalArea(), 4);
+    EXPECT_FALSE(preview->DrawingShown()) << "no drawing file";
+    // A second click reuses the window.
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    EXPECT_EQ(PreviewLandWindow(), preview);
+    EXPECT_EQ(preview->Map()->Layers().size(), 1u);
+}
+
+}  // namespace
