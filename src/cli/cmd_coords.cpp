@@ -57,7 +57,8 @@ int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err) {
         // question (the conversion) is answered no, so the report file is only read.
         const std::optional<TCoordCheck> check = RunCoordCheck(fields, true);
         for (QString text : prompts->Texts())
-            out << text.replace(u'\r', u'\n') << "\n";
+            out << text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n')
+                << "\n";
         prompts->Records.clear();
         const TParcelRead parcel = ReadParcel(fields);
         if (parcel.Ok())
