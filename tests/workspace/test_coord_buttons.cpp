@@ -195,4 +195,37 @@ TEST_F(CoordButtons, WithoutAnEmbeddedMapThePreviewWindowShowsTheParcel) {
     EXPECT_EQ(preview->Map()->Layers().size(), 1u);
 }
 
+TEST_F(CoordButtons, LinkageSelectionFillsTheCantonListFromTheTopLevelDown) {
+    auto* binder = dynamic_cast<TSheetBinder*>(Form->Controller()->View());
+    ASSERT_TRUE(binder);
+    QString askedTable;
+    int askedMode = 0;
+    QString answer = QStringLiteral("38;1954北京坐标系");
+    binder->OnSelectField = [&](int mode, const QString& table, QString& text) {
+        askedMode = mode;
+        askedTable = table;
+        text = answer;
+        return true;
+    };
+    auto* button = new TqxButton(TSheetBinder::ContainerOf(*Sheet()));
+    button->ClickStyle = TqxClickStyle::qxBsCustomClick;
+    button->CantonInfo.TypeName = QStringLiteral("LinkageEditBtn");
+    button->CantonInfo.CantonList = QStringLiteral("ZBX;TYDH");
+    button->CantonInfo.Param = QStringLiteral("a=1&srctab=tcCanton&b=2");
+    button->click();
+    EXPECT_EQ(askedMode, 1);
+    EXPECT_EQ(askedTable, "tcCanton");
+    EXPECT_EQ(Column(101302)->AsString(), "1954北京坐标系");
+    EXPECT_EQ(Column(101303)->AsInteger(), 38);
+    // A result of another length than the list changes nothing.
+    answer = QStringLiteral("1980西安坐标系");
+    button->click();
+    EXPECT_EQ(Column(101302)->AsString(), "1954北京坐标系");
+    // Another canton type is an ordinary button.
+    button->CantonInfo.TypeName = QStringLiteral("Other");
+    askedMode = 0;
+    button->click();
+    EXPECT_EQ(askedMode, 0);
+}
+
 }  // namespace
