@@ -627,6 +627,22 @@ inline const TSqlText WordFields{
 
 }  // namespace Print
 
+// ------------------------------------------------------------------ phrases
+
+namespace Phrases {
+
+// The stock phrases of a business. Bound: BizID.
+inline const TSqlText OfBusiness{"Phrases.OfBusiness",
+                                 "select PhraseID, PhraseCode, PhraseContent, BizID, DisplayOrder  "
+                                 "from tcPhrase  where BizID = ?"};
+
+// Where a field keeps its value, for a sheet whose fields are not made yet. Bound: InFieldID.
+inline const TSqlText FieldColumn{
+    "Phrases.FieldColumn",
+    "select InSheetID, InFieldName, InSheetPhyName from vcInField where InFieldID = ?"};
+
+}  // namespace Phrases
+
 // ------------------------------------------------------------------ whole tables
 
 // The table copy and the configuration builder. %1: the table; a column list holds checked

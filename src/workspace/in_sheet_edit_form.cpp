@@ -26,6 +26,7 @@
 #include "data/data_main.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
+#include "workspace/phrase_form.h"
 #include "workspace/report_file.h"
 #include "workspace/sheet_dialogs.h"
 
@@ -283,6 +284,10 @@ int TInSheetEditForm::InitInSheet() {
         return box ? box->widget() : nullptr;
     };
     Ctrl_->OnBeforeSaveAll = [this](TInSheetCtrl*, bool& allow) { allow = BeforeFirstSave(); };
+    Ctrl_->OnSelectPhrase = [this](TCustomField* field) {
+        if (field)
+            ShowPhraseDialog(*field, Ctrl_->RecItem.RecID, Ctrl_->BizID, this);
+    };
     Binder_->OnEditDisplayFields = [](TCustomSheet* sheet, int fieldID, QString& list) {
         return SelectDetailFields(sheet, fieldID, list);
     };

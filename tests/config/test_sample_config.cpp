@@ -738,8 +738,8 @@ TEST_F(SampleConfig, DocumentTypesFollowTheBusinessAlias) {
 
 TEST_F(SampleConfig, PhrasesOptionsAndProcessDefinitions) {
     static const QRegularExpression fieldMarker("\\$(\\d+)\\$");
-    bool fieldMarkers = false, outsideMarkers = false, blanks = false;
-    for (int biz : {101, 102, 103}) {
+    for (int biz : {101, 102, 103, 104}) {
+        bool fieldMarkers = false, outsideMarkers = false, blanks = false;
         const TRecordSet rs =
             Q(QStringLiteral("select PhraseID, PhraseCode, PhraseContent, BizID, DisplayOrder  "
                              "from tcPhrase  where BizID = %1")
@@ -762,9 +762,9 @@ TEST_F(SampleConfig, PhrasesOptionsAndProcessDefinitions) {
             outsideMarkers |= text.contains(QRegularExpression("&[^&]+&"));
             blanks |= text.contains(QRegularExpression("#[^#]+#"));
         }
+        // Every business shows each kind of marker in its phrases.
+        EXPECT_TRUE(fieldMarkers && outsideMarkers && blanks) << biz;
     }
-    EXPECT_TRUE(fieldMarkers && outsideMarkers && blanks);
-    EXPECT_EQ(Q("select PhraseID from tcPhrase where BizID = 104").RowCount(), 0);
 
     EXPECT_EQ(Q("Select IntOption from tcSysInfoOption where OptionID = 7 ").Value(0, 0).toInt(),
               20);
