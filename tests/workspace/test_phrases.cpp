@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -190,6 +191,8 @@ class PhraseWindow : public SheetFixture {
             return line->text();
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
             return memo->toPlainText();
+        if (auto* rich = qobject_cast<QTextEdit*>(control))
+            return rich->toPlainText();
         return QStringLiteral("<no text control>");
     }
 
@@ -197,14 +200,14 @@ class PhraseWindow : public SheetFixture {
     TInSheetEditForm* Form = nullptr;
 };
 
-TEST_F(PhraseWindow, DISABLED_APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
+TEST_F(PhraseWindow, APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
     Open(101);
     Form->Tree()->setCurrentItem(Find("土地登记申请书"));
     Current()->FieldByID(101101)->WriteText("甲公司");
     Form->Tree()->setCurrentItem(Find("审核意见"));
     ASSERT_EQ(Current()->InSheetID, 1016);
     QStringList memos, captions;
-    QWidget* control = RunPhraseCommand(101602, [&](TPhraseForm& form) {
+    QWidget* control = RunPhraseCommand(101601, [&](TPhraseForm& form) {
         // The first phrase is selected at once, its field markers filled from the other sheet.
         memos << form.PhraseMemo()->toPlainText();
         form.PhraseCodeEdit()->setText("bz");
@@ -233,23 +236,22 @@ TEST_F(PhraseWindow, DISABLED_APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
     // Leaving the field writes what was pasted into its column.
     TSheetBinder::ControlOf(*Current()->FieldByID(101601))->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(Current()->FieldByID(101602)->GetText().contains(expected));
+    EXPECT_TRUE(Current()->FieldByID(101601)->GetText().contains(expected));
     EXPECT_TRUE(Current()->Modified);
 }
 
-TEST_F(PhraseWindow, DISABLED_ATooLongPhraseIsRefusedAndNothingPasted) {
+TEST_F(PhraseWindow, ATooLongPhraseIsRefusedAndNothingPasted) {
     Open(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
     QWidget* control = nullptr;
     const QString before = [&] {
-        return TextOf(TSheetBinder::ControlOf(*Current()->FieldByID(101602)));
+        return TextOf(TSheetBinder::ControlOf(*Current()->FieldByID(101601)));
     }();
     QString result = "unset";
-    control = RunPhraseCommand(101602, [&](TPhraseForm& form) {
+    control = RunPhraseCommand(101601, [&](TPhraseForm& form) {
         form.PhraseCodeEdit()->setText("BY");
         form.LocateButton()->click();
         // 200 Chinese characters in the blank: far beyond 255 bytes with the phrase around it.
-        QTest::keyClicks(form.InputEdit(), QString(100, QChar(0x540C)));
         form.InputEdit()->setText(QString(200, QChar(0x540C)));
         emit form.InputEdit()->textEdited(form.InputEdit()->text());
         form.OkButton()->click();
@@ -260,10 +262,10 @@ TEST_F(PhraseWindow, DISABLED_ATooLongPhraseIsRefusedAndNothingPasted) {
     EXPECT_EQ(Prompts->Texts().last(), "习惯用语内容长度不能超过255！");
 }
 
-TEST_F(PhraseWindow, DISABLED_AnUnknownCodeIsToldOnlyByTheButton) {
+TEST_F(PhraseWindow, AnUnknownCodeIsToldOnlyByTheButton) {
     Open(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
-    RunPhraseCommand(101602, [&](TPhraseForm& form) {
+    RunPhraseCommand(101601, [&](TPhraseForm& form) {
         form.PhraseCodeEdit()->setText("XX");
         QTest::keyClick(form.PhraseCodeEdit(), Qt::Key_Return);
         EXPECT_TRUE(Prompts->Records.isEmpty());
@@ -273,12 +275,12 @@ TEST_F(PhraseWindow, DISABLED_AnUnknownCodeIsToldOnlyByTheButton) {
     });
 }
 
-TEST_F(PhraseWindow, DISABLED_ABusinessWithoutPhrasesSaysSoAndShowsNoDialog) {
+TEST_F(PhraseWindow, ABusinessWithoutPhrasesSaysSoAndShowsNoDialog) {
     Main->Execute("delete from tcPhrase where BizID = 101");
     Open(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
     bool shown = false;
-    RunPhraseCommand(101602, [&](TPhraseForm&) { shown = true; });
+    RunPhraseCommand(101601, [&](TPhraseForm&) { shown = true; });
     EXPECT_FALSE(shown);
     EXPECT_EQ(Prompts->Texts(), QStringList{"该案卷无相应的惯用语"});
 }

@@ -402,7 +402,8 @@ bool TFieldBinding::eventFilter(QObject* watched, QEvent* event) {
     const bool cellEditor = inGrid && w != view && w != view->viewport();
     auto* grid = dynamic_cast<TDBGrid*>(view);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                          qobject_cast<QTextEdit*>(w);
         TCustomSheet* sheet = SheetOf(F_);
         if (text && !cellEditor && sheet && sheet->Host) {
             const bool enter = event->type() == QEvent::FocusIn && !F_.ReadOnly &&
