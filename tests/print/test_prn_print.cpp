@@ -10,11 +10,9 @@
 
 #include "cups_server.h"
 #include "docx_fixture.h"
-#include "engine_fixture.h"
 #include "platform/office/office_renderer.h"
-#include "platform/text/stored_header.h"
-#include "print/prn_sheet_form.h"
 #include "print/word_prn_sheet.h"
+#include "prn_fixture.h"
 
 namespace {
 
@@ -37,59 +35,26 @@ const char* kParcelPages = R"(<report paper="a4" nodata="blank">
   </band>
 </report>)";
 
-class PrnPrintTest : public EngineFixture {
+class PrnPrintTest : public PrnFixture {
   protected:
     // One scheduler for the suite: the printing library keeps to the first server it met.
     static void SetUpTestSuite() {
-        EngineFixture::SetUpTestSuite();
+        PrnFixture::SetUpTestSuite();
         CupsFolder = new TTempFolder;
         CupsServer = new TCupsServer(*CupsFolder);
     }
     static void TearDownTestSuite() {
         delete CupsServer;
         delete CupsFolder;
-        EngineFixture::TearDownTestSuite();
+        PrnFixture::TearDownTestSuite();
     }
     static TCupsServer& Cups() { return *CupsServer; }
     static inline TTempFolder* CupsFolder = nullptr;
     static inline TCupsServer* CupsServer = nullptr;
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Main->ExecuteNative("delete from tcPrnSheet");
-        Main->ExecuteNative("delete from tcPrnSheetDesign");
-        Rec->ExecuteNative(
-            "insert into toSheetZDJBXX (RecID, DetailNum1, ZDMC) values "
-            "(1, 1, '和平里一号'), (1, 2, '和平里二号'), (1, 3, '和平里三号')");
+    void AddReport(int id, int order) {
+        PrnFixture::AddReport(id, QStringLiteral("表%1").arg(id), kParcelPages, order,
+                              TCupsServer::kPrinter);
     }
-    // Property 4: every record of a table of several records prints.
-    void AddSheet(int id, int type, const QString& printer, const QByteArray& content,
-                  const QString& link, int order, const QVariant& property = 4) {
-        Main->Execute(
-            "insert into tcPrnSheet (PrnSheetID, PrnSheetName, PrnSheetTypeID, "
-            "DefaultPrintName, BizID, DisplayOrder, InSheetID) values (?, ?, ?, ?, "
-            "101, ?, ?)",
-            {id, QStringLiteral("表%1").arg(id), type, printer, order, link.toInt()});
-        Main->Execute(
-            "insert into tcPrnSheetDesign (PrnSheetID, FormTag, Content, InSheetIDs, "
-            "Property) values (?, 'x', ?, ?, ?)",
-            {id, content, link, property});
-    }
-    void AddReport(int id, int order, const QString& printer = TCupsServer::kPrinter) {
-        AddSheet(id, 1, printer, WithStoredHeader(kParcelPages, kReportTemplateSignature), "1013",
-                 order);
-    }
-    std::unique_ptr<TPrnSheetForm> Open(int tag) {
-        auto form = std::make_unique<TPrnSheetForm>();
-        form->Controller().Context.Main = Main.get();
-        form->Controller().Context.Rec = Rec.get();
-        TRecItem* item = form->RecData().AddItem(1);
-        item->BizID = 101;
-        item->Rights = kAllRights;
-        item->DispName = QStringLiteral("和平里");
-        Result = form->Setup(tag);
-        return form;
-    }
-    int Result = -1;
 };
 
 TEST_F(PrnPrintTest, AReportSheetPrintsThroughTheSpoolerAsPreviewed) {
@@ -153,7 +118,7 @@ TEST_F(PrnPrintTest, AWordSheetIsFilledFromTheCaseAndRendered) {
             "</w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>"
             "<w:p>") +
         strike.arg("界址点号(JZDH||VU,)") + QStringLiteral("</w:p></w:tc></w:tr></w:tbl><w:p/>");
-    AddSheet(9203, 5, QString(), MakeDocx(body), "1013", 1, QVariant());
+    AddSheet(9203, QStringLiteral("表9203"), 5, MakeDocx(body), 1, QString(), "1013", QVariant());
     auto form = Open(kActPrint);
     ASSERT_EQ(Result, 0);
     auto* sheet = dynamic_cast<TWordPrnSheet*>(form->Controller().Current());

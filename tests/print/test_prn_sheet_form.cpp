@@ -9,10 +9,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "engine_fixture.h"
-#include "platform/text/stored_header.h"
-#include "print/prn_sheet_form.h"
 #include "print/report_prn_sheet.h"
+#include "prn_fixture.h"
 
 namespace {
 
@@ -29,46 +27,15 @@ const char* kPagePerRow = R"(<report paper="a4" margin-left="10" margin-top="10"
   </band>
 </report>)";
 
-class PrnSheetFormTest : public EngineFixture {
+class PrnSheetFormTest : public PrnFixture {
   protected:
-    void AddSheet(int id, const QString& name, const QByteArray& xml, int order, int property = 4) {
-        Main->Execute(
-            "insert into tcPrnSheet (PrnSheetID, PrnSheetName, PrnSheetTypeID, BizID, "
-            "DisplayOrder) values (?, ?, 1, 101, ?)",
-            {id, name, order});
-        Main->Execute(
-            "insert into tcPrnSheetDesign (PrnSheetID, FormTag, Content, InSheetIDs, "
-            "Property) values (?, ?, ?, '1013', ?)",
-            {id, name, WithStoredHeader(xml, kReportTemplateSignature), property});
-    }
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Main->ExecuteNative("delete from tcPrnSheet");
-        Main->ExecuteNative("delete from tcPrnSheetDesign");
-        // The parcel sheet comes first of the tables the boundary-point sheet reads.
-        Rec->ExecuteNative(
-            "insert into toSheetZDJBXX (RecID, DetailNum1, ZDMC) values "
-            "(1, 1, '甲'), (1, 2, '乙'), (1, 3, '丙')");
-    }
-    std::unique_ptr<TPrnSheetForm> Open(int tag = kActPrint) {
-        auto form = std::make_unique<TPrnSheetForm>();
-        form->Controller().Context.Main = Main.get();
-        form->Controller().Context.Rec = Rec.get();
-        TRecItem* item = form->RecData().AddItem(1);
-        item->BizID = 101;
-        item->Rights = kAllRights;
-        item->DispName = QStringLiteral("和平里一号");
-        Result = form->Setup(tag);
-        return form;
-    }
     TReportPrnSheet* Report(TPrnSheetForm& form) {
         return dynamic_cast<TReportPrnSheet*>(form.Controller().Current());
     }
-    int Result = -1;
 };
 
 TEST_F(PrnSheetFormTest, OneSheetShowsNoListAndSeveralShowTheTabs) {
-    AddSheet(9101, "宗地图", kPagePerRow, 1);
+    AddReport(9101, "宗地图", kPagePerRow, 1);
     auto one = Open();
     ASSERT_EQ(Result, 0);
     EXPECT_EQ(one->windowTitle(), QStringLiteral("预览-当前案卷和平里一号"));
@@ -79,7 +46,7 @@ TEST_F(PrnSheetFormTest, OneSheetShowsNoListAndSeveralShowTheTabs) {
     EXPECT_TRUE(Report(*one)->Active());
     EXPECT_EQ(Report(*one)->PageCount(), 3);
 
-    AddSheet(9102, "宗地图（副本）", kPagePerRow, 2);
+    AddReport(9102, "宗地图（副本）", kPagePerRow, 2);
     auto two = Open();
     two->show();
     EXPECT_FALSE(two->Tabs()->isHidden());
@@ -97,7 +64,7 @@ TEST_F(PrnSheetFormTest, OneSheetShowsNoListAndSeveralShowTheTabs) {
 }
 
 TEST_F(PrnSheetFormTest, PageAndPercentEntriesAreCorrected) {
-    AddSheet(9101, "宗地图", kPagePerRow, 1);
+    AddReport(9101, "宗地图", kPagePerRow, 1);
     auto form = Open();
     ASSERT_EQ(Result, 0);
     form->show();
@@ -144,7 +111,7 @@ TEST_F(PrnSheetFormTest, PageAndPercentEntriesAreCorrected) {
 }
 
 TEST_F(PrnSheetFormTest, OverPrintTogglesAndTheSheetSetupFollowsTheData) {
-    AddSheet(9101, "宗地图", kPagePerRow, 1);
+    AddReport(9101, "宗地图", kPagePerRow, 1);
     auto form = Open();
     TReportPrnSheet* sheet = Report(*form);
     EXPECT_TRUE(form->Action("SheetSetupBtn")->isVisible());
@@ -161,9 +128,9 @@ TEST_F(PrnSheetFormTest, NoSheetOpensNoWindow) {
 }
 
 TEST_F(PrnSheetFormTest, ADamagedOrOldTemplateIsNamedAndTheWindowStaysUsable) {
-    AddSheet(9101, "旧表", QByteArray("TPF0\x0bTppReport\x00", 16), 1);
-    AddSheet(9102, "坏表", "<report><band kind=\"detail\"", 2);
-    AddSheet(9103, "宗地图", kPagePerRow, 3);
+    AddReport(9101, "旧表", QByteArray("TPF0\x0bTppReport\x00", 16), 1);
+    AddReport(9102, "坏表", "<report><band kind=\"detail\"", 2);
+    AddReport(9103, "宗地图", kPagePerRow, 3);
     auto form = Open();
     ASSERT_EQ(Result, 0);
     ASSERT_EQ(Prompts->Records.size(), 1);
@@ -180,8 +147,8 @@ TEST_F(PrnSheetFormTest, ADamagedOrOldTemplateIsNamedAndTheWindowStaysUsable) {
 }
 
 TEST_F(PrnSheetFormTest, AutoPrintWithoutTheSpoolerWarnsOnceAndPrintsNothing) {
-    AddSheet(9101, "宗地图", kPagePerRow, 1);
-    AddSheet(9102, "宗地图（副本）", kPagePerRow, 2);
+    AddReport(9101, "宗地图", kPagePerRow, 1);
+    AddReport(9102, "宗地图（副本）", kPagePerRow, 2);
     // A scheduler that does not answer.
     qputenv("CUPS_SERVER", QFile::encodeName(Temp.Path("no-cups.sock")));
     auto form = Open(kActAutoPrint);
