@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 // Widgets of the tests never need a screen.
@@ -67,4 +68,12 @@ TProgramRun RunCli(const QStringList& args) {
     // The command-line tool runs where there is no screen at all.
     return RunProgram(BinDir() + "/filora-cli", args, QString(), QByteArray(),
                       {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+}
+
+QString CompactPdfText(const QString& pdf) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return QString();
+    QString text = RunProgram(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"}).Out;
+    text.remove(u' ').remove(u'\n');
+    return text.isNull() ? QStringLiteral("") : text;
 }

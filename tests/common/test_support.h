@@ -32,6 +32,9 @@ TProgramRun RunProgram(const QString& program, const QStringList& args,
                        const QStringList& unset = {});
 // Runs the built filora-cli, with no screen and no Qt platform named.
 TProgramRun RunCli(const QStringList& args);
+// The text of a PDF file as pdftotext reads it, without the spaces and line breaks it puts
+// between Chinese characters; a null text when pdftotext is not installed.
+QString CompactPdfText(const QString& pdf);
 
 // A temporary folder for one test, removed at its end.
 class TTempFolder {

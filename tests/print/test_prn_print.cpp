@@ -16,15 +16,6 @@
 
 namespace {
 
-// The text of a PDF without the spaces pdftotext puts between Chinese characters; null when
-// pdftotext is missing.
-QString PdfText(const QString& pdf) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        return QString();
-    const TProgramRun run = RunProgram("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    return QString(run.Out).remove(u' ').remove(u'\n') + u'.';
-}
-
 const char* kParcelPages = R"(<report paper="a4" nodata="blank">
   <band kind="detail" height="250">
     <text left="10" top="10" width="40" height="8">宗地名称</text>
@@ -130,7 +121,7 @@ TEST_F(PrnPrintTest, AWordSheetIsFilledFromTheCaseAndRendered) {
     }
     ASSERT_TRUE(sheet->Active()) << sheet->ErrorText.toStdString();
     // The last parcel and its points; the marker's own text is gone.
-    const QString text = PdfText(sheet->PdfFile());
+    const QString text = CompactPdfText(sheet->PdfFile());
     if (text.isNull())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_TRUE(text.contains("2000国家大地坐标系")) << text.toStdString();

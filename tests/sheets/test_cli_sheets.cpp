@@ -197,15 +197,6 @@ TEST_F(CliSheets, RepeatedRecordsByRow) {
 
 namespace {
 
-// The text of a PDF without the spaces pdftotext puts between Chinese characters; null when
-// pdftotext is missing.
-QString PdfText(const QString& pdf) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        return QString();
-    const TProgramRun run = RunProgram("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    return QString(run.Out).remove(u' ').remove(u'\n') + u'.';
-}
-
 // The application form as the print window prints it, and over-printed: only the values.
 TEST_F(CliSheets, PrintWritesASheetAsPrintedAndOverPrintedWithoutItsForm) {
     TRun r = Cli({"fill", "101101=长沙某置业有限公司", "101103=91430100MA4L000000", "101105=430104",
@@ -216,10 +207,10 @@ TEST_F(CliSheets, PrintWritesASheetAsPrintedAndOverPrintedWithoutItsForm) {
     EXPECT_TRUE(r.Out.startsWith("10151\t土地登记申请书\t")) << r.Out.toStdString();
     r = Cli({"print", "--sheet", "10151", "--overprint", "--pdf", Temp.Path("values.pdf")});
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-    const QString form = PdfText(Temp.Path("form.pdf"));
+    const QString form = CompactPdfText(Temp.Path("form.pdf"));
     if (form.isNull())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const QString values = PdfText(Temp.Path("values.pdf"));
+    const QString values = CompactPdfText(Temp.Path("values.pdf"));
     for (const char* v : {"长沙某置业有限公司", "岳麓区某路1号", "91430100MA4L000000"}) {
         EXPECT_TRUE(form.contains(QString::fromUtf8(v))) << v;
         EXPECT_TRUE(values.contains(QString::fromUtf8(v))) << v;
