@@ -27,3 +27,4 @@ int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err);
