@@ -67,8 +67,11 @@ std::unique_ptr<TCase> OpenCase() {
     c->Ctrl->BizID = 101;
     c->Ctrl->RecItem = {1, 101, 101, 4095};
     c->Ctrl->Load();
+    // The boundary points belong to a parcel, whose record the sheet shows.
+    c->Ctrl->AddGroupRecord(c->Ctrl->Group(11), 0, QStringLiteral("宗地甲"));
     const int s = c->Ctrl->IndexOfSheetID(1013);
     c->Ctrl->SetCurrentSheet(s);
+    c->Ctrl->LocateDetailRecord(c->Ctrl->RecordGroupDetails.value(1013), 1);
     c->Field = c->Ctrl->Sheet(s)->FieldByID(101306);
     return c;
 }
@@ -95,8 +98,10 @@ void Import(benchmark::State& state, const char* file, bool text) {
         const TImportOptions o = Options(*c, text);
         state.ResumeTiming();
         const TImportResult r = ImportDetailRows(*c->Field, Folder().filePath(file), o);
-        if (r.Imported != kRows)
+        if (r.Imported != kRows) {
             state.SkipWithError("not every row was imported");
+            break;
+        }
     }
 }
 

@@ -20,8 +20,12 @@ class DetailIo : public EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         Load(101);
+        // The boundary points belong to a parcel: its record comes first.
+        ASSERT_EQ(Ctrl->AddGroupRecord(Ctrl->Group(11), 0, "宗地甲"), 1);
         Sheet = Show(1013);
         ASSERT_TRUE(Sheet);
+        // The sheet shows the parcel's record, as the tree does when it is chosen.
+        ASSERT_TRUE(Ctrl->LocateDetailRecord(Ctrl->RecordGroupDetails.value(1013), 1));
         Field = Sheet->FieldByID(101306);
         ASSERT_TRUE(Field && Field->Data());
         Data = Field->Data();

@@ -141,7 +141,7 @@ TEST(Spreadsheet, WorkbooksConvertedByLibreOfficeRead) {
                "</text:p></table:table-cell><table:table-cell office:value-type=\"float\" "
                "office:value=\"" +
                number +
-               "\"/><table:table-cell office:value-type=\"date\" "
+               "\"/><table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
                "office:date-value=\"" +
                date + "\"/></table:table-row>";
     };
@@ -150,7 +150,16 @@ TEST(Spreadsheet, WorkbooksConvertedByLibreOfficeRead) {
         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
-        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+        // A date cell shows as a date through its style, as a spreadsheet program writes it.
+        "<office:automatic-styles><number:date-style style:name=\"N1\">"
+        "<number:year number:style=\"long\"/><number:text>-</number:text>"
+        "<number:month number:style=\"long\"/><number:text>-</number:text>"
+        "<number:day number:style=\"long\"/></number:date-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N1\"/></office:automatic-styles><office:body>"
         "<office:spreadsheet><table:table table:name=\"宗地\"><table:table-row>"
         "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"
         "<table:table-cell office:value-type=\"string\"><text:p>面积</text:p></table:table-cell>"
