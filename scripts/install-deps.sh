@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth fonts-wqy-microhei
   clang-format
   libreoffice-writer-nogui poppler-utils
+  libxlsxwriter-dev libfreexl-dev python3-openpyxl libreoffice-calc-nogui
   "$@"
 )
 

@@ -28,3 +28,4 @@ int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -160,6 +160,21 @@ bool TOfficeRenderer::ConvertToDocx(const QByteArray& doc, QByteArray* docx, QSt
     return true;
 }
 
+bool TOfficeRenderer::ConvertFile(const QByteArray& input, const QString& inputSuffix,
+                                  const QString& filter, const QString& outputSuffix,
+                                  QByteArray* output, QString* error) {
+    QString produced;
+    if (!Convert(input, inputSuffix, filter, outputSuffix, &produced, error))
+        return false;
+    QFile file(produced);
+    if (file.size() > MaxOutput || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取转换后的文件：%1").arg(produced);
+        return false;
+    }
+    *output = file.readAll();
+    return true;
+}
+
 bool TOfficeRenderer::RenderPdf(const QByteArray& docx, QString* pdfFile, QString* error) {
     return Convert(docx, QStringLiteral("docx"), QStringLiteral("pdf:writer_pdf_Export"),
                    QStringLiteral("pdf"), pdfFile, error);

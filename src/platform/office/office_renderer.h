@@ -24,6 +24,12 @@ class TOfficeRenderer {
     // .docx -> PDF file in the cache, once per content.
     static bool RenderPdf(const QByteArray& docx, QString* pdfFile, QString* error);
 
+    // Any conversion LibreOffice offers, once per content: filter as --convert-to takes it
+    // ("xls:MS Excel 97"), the result's bytes in output.
+    static bool ConvertFile(const QByteArray& input, const QString& inputSuffix,
+                            const QString& filter, const QString& outputSuffix, QByteArray* output,
+                            QString* error);
+
     // Starting LibreOffice takes seconds; a conversion handed to an instance that already
     // runs takes a fraction of one. With this on, an idle instance on our profile is kept
     // ready: each conversion is handed to it (which ends it) and another one is started for
