@@ -12,6 +12,7 @@
 #include "data/table_copy.h"
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
+#include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsx_writer.h"
 #include "platform/ui/prompts.h"
 #include "sheets/sheet.h"
@@ -20,7 +21,10 @@
 
 namespace {
 
-constexpr int kRows = 50000;
+// FILORA_BENCH_ROWS gives a smaller count for a quick run.
+const int kRows = qEnvironmentVariableIsSet("FILORA_BENCH_ROWS")
+                      ? qEnvironmentVariableIntValue("FILORA_BENCH_ROWS")
+                      : 50000;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir dir;
@@ -133,7 +137,23 @@ void BM_Export(benchmark::State& state, const char* file) {
 BENCHMARK_CAPTURE(BM_Export, xlsx, "out.xlsx")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Export, text, "out.txt")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// openpyxl reading every cell of the same workbook, for the ratio against our reader.
+// Our reader alone on the same workbook, every cell as text.
+void BM_ReadXlsx(benchmark::State& state) {
+    OpenCase();
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<TWorkbook> book = TWorkbook::Open(Folder().filePath("rows.xlsx"), &error);
+        TSheetCells cells;
+        if (!book || !book->ReadSheet(0, &cells, &error) || cells.RowCount() != kRows + 1) {
+            state.SkipWithError("the workbook was not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// openpyxl reading every cell of the same workbook, for the ratio against our reader. The
+// system's Python is the one the install script gives openpyxl to.
 void BM_OpenpyxlRead(benchmark::State& state) {
     OpenCase();
     const QString script = QStringLiteral(
@@ -143,7 +163,8 @@ void BM_OpenpyxlRead(benchmark::State& state) {
         "print(n)\n");
     for (auto _ : state) {
         QProcess p;
-        p.start("python3", {"-c", script, Folder().filePath("rows.xlsx")});
+        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                {"-c", script, Folder().filePath("rows.xlsx")});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
             state.SkipWithError("python3 with openpyxl is not available");
             break;

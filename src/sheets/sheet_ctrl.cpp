@@ -2,6 +2,8 @@
 #include "sheets/kinds.h"
 
 #include <QDir>
+#include <algorithm>
+#include <utility>
 
 #include "data/data_main.h"
 #include "data/queries.h"
@@ -347,10 +349,36 @@ TCustomField* TInSheetCtrl::TargetField(const TFieldTarget& t) const {
 
 void TInSheetCtrl::UpdateFields(bool currentOnly, const QString& targets) {
     for (const TFieldTarget& t : ParseTargets(targets)) {
-        if (TCustomField* f = TargetField(t)) {
-            f->Calculate(currentOnly || f->SeniorInFieldID < 1);
-            NoteInputChanged(f);
+        TCustomField* f = TargetField(t);
+        if (!f)
+            continue;
+        const bool current = currentOnly || f->SeniorInFieldID < 1;
+        if (RowRun_ && f->Data() != RowRun_) {
+            const auto it = std::find_if(RunUpdates_.begin(), RunUpdates_.end(),
+                                         [f](const auto& u) { return u.first == f; });
+            if (it == RunUpdates_.end())
+                RunUpdates_.emplace_back(f, current);
+            else
+                it->second = it->second && current;
+            continue;
         }
+        f->Calculate(current);
+        NoteInputChanged(f);
+    }
+}
+
+void TInSheetCtrl::BeginRowRun(const TSheetData* rows) {
+    RowRun_ = rows;
+    RunUpdates_.clear();
+}
+
+void TInSheetCtrl::EndRowRun() {
+    RowRun_ = nullptr;
+    // Computing one may ask for others; they are computed at once now.
+    const auto updates = std::exchange(RunUpdates_, {});
+    for (const auto& [f, current] : updates) {
+        f->Calculate(current);
+        NoteInputChanged(f);
     }
 }
 

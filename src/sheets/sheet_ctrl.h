@@ -79,6 +79,8 @@ class TInSheetCtrl : public TSheetHost {
     void CopyLastData(int sheetIndex);
     void CopyLastDataCurrent() { CopyLastData(CurrentSheet); }
     void UpdateFields(bool currentOnly, const QString& targets) override;
+    void BeginRowRun(const TSheetData* rows) override;
+    void EndRowRun() override;
     void SendFieldMessage(const QString& name, const QString& targets,
                           const QVariant& value) override;
     void SetModifiedCount(int n);
@@ -162,4 +164,8 @@ class TInSheetCtrl : public TSheetHost {
     std::unique_ptr<TSheetView> View_;
     // Made when a field first needs it; removed, with every working copy, with the controller.
     mutable std::unique_ptr<QTemporaryDir> Working_;
+    // The run of rows under way, and the fields it left to compute (with whether only their
+    // current record is wanted), in the order first asked.
+    const TSheetData* RowRun_ = nullptr;
+    std::vector<std::pair<TCustomField*, bool>> RunUpdates_;
 };

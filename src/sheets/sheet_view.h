@@ -68,6 +68,11 @@ class TSheetHost {
     // The field of that number in any sheet but `except`.
     virtual TCustomField* FieldElsewhere(int fieldID, const TFieldOwner* except) const = 0;
     virtual void UpdateFields(bool currentOnly, const QString& targets) = 0;
+    // While many rows are written into one table, the fields of other tables that the rows
+    // update are computed once when the run ends rather than after every row; the fields of
+    // the rows' own table still follow each row. Runs do not nest.
+    virtual void BeginRowRun(const TSheetData* rows) = 0;
+    virtual void EndRowRun() = 0;
     virtual void SendFieldMessage(const QString& name, const QString& targets,
                                   const QVariant& value) = 0;
     // A sheet became modified, or saved.

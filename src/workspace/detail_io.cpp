@@ -307,8 +307,13 @@ class TImportRun {
         // Entering each new row would refresh the sheet and its details once per row.
         Data_.SetScrollEvents(false);
         Data_.DataSet.DisableControls();
+        Host_ = Detail_.Sheet ? Detail_.Sheet->SheetHost() : nullptr;
+        if (Host_)
+            Host_->BeginRowRun(&Data_);
     }
     ~TImportRun() {
+        if (Host_)
+            Host_->EndRowRun();
         Data_.SetScrollEvents(true);
         Data_.DataSet.EnableControls();
         Data_.DataSet.First();
@@ -384,6 +389,7 @@ class TImportRun {
   private:
     TCustomField& Detail_;
     TSheetData& Data_;
+    TSheetHost* Host_ = nullptr;
     int MaxDetailNum_ = 0;
     std::vector<TBookmark> Added_;
 };

@@ -101,6 +101,10 @@ TEST_F(DetailIo, TextAndWorkbookRoundTripsKeepChineseTextAndNumbers) {
     ASSERT_EQ(imported.size(), 3);
     EXPECT_EQ(imported[0], (QStringList{"J1", "3512345.123", "40512345.5", "东侧界址"}));
     EXPECT_EQ(imported[2][0], "界址三");
+    // The parcel's count and bounds of its points follow the import.
+    TClientDataSet& parcel = Sheet->FieldByID(101317)->Data()->DataSet;
+    EXPECT_EQ(parcel.FieldByName("JZDS")->AsInteger(), 3);
+    EXPECT_EQ(parcel.FieldByName("XMAX")->AsFloat(), 3512347.75);
 
     QList<TDetailColumn> chosen;
     for (const QString& c : kCaptions)
@@ -125,6 +129,7 @@ TEST_F(DetailIo, TextAndWorkbookRoundTripsKeepChineseTextAndNumbers) {
     ASSERT_EQ(all.size(), 9);
     EXPECT_EQ(all.mid(3, 3), imported);
     EXPECT_EQ(all.mid(6, 3), imported);
+    EXPECT_EQ(parcel.FieldByName("JZDS")->AsInteger(), 9);
 }
 
 TEST_F(DetailIo, BadInputRefusesTheImportAndKeepsTheTable) {

@@ -1017,6 +1017,15 @@ void TClientDataSet::Rebuild(TRow* keep) {
     Bof_ = Eof_ = View_.empty();
 }
 
+int TClientDataSet::CompareRows(const TRow& a, const TRow& b) const {
+    for (const auto& [field, desc] : SortKeys_) {
+        const int c = CompareValues(a.Values.Cell(field).Value(), b.Values.Cell(field).Value());
+        if (c != 0)
+            return desc ? -c : c;
+    }
+    return 0;
+}
+
 void TClientDataSet::SortView() {
     // The keys are taken out of the rows once, so that the comparisons touch plain numbers
     // and the text of the strings rather than variants.
@@ -1462,6 +1471,22 @@ void TClientDataSet::Post() {
                                               [before](const auto& r) { return r.get() == before; })
                                : rows.end();
         rows.insert(it, std::move(row));
+        // A new row that the view shows goes straight to its place, so that many rows
+        // appended one after another cost no rebuild of the view each.
+        if (Matches(*posted) && (SortKeys_.empty() || !before)) {
+            auto at = View_.end();
+            if (before) {
+                at = std::find(View_.begin(), View_.end(), before);
+            } else if (!SortKeys_.empty()) {
+                // The sort is stable in the order of the store, where an appended row is last.
+                at = std::upper_bound(
+                    View_.begin(), View_.end(), posted,
+                    [this](const TRow* a, const TRow* b) { return CompareRows(*a, *b) < 0; });
+            }
+            Cur_ = static_cast<int>(at - View_.begin());
+            View_.insert(at, posted);
+            reshape = false;
+        }
     }
     Buffer_.clear();
     Modified_ = false;

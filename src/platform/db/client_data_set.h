@@ -339,6 +339,8 @@ class TClientDataSet {
     void DetachFields();
     void Rebuild(TRow* keep);
     void SortView();
+    // The order of two rows by the sort keys, as the sorted view has it.
+    int CompareRows(const TRow& a, const TRow& b) const;
     bool Matches(const TRow& row) const;
     void MoveTo(int index, bool events);
     void SetState(TDataSetState state);

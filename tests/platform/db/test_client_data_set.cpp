@@ -226,6 +226,43 @@ TEST_F(DataSetTest, SortIsStableAndKeepsTheCurrentRow) {
     EXPECT_EQ(Numbers(), QList<int>({1, 2, 3, 4, 5}));
 }
 
+// New rows take the place a full sort of the view would give them, after rows of an equal key,
+// and stay current; a row the filter hides stays out of the view.
+TEST_F(DataSetTest, NewRowsTakeTheirPlaceInASortedOrFilteredView) {
+    const auto add = [this](bool append, int number, const QVariant& area, const QString& name) {
+        append ? Ds.Append() : Ds.Insert();
+        Ds.FieldByName("RecID")->SetValue(1);
+        Ds.FieldByName("DetailNum1")->SetValue(number);
+        Ds.FieldByName("Area")->SetValue(area);
+        Ds.FieldByName("Name")->SetValue(name);
+        Ds.Post();
+    };
+    Ds.SetSort("Area DESC,Name ASC");
+    ASSERT_EQ(Numbers(), QList<int>({2, 4, 3, 1, 5}));
+    add(true, 6, 10.5, "Anhui");  // equal to 2 (anhui) by key: after it
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 6);
+    add(true, 7, 20.0, "z");
+    add(true, 8, QVariant(), "a");  // no area sorts last when descending
+    add(true, 9, 0.0, "北京");      // equal to 1: after it
+    const QList<int> placed = Numbers();
+    EXPECT_EQ(placed, QList<int>({7, 2, 6, 4, 3, 1, 9, 8, 5}));
+    Ds.SetSort("");
+    Ds.SetSort("Area DESC,Name ASC");  // sorting afresh gives the same order
+    EXPECT_EQ(Numbers(), placed);
+
+    Ds.SetSort("");
+    Ds.SetFilter("Name <> 'gone'");
+    Ds.SetFiltered(true);
+    Ds.Locate("DetailNum1", 3);
+    add(false, 10, 1.0, "前");  // inserted before the current row, shown in its place
+    EXPECT_EQ(Ds.FieldByName("DetailNum1")->AsInteger(), 10);
+    EXPECT_EQ(Numbers().mid(0, 4), QList<int>({1, 2, 10, 3}));
+    add(true, 11, 1.0, "gone");
+    EXPECT_FALSE(Numbers().contains(11));
+    Ds.SetFiltered(false);
+    EXPECT_TRUE(Numbers().contains(11));
+}
+
 TEST_F(DataSetTest, EditsOfSortedAndFilteredColumnsMoveOrHideTheRow) {
     Ds.SetSort("Area DESC");
     Ds.SetFilter("Name <> 'gone'");
