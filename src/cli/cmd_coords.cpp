@@ -31,27 +31,10 @@ int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return 2;
             }
         }
-        const int index = ctrl.IndexOfSheetID(sheetID);
-        if (index < 0) {
-            err << QStringLiteral("本业务没有表单 %1").arg(sheetID) << "\n";
-            return 2;
-        }
-        ctrl.SetCurrentSheet(index);
-        TInSheet* sheet = ctrl.Sheet(index);
         // A sheet of a group shows one record of it: the one asked for, or the first.
-        if (TInsheetGroupDetail* member = ctrl.RecordGroupDetails.value(sheetID)) {
-            const auto records = ctrl.GroupRecords(member->Group);
-            const int wanted = groupRecord > 0     ? groupRecord
-                               : records.isEmpty() ? 0
-                                                   : records.first().first;
-            if (wanted == 0 || !ctrl.LocateDetailRecord(member, wanted)) {
-                err << QStringLiteral("分组“%1”中没有记录 %2")
-                           .arg(member->Group->GroupName)
-                           .arg(wanted)
-                    << "\n";
-                return 2;
-            }
-        }
+        if (!ShowSheetRecord(ctrl, sheetID, groupRecord, err))
+            return 2;
+        TInSheet* sheet = ctrl.Sheet(ctrl.IndexOfSheetID(sheetID));
         const TCoordFields fields = FindCoordFields(*sheet);
         // Without a window the X column is taken to stand left of the Y column; every
         // question (the conversion) is answered no, so the report file is only read.

@@ -22,8 +22,8 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     TInSheetCtrl& ctrl = *c.Ctrl;
     int fieldID = 0;
-    QString exportFile, importFile, sheetName, columnList;
-    int start = 1, end = 0;
+    QString exportFile, importFile, sheetName, columnList, separator;
+    int start = 1, end = 0, groupRecord = 0;
     QStringList maps;
     for (int i = 0; i < rest.size(); ++i) {
         const QString& a = rest[i];
@@ -42,6 +42,10 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
             start = rest[++i].toInt();
         else if (a == u"--end" && more)
             end = rest[++i].toInt();
+        else if (a == u"--separator" && more)
+            separator = rest[++i];
+        else if (a == u"--group" && more)
+            groupRecord = rest[++i].toInt();
         else if (a == u"--map" && more)
             maps << rest[++i];
         else if (a.contains(u'=') && !maps.isEmpty())
@@ -56,12 +60,16 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
     const TRecordSet owner = ctrl.MainConn().Query(Sql::Sheets::SheetOfField(), {fieldID});
-    const int s = owner.RowCount() ? ctrl.IndexOfSheetID(owner.Value(0, 0).toInt()) : -1;
-    TCustomField* field = nullptr;
-    if (s >= 0) {
-        ctrl.SetCurrentSheet(s);
-        field = ctrl.Sheet(s)->FieldByID(fieldID);
+    const int sheetID = owner.RowCount() ? owner.Value(0, 0).toInt() : 0;
+    const int s = ctrl.IndexOfSheetID(sheetID);
+    if (s < 0) {
+        err << "没有字段 " << fieldID << "\n";
+        return 2;
     }
+    // The rows belong to the record of the sheet's group asked for, or its first one.
+    if (!ShowSheetRecord(ctrl, sheetID, groupRecord, err))
+        return 2;
+    TCustomField* field = ctrl.Sheet(s)->FieldByID(fieldID);
     if (!field || !field->Data()) {
         err << "没有字段 " << fieldID << "\n";
         return 2;
@@ -83,11 +91,11 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return 2;
             }
         }
-        const QString problem =
-            CheckExportChoice(!IsWorkbookName(exportFile), u","_qs, chosen.size());
+        const QString sep = separator.isEmpty() ? u","_qs : separator;
+        const QString problem = CheckExportChoice(!IsWorkbookName(exportFile), sep, chosen.size());
         QString error = problem;
         if (!problem.isEmpty() ||
-            !ExportDetailRows(*field->Data(), exportFile, chosen, u","_qs, &error)) {
+            !ExportDetailRows(*field->Data(), exportFile, chosen, sep, &error)) {
             err << error << "\n";
             return 1;
         }
@@ -100,8 +108,15 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
     TImportOptions o = LoadImportOptions(ini, section, text, all);
     o.StartRow = start;
     o.EndRow = end;
-    if (text && o.Separators().isEmpty())
+    // A separator given replaces the stored choice; without either, the comma.
+    if (text && !separator.isEmpty()) {
+        o.Comma = separator == u",";
+        o.Semi = separator == u";";
+        o.Other = !o.Comma && !o.Semi;
+        o.OtherSep = o.Other ? separator : QString();
+    } else if (text && o.Separators().isEmpty()) {
         o.Comma = true;
+    }
     if (!maps.isEmpty())
         for (TImportColumn& col : o.Columns)
             col.Selected = false;

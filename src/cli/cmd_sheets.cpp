@@ -12,6 +12,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/typed_text.h"
 #include "platform/ui/prompts.h"
+#include "sheets/groups.h"
 #include "sheets/kinds.h"
 #include "sheets/sheet_ctrl.h"
 
@@ -76,6 +77,27 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
             err << "表单中有类型与结构不一致的表单！\n";
             return false;
     }
+}
+
+bool ShowSheetRecord(TInSheetCtrl& ctrl, int sheetID, int groupRecord, QTextStream& err) {
+    const int index = ctrl.IndexOfSheetID(sheetID);
+    if (index < 0) {
+        err << QStringLiteral("本业务没有表单 %1").arg(sheetID) << "\n";
+        return false;
+    }
+    ctrl.SetCurrentSheet(index);
+    if (TInsheetGroupDetail* member = ctrl.RecordGroupDetails.value(sheetID)) {
+        const auto records = ctrl.GroupRecords(member->Group);
+        const int wanted = groupRecord > 0     ? groupRecord
+                           : records.isEmpty() ? 0
+                                               : records.first().first;
+        if (wanted == 0 || !ctrl.LocateDetailRecord(member, wanted)) {
+            err << QStringLiteral("分组“%1”中没有记录 %2").arg(member->Group->GroupName).arg(wanted)
+                << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 void PrintMessages(const TScriptedPrompts& prompts, QTextStream& err) {

@@ -67,11 +67,14 @@ const TCliCommand kCommands[] = {
      "检查表单的界址点坐标，并输出宗地面积（N：表单所在分组的记录号）",
      RunCoords},
     {"detail",
-     "detail REPORT.mdb --home DIR --field INFIELDID (--export FILE [--columns A;B] |\n"
+     "detail REPORT.mdb --home DIR --field INFIELDID [--group N] [--separator S]\n"
+     "                                            (--export FILE [--columns A;B] |\n"
      "                                            --import FILE [--sheet-name NAME] [--start N]\n"
      "                                            [--end N] [--map CAPTION=COLUMN...])\n"
      "                                            "
-     "把明细表导出为文本文件或Excel工作簿，或从中导入明细行",
+     "把明细表导出为文本文件或Excel工作簿，或从中导入明细行\n"
+     "                                            "
+     "（N：表单所在分组的记录号；S：文本文件的分隔符，默认为逗号）",
      RunDetail},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},

@@ -22,6 +22,9 @@ enum class TAccess { Look, Write };
 // the reason written to err.
 bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringList& rest,
               QTextStream& err);
+// Shows a sheet and, for a sheet of a group, one record of the group: the one of that
+// number, or the first when it is 0. False with the reason written to err.
+bool ShowSheetRecord(TInSheetCtrl& ctrl, int sheetID, int groupRecord, QTextStream& err);
 // The messages the command's prompts recorded.
 void PrintMessages(const TScriptedPrompts& prompts, QTextStream& err);
 // A value on one line of tab-separated output.
