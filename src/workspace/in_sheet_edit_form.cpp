@@ -26,6 +26,7 @@
 #include "data/data_main.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
+#include "workspace/detail_io_forms.h"
 #include "workspace/phrase_form.h"
 #include "workspace/report_file.h"
 #include "workspace/sheet_dialogs.h"
@@ -292,6 +293,8 @@ int TInSheetEditForm::InitInSheet() {
         return SelectDetailFields(sheet, fieldID, list);
     };
     Binder_->OnSearchDataSet = [](TClientDataSet* ds) { ShowSheetSearch(ds); };
+    Binder_->OnExportDetail = [this](TCustomField& field) { ExportDetail(field, this); };
+    Binder_->OnImportDetail = [this](TCustomField& field) { ImportDetail(field, this); };
     Binder_->OnSelectField = [this](int mode, const QString& table, QString& text) {
         TSelectForm form(this);
         form.Mode = mode;

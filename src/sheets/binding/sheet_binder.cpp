@@ -228,7 +228,8 @@ void TSheetBinder::BindControls(TInSheet& sheet) {
 }
 
 void TSheetBinder::BindTextButton(TCustomSheet& sheet, TCustomField& field, TqxDBTextBtn* textBtn) {
-    textBtn->setEnabled(!field.ReadOnly);
+    // Exporting only reads: it stays at hand on a read-only field.
+    textBtn->setEnabled(!field.ReadOnly || textBtn->qxBtnStyle == TqxDBTextBtnStyle::qxbsExpData);
     textBtn->SetDataSource(field.Data() ? &field.Data()->DataSource : nullptr);
     TCustomField* f = &field;
     QObject::connect(textBtn, &QPushButton::clicked, textBtn, [this, &sheet, f, textBtn] {
@@ -248,6 +249,14 @@ void TSheetBinder::BindTextButton(TCustomSheet& sheet, TCustomField& field, TqxD
                 }
                 break;
             }
+            case TqxDBTextBtnStyle::qxbsExpData:
+                if (OnExportDetail)
+                    OnExportDetail(*f);
+                break;
+            case TqxDBTextBtnStyle::qxbsImpdata:
+                if (OnImportDetail && !f->ReadOnly)
+                    OnImportDetail(*f);
+                break;
             case TqxDBTextBtnStyle::qxbsCustomEx:
                 if (textBtn->ProcName.compare(u"setdisplayfield", Qt::CaseInsensitive) == 0 &&
                     OnEditDisplayFields && f->Data()) {

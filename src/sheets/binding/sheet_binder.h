@@ -43,6 +43,9 @@ class TSheetBinder : public TSheetView {
     std::function<bool(TCustomSheet*, int fieldID, QString& list)> OnEditDisplayFields;
     // The search dialog of a data set (navigator buttons of the query style).
     std::function<void(TClientDataSet*)> OnSearchDataSet;
+    // The export and the import of a detail grid's rows (its text buttons of those styles).
+    std::function<void(TCustomField&)> OnExportDetail;
+    std::function<void(TCustomField&)> OnImportDetail;
     // The field-selection dialog: mode, table; false when cancelled.
     std::function<bool(int mode, const QString& table, QString& text)> OnSelectField;
 

@@ -1,0 +1,296 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/qx_db_buttons.h"
+#include "data/app_path.h"
+#include "data/data_main.h"
+#include "platform/db/database.h"
+#include "platform/spreadsheet/xlsx_writer.h"
+#include "sheet_fixture.h"
+#include "sheets/binding/sheet_binder.h"
+#include "sheets/sheet_data.h"
+#include "workspace/detail_io_forms.h"
+#include "workspace/in_sheet_edit_form.h"
+
+namespace {
+
+// The input window on a case of two parcels, showing the boundary points of the second; the
+// grid's import and export buttons are clicked as a clerk clicks them.
+class DetailButtons : public SheetFixture {
+  protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        Rec.reset();
+        Data = std::make_unique<TDataMain>();
+        Data->ConnectMain(Config->Path("Filora.MDB"));
+        Data->ConnectRec(Temp.Path("case.mdb"));
+        Form = new TInSheetEditForm();
+        TRecItem* item = Form->RecData().AddItem(1);
+        item->BizID = 101;
+        item->OwnerBizID = 101;
+        item->Rights = kAllRights;
+        item->DispName = "案卷.mdb";
+        ASSERT_EQ(Form->Setup(kActInSheet), 0);
+        Form->show();
+        Form->BuildSheetTree();
+        for (const char* name : {"宗地甲", "宗地乙"}) {
+            Form->Tree()->setCurrentItem(Find("宗地"));
+            Prompts->Answers = {QString::fromUtf8(name)};
+            Form->AddRec();
+        }
+        ShowPoints("宗地乙");
+        Points =
+            Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("TOSHEETJZDD101306"));
+        ASSERT_TRUE(Points);
+        // The import settings are kept in the program folder: this test's own.
+        OldAppPath = AppPath();
+        SetAppPath(Temp.Path());
+        Prompts->Records.clear();
+    }
+    void TearDown() override {
+        delete Form;
+        Data.reset();
+        if (!OldAppPath.isEmpty())
+            SetAppPath(OldAppPath);
+        SheetFixture::TearDown();
+    }
+    QTreeWidgetItem* Find(const QString& caption) const {
+        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void ShowPoints(const char* parcelName) {
+        QTreeWidgetItem* parcel = Find(QString::fromUtf8(parcelName));
+        ASSERT_TRUE(parcel);
+        for (int i = 0; i < parcel->childCount(); ++i)
+            if (parcel->child(i)->text(0) == u"界址点成果表")
+                Form->Tree()->setCurrentItem(parcel->child(i));
+        ASSERT_EQ(Sheet()->InSheetID, 1013);
+    }
+    TInSheet* Sheet() const { return Form->Controller()->Sheet(Form->Controller()->CurrentSheet); }
+    TqxDBTextBtn* Button(TqxDBTextBtnStyle style) const {
+        for (auto* b : TSheetBinder::ContainerOf(*Sheet())->findChildren<TqxDBTextBtn*>())
+            if (b->qxBtnStyle == style)
+                return b;
+        return nullptr;
+    }
+    // Clicks a button, with `drive` working the dialog of type D it opens.
+    template <class D>
+    bool Click(TqxDBTextBtnStyle style, std::function<void(D&)> drive) {
+        TqxDBTextBtn* button = Button(style);
+        EXPECT_TRUE(button && button->isEnabled());
+        if (!button)
+            return false;
+        // The dialog may come after other windows (the file being opened): it is waited for.
+        bool driven = false;
+        QTimer wait;
+        int tries = 0;
+        QObject::connect(&wait, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!form) {
+                if (++tries > 300)
+                    wait.stop();
+                return;
+            }
+            wait.stop();
+            driven = true;
+            drive(*form);
+            if (form->isVisible())
+                form->reject();
+        });
+        wait.start(10);
+        button->click();
+        QApplication::processEvents();
+        return driven;
+    }
+    QStringList PointNames() {
+        QStringList names;
+        for (Points->DataSet.First(); !Points->DataSet.Eof(); Points->DataSet.Next())
+            names << Points->DataSet.FieldByName("JZDH")->AsString();
+        return names;
+    }
+    static void Tick(TImpDetailForm& form, const QString& caption, const QString& column) {
+        QTableWidget* grid = form.ColumnGrid();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == caption) {
+                grid->item(r, 1)->setText(column);
+                grid->item(r, 2)->setCheckState(Qt::Checked);
+                return;
+            }
+        ADD_FAILURE() << "no row " << caption.toStdString();
+    }
+
+    std::unique_ptr<TDataMain> Data;
+    TInSheetEditForm* Form = nullptr;
+    TSheetData* Points = nullptr;
+    QString OldAppPath;
+};
+
+TEST_F(DetailButtons, ImportFillsTheParcelShownAndTheSaveWritesIt) {
+    Temp.Write("points.txt", QString("点号;X坐标;Y坐标\r\nJ1;3512345.12;40512345.5\r\n"
+                                     "界址二;3512346;40512346.25\r\n")
+                                 .toUtf8());
+    Prompts->Answers = {Temp.Path("nothing.txt"), Temp.Path("points.txt")};
+    const bool driven =
+        Click<TImpDetailFromTextForm>(TqxDBTextBtnStyle::qxbsImpdata, [&](auto& form) {
+            // No settings yet: no separator and no column chosen.
+            EXPECT_FALSE(form.CommaCheck()->isChecked() || form.SemiCheck()->isChecked() ||
+                         form.OtherCheck()->isChecked());
+            EXPECT_FALSE(form.OtherEdit()->isEnabled());
+            form.OkButton()->click();
+            EXPECT_EQ(Prompts->Texts().last(), "没有指定分隔符号，无法导入！");
+            form.SemiCheck()->setChecked(true);
+            form.StartEdit()->setValue(2);
+            Tick(form, "界址点号", "1");
+            Tick(form, "X坐标", "2");
+            Tick(form, "Y坐标", "3");
+            form.OkButton()->click();
+            EXPECT_FALSE(form.isVisible());
+        });
+    ASSERT_TRUE(driven);
+    // A name that is not there is told and the file dialog comes again.
+    EXPECT_EQ(Prompts->Texts().value(1), "选择的文件不存在,请重新选择！");
+    EXPECT_EQ(Prompts->Texts().last(), "导入结束，共导入2行数据！");
+    EXPECT_EQ(PointNames(), QStringList({"J1", "界址二"}));
+    EXPECT_EQ(Sheet()->FieldByID(101317)->OwnColumn()->AsInteger(), 2);  // 界址点数
+
+    Form->Notify(TInSheetEditForm::kSaveAllQuiet, 1);
+    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    const TRecordSet rows = check->Query(
+        "select SeniorDetailNum, JZDH, XZB from toSheetJZDD101306 order by DetailNum1");
+    ASSERT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(rows.Value(0, 0).toInt(), 2);  // the second parcel's
+    EXPECT_EQ(rows.Value(1, 1).toString(), "界址二");
+    EXPECT_DOUBLE_EQ(rows.Value(0, 2).toDouble(), 3512345.12);
+
+    // The next import starts from what was chosen; the first parcel still has no points.
+    Prompts->Answers = {Temp.Path("points.txt")};
+    QStringList mapped;
+    Click<TImpDetailFromTextForm>(TqxDBTextBtnStyle::qxbsImpdata, [&](auto& form) {
+        EXPECT_TRUE(form.SemiCheck()->isChecked());
+        EXPECT_EQ(form.StartEdit()->value(), 2);
+        for (int r = 0; r < form.ColumnGrid()->rowCount(); ++r)
+            if (form.ColumnGrid()->item(r, 2)->checkState() == Qt::Checked)
+                mapped << form.ColumnGrid()->item(r, 0)->text() + "=" +
+                              form.ColumnGrid()->item(r, 1)->text();
+    });
+    EXPECT_EQ(mapped, QStringList({"界址点号=1", "X坐标=2", "Y坐标=3"}));
+    EXPECT_TRUE(QFile::exists(Temp.Path(kImpTextIni)));
+    ShowPoints("宗地甲");
+    EXPECT_EQ(PointNames(), QStringList());
+}
+
+TEST_F(DetailButtons, TheImportDialogRefusesBadColumnsAndListsTheWorksheets) {
+    QString error;
+    ASSERT_TRUE(WriteXlsxTable(Temp.Path("book.xlsx"), "界址点", {"点号", "X", "Y"},
+                               {{"J1", "3512345.5", "40512345"}, {"J2", "3512346", "40512346"}},
+                               &error))
+        << error.toStdString();
+    Prompts->Answers = {Temp.Path("book.xlsx")};
+    const bool driven =
+        Click<TImpDetailFromExcelForm>(TqxDBTextBtnStyle::qxbsImpdata, [&](auto& form) {
+            EXPECT_EQ(form.windowTitle(), "导入Excel配置");
+            EXPECT_EQ(form.SheetBox()->currentText(), "界址点");
+            QTableWidgetItem* column = form.ColumnGrid()->item(0, 1);
+            // A file column is a whole number from 1 to 1000; a refused one is taken back.
+            for (const char* bad : {"0", "1001", "二"}) {
+                Prompts->Records.clear();
+                column->setText(QString::fromUtf8(bad));
+                EXPECT_EQ(Prompts->Texts(), QStringList({"列序号应为1至1000的正整数"})) << bad;
+                EXPECT_EQ(column->text(), "");
+            }
+            column->setText("1000");
+            EXPECT_EQ(column->text(), "1000");
+            // The checks of "确定" in their order; the dialog stays open on each.
+            form.EndEdit()->setValue(1);
+            form.StartEdit()->setValue(3);
+            form.OkButton()->click();
+            EXPECT_EQ(Prompts->Texts().last(), "结束行不能小于起始行！");
+            form.StartEdit()->setValue(0);
+            EXPECT_EQ(form.StartEdit()->value(), 1);  // a start below 1 becomes 1
+            form.EndEdit()->setValue(0);
+            form.SelectNoneButton()->click();
+            form.OkButton()->click();
+            EXPECT_EQ(Prompts->Texts().last(), "请选择要导入的列！");
+            form.ColumnGrid()->item(1, 2)->setCheckState(Qt::Checked);
+            form.ColumnGrid()->item(1, 1)->setText("");
+            form.OkButton()->click();
+            EXPECT_EQ(Prompts->Texts().last(),
+                      "请指定" + form.ColumnGrid()->item(1, 0)->text() + "列与Exce对应的列");
+            EXPECT_TRUE(form.isVisible());
+        });
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(PointNames(), QStringList());  // cancelled: nothing imported
+}
+
+TEST_F(DetailButtons, ExportWritesTheChosenColumnsInTheChosenOrder) {
+    // An empty grid has nothing to export.
+    Prompts->Answers = {Temp.Path("none.txt")};
+    Button(TqxDBTextBtnStyle::qxbsExpData)->click();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"明细表数据为空，无法导出！"}));
+
+    for (const auto& [name, x] : {std::pair{"J1", 3512345.12}, std::pair{"界址二", 3512346.0}}) {
+        Points->DataSet.Append();
+        Points->DataSet.FieldByName("JZDH")->SetValue(QString::fromUtf8(name));
+        Points->DataSet.FieldByName("XZB")->SetValue(x);
+        Points->DataSet.Post();
+    }
+    Points->DataSet.First();
+    Points->DataSet.Next();  // the second row is current
+    Prompts->Records.clear();
+    Prompts->Answers = {Temp.Path("points")};  // no extension: a text file
+    const bool driven = Click<TExpDetailForm>(TqxDBTextBtnStyle::qxbsExpData, [&](auto& form) {
+        EXPECT_TRUE(form.CommaRadio()->isChecked());
+        form.OkButton()->click();
+        EXPECT_EQ(Prompts->Texts().last(), "请选择要导出的列！");
+        form.AddAll();
+        form.AddAll();  // twice gives each column once
+        ASSERT_EQ(form.ObjList()->count(), form.SrcList()->count());
+        // Keep X坐标 and 界址点号, X坐标 first.
+        while (form.ObjList()->count() > 0 && form.ObjList()->item(0)->text() != "界址点号") {
+            form.ObjList()->setCurrentRow(0);
+            form.RemoveSelected();
+        }
+        while (form.ObjList()->count() > 2) {
+            form.ObjList()->setCurrentRow(2);
+            form.RemoveSelected();
+        }
+        ASSERT_EQ(form.ObjList()->item(1)->text(), "X坐标");
+        form.ObjList()->setCurrentRow(1);
+        form.MoveChosen(-1);
+        form.OtherRadio()->setChecked(true);
+        EXPECT_TRUE(form.OtherEdit()->isEnabled());
+        form.OkButton()->click();
+        EXPECT_EQ(Prompts->Texts().last(), "没有指定分隔符号，无法导出！");
+        form.OtherEdit()->setText("|");
+        form.OkButton()->click();
+        EXPECT_FALSE(form.isVisible());
+    });
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(Prompts->Texts().last(), "明细导出完成！");
+    EXPECT_EQ(Points->DataSet.FieldByName("JZDH")->AsString(), "界址二");  // still current
+    QFile out(Temp.Path("points.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()),
+              "X坐标|界址点号|\r\n3512345.12|J1|\r\n3512346|界址二|\r\n");
+
+    // An existing file is kept when the clerk says no; a workbook has no separators.
+    Prompts->Answers = {Temp.Path("points.txt"), "no"};
+    EXPECT_FALSE(Click<TExpDetailForm>(TqxDBTextBtnStyle::qxbsExpData, [](auto&) {}));
+    EXPECT_EQ(Prompts->Texts().last(), "指定文件已经存在，是否覆盖已有文件？");
+    Prompts->Answers = {Temp.Path("points.xlsx")};
+    EXPECT_TRUE(Click<TExpDetailForm>(TqxDBTextBtnStyle::qxbsExpData, [](auto& form) {
+        EXPECT_FALSE(form.template findChild<QGroupBox*>()->isVisible());
+    }));
+}
+
+}  // namespace
