@@ -1,6 +1,7 @@
 #include "gis/gis_control.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -130,6 +131,7 @@ TQXGISControl::TQXGISControl(QWidget* parent) : QFrame(parent) {
     connect(PaintBox_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu_->popup(PaintBox_->mapToGlobal(at)); });
     PaintBox_->resize(200, 150);
+    Scroll_->viewport()->installEventFilter(this);
 }
 
 TQXGISControl::~TQXGISControl() = default;
@@ -358,6 +360,18 @@ void TQXGISControl::EndOperation(const QPoint& at) {
 
 void TQXGISControl::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
+    FitPaintBox();
+}
+
+bool TQXGISControl::eventFilter(QObject* watched, QEvent* e) {
+    // The scroll area takes its size from the layout, which lays out a hidden control only
+    // when it is first shown: its own resizing fits the paint box then.
+    if (watched == Scroll_->viewport() && e->type() == QEvent::Resize)
+        FitPaintBox();
+    return QFrame::eventFilter(watched, e);
+}
+
+void TQXGISControl::FitPaintBox() {
     QSize size = Scroll_->viewport()->size();
     QRectF box;
     if (Bounds(box)) {

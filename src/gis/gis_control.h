@@ -119,8 +119,11 @@ class TQXGISControl : public QFrame {
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The paint box covers the visible part of the scroll area at least, and the drawing.
+    void FitPaintBox();
     void EndOperation(const QPoint& at);
     void UpdateBand(const QPoint& at);
 

@@ -76,7 +76,7 @@ void InstallGisControls(TSheetControllerOf controllerOf) {
                                       return static_cast<QWidget*>(new TQXGISControl(parent));
                                   });
     TqxButton::SetClickHandler([controllerOf](TqxButton& button) {
-        if (TInSheetCtrl* ctrl = controllerOf ? controllerOf(button.window()) : nullptr)
+        if (TInSheetCtrl* ctrl = controllerOf ? controllerOf(&button) : nullptr)
             RunQxButton(button, *ctrl);
     });
 }

@@ -8,8 +8,8 @@ class TInSheetCtrl;
 class TPreviewLandForm;
 class TqxButton;
 
-// The sheet controller of an input sheet window, or null for any other window.
-using TSheetControllerOf = std::function<TInSheetCtrl*(QWidget* window)>;
+// The sheet controller of the input window that holds a widget, or null.
+using TSheetControllerOf = std::function<TInSheetCtrl*(QWidget* widget)>;
 
 // Registers the map control with the widget builder and makes the coordinate buttons act in
 // the windows that controllerOf recognises.

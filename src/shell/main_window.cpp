@@ -87,10 +87,7 @@ TFiloraMainForm::TFiloraMainForm(QWidget* parent) : QMainWindow(parent) {
     RegisterInSheetEditForm();
     RegisterImpDocForm();
     RegisterPrnSheetForm();
-    InstallGisControls([](QWidget* window) -> TInSheetCtrl* {
-        auto* form = qobject_cast<TInSheetEditForm*>(window);
-        return form ? form->Controller() : nullptr;
-    });
+    InstallGisControls(SheetControllerOf);
     setWindowTitle(QStringLiteral("电子报件平台"));
     resize(1024, 720);
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <vector>
 
 #include "platform/db/db_error.h"
@@ -442,7 +443,9 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
         }
     }
     const int total = std::max(0, end - start + 1);
-    TImportRun run(detailField, *data);
+    // The run ends (the grid shown again, the totals computed) before the closing message.
+    auto running = std::make_unique<TImportRun>(detailField, *data);
+    TImportRun& run = *running;
     const QString fileLabel = QFileInfo(fileName).fileName();
     for (int row = start; row <= end; ++row) {
         if (progress && !progress(row - start, total)) {
@@ -452,8 +455,10 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
         QStringList values;
         if (o.Text) {
             if (row > lines.size()) {
-                ShowWarning(QStringLiteral("已读到文件尾，共导入%1行数据。").arg(run.Count()));
                 result.Imported = run.Count();
+                running.reset();
+                running.reset();
+                ShowWarning(QStringLiteral("已读到文件尾，共导入%1行数据。").arg(result.Imported));
                 return result;
             }
             const QString& line = lines[row - 1];
@@ -503,6 +508,7 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
         if (badColumn == 0 && run.AddRow(take, &badColumn, &reason, takeColumns))
             continue;
         run.Undo();
+        running.reset();
         const QString head =
             o.Text ? QStringLiteral("第%1行数据不正确，可能是分隔符设置错误。").arg(row)
                    : QStringLiteral("第%1行数据不正确！").arg(row);
@@ -516,6 +522,7 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
         return result;
     }
     result.Imported = run.Count();
+    running.reset();
     if (progress && !result.Cancelled)
         progress(total, total);
     ShowInfo(o.Text ? QStringLiteral("导入结束，共导入%1行数据！").arg(result.Imported)

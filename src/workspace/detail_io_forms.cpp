@@ -399,6 +399,9 @@ const QString kXlsxFilter = QStringLiteral("Excel文件(*.xlsx)");
 const QString kXlsFilter = QStringLiteral("Excel文件(*.xls)");
 const QString kOtherFilters = QStringLiteral("GIS文件(*.gis);;所有文件(*.*)");
 
+// Imports of fewer rows are over before a progress window would be read.
+constexpr int kProgressRows = 1000;
+
 // Whether the last import of this run read a workbook; its kind comes first in the filter.
 bool gLastImportWorkbook = false;
 
@@ -502,24 +505,27 @@ void ImportDetail(TCustomField& detailField, QWidget* parent) {
     }
     StoreImportOptions(ini, section, options);
 
-    // Rows done of all, with a cancel button; shown when the import takes a while.
-    QProgressDialog progress(QStringLiteral("正在导入明细数据......"), QStringLiteral("取消"), 0,
-                             100, parent);
-    progress.setWindowTitle(QStringLiteral("导入明细"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    // Rows done of all, with a cancel button, for imports long enough to need one. It is
+    // shown at once, so that no question or message of the import is left beneath it.
+    std::unique_ptr<QProgressDialog> progress;
     TBusy busy;
-    ImportDetailRows(detailField, file, options, [&progress](int done, int total) {
-        // Every row would cost the dialog more than the row itself.
+    ImportDetailRows(detailField, file, options, [&](int done, int total) {
+        if (total < kProgressRows)
+            return true;
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导入明细数据......"),
+                                                         QStringLiteral("取消"), 0, total, parent);
+            progress->setWindowTitle(QStringLiteral("导入明细"));
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+        }
+        // Every row would cost the window more than the row itself.
         if (done % 200 != 0 && done != total)
-            return !progress.wasCanceled();
-        progress.setMaximum(std::max(1, total));
-        progress.setLabelText(QStringLiteral("正在导入明细数据：%1 / %2 行").arg(done).arg(total));
-        progress.setValue(std::min(done, std::max(1, total)));
+            return !progress->wasCanceled();
+        progress->setLabelText(QStringLiteral("正在导入明细数据：%1 / %2 行").arg(done).arg(total));
+        // The last row closes the window before the closing message comes.
+        progress->setValue(done);
         QApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     });
-    progress.close();
 }

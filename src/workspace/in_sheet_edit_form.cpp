@@ -1054,3 +1054,10 @@ void RegisterInSheetEditForm() {
     SetCaseWindowFactory(TCaseWindowKind::InSheet,
                          [] { return std::make_unique<TInSheetEditForm>(); });
 }
+
+TInSheetCtrl* SheetControllerOf(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (auto* form = qobject_cast<TInSheetEditForm*>(widget))
+            return form->Controller();
+    return nullptr;
+}

@@ -35,6 +35,10 @@ enum TSheetNodeImage : int {
     kNodeTabGroup = 19,
 };
 
+// The sheet controller of the input window that holds a widget (wherever that window is
+// placed), or null when no input window holds it.
+TInSheetCtrl* SheetControllerOf(QWidget* widget);
+
 // The window in which the sheets of one case are filled in.
 class TInSheetEditForm : public QWidget, public TCaseWindow {
     Q_OBJECT

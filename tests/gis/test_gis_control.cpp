@@ -156,6 +156,21 @@ TEST_F(MapControl, PaintingFillsTheParcelAndLeavesHolesWhite) {
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));      // outside
 }
 
+// A sheet places the map while it is hidden; once shown, the drawing covers all of it.
+TEST(MapOnASheet, ThePaintBoxCoversTheMapPlacedBeforeItWasShown) {
+    QWidget sheet;
+    auto* map = new TQXGISControl(&sheet);
+    map->setGeometry(10, 10, 260, 220);
+    map->AddPreviewLayer()->Add(Square(100));
+    sheet.resize(300, 260);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    map->FullExtent();
+    const QSize box = map->PaintBox()->size();
+    EXPECT_GE(box.width(), 240);
+    EXPECT_GE(box.height(), 160);
+}
+
 TEST(PreviewLandWindow, ExportsSvgAndPngAndShowsAnExistingDrawingFile) {
     TTempFolder temp;
     auto* form = new TPreviewLandForm;

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -20,15 +22,18 @@ class CoordButtons : public SheetFixture {
   protected:
     void SetUp() override {
         SheetFixture::SetUp();
-        InstallGisControls([](QWidget* window) -> TInSheetCtrl* {
-            auto* form = qobject_cast<TInSheetEditForm*>(window);
-            return form ? form->Controller() : nullptr;
-        });
+        InstallGisControls(SheetControllerOf);
         Rec.reset();
         Data = std::make_unique<TDataMain>();
         Data->ConnectMain(Config->Path("Filora.MDB"));
         Data->ConnectRec(Temp.Path("case.mdb"));
+        // Placed as the program places it: in the main window's MDI area.
+        Main = new QMainWindow;
+        auto* area = new QMdiArea(Main);
+        Main->setCentralWidget(area);
         Form = new TInSheetEditForm();
+        area->addSubWindow(Form);
+        Main->show();
         TRecItem* item = Form->RecData().AddItem(1);
         item->BizID = 101;
         item->OwnerBizID = 101;
@@ -54,7 +59,7 @@ class CoordButtons : public SheetFixture {
     void TearDown() override {
         if (TPreviewLandForm* preview = PreviewLandWindow())
             delete preview;
-        delete Form;
+        delete Main;
         Data.reset();
         InstallGisControls(nullptr);
         SheetFixture::TearDown();
@@ -95,6 +100,7 @@ class CoordButtons : public SheetFixture {
     }
 
     std::unique_ptr<TDataMain> Data;
+    QMainWindow* Main = nullptr;
     TInSheetEditForm* Form = nullptr;
     TSheetData* Points = nullptr;
 };

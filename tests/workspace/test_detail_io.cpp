@@ -215,6 +215,34 @@ TEST_F(DetailIo, CancellingKeepsOnlyWholeRows) {
     EXPECT_EQ(rows.last(), (QStringList{"J20", "20"}));
 }
 
+// The closing message of an import, and that of a refused one, come once the grid shows the
+// rows again and the parcel's totals are computed.
+TEST_F(DetailIo, TheClosingMessageComesWithTheGridAndTotalsUpToDate) {
+    struct TWatching : TScriptedPrompts {
+        std::function<QString()> Look;
+        QStringList Seen;
+        void Message(TPromptKind kind, const QString& text, const QString& caption) override {
+            Seen << Look();
+            TScriptedPrompts::Message(kind, text, caption);
+        }
+    };
+    auto watching = std::make_unique<TWatching>();
+    TWatching* w = watching.get();
+    TClientDataSet& parcel = Sheet->FieldByID(101317)->Data()->DataSet;
+    w->Look = [&] {
+        return QString("%1 %2")
+            .arg(Data->DataSet.ControlsDisabled() ? "disabled" : "shown")
+            .arg(parcel.FieldByName("JZDS")->AsInteger());
+    };
+    auto previous = SetPrompts(std::move(watching));
+    Temp.Write("good.txt", "J1,1\r\nJ2,2\r\n");
+    Temp.Write("bad.txt", "J3,3\r\nJ4,四\r\n");
+    ImportDetailRows(*Field, Temp.Path("good.txt"), Options(true, {"界址点号", "X坐标"}));
+    ImportDetailRows(*Field, Temp.Path("bad.txt"), Options(true, {"界址点号", "X坐标"}));
+    EXPECT_EQ(w->Seen, QStringList({"shown 2", "shown 2"}));
+    SetPrompts(std::move(previous));
+}
+
 TEST_F(DetailIo, OkChecksOfTheImportDialog) {
     Temp.Write("two.txt", "a,b,c\r\nJ1,1,\r\n");
     struct Case {
