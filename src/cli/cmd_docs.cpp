@@ -1,10 +1,12 @@
 // docs: the required documents of a report file, listed, added to, batch-added and checked
 // against the attachment folder, through the same storage as the documents window.
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "cli/cli.h"
 #include "cli/open_case.h"
 #include "impdoc/batch.h"
+#include "impdoc/doc_list_export.h"
 #include "impdoc/imp_docs.h"
 #include "platform/db/db_error.h"
 
@@ -133,6 +135,43 @@ int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (mode.isEmpty())
             ListDocs(docs, out);
         return rc;
+    } catch (const EDatabaseError& e) {
+        err << e.Message() << "\n";
+        return 1;
+    }
+}
+
+int RunDocsExport(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TScopedPrompts prompts;
+    try {
+        TOpenedCase c;
+        QStringList rest;
+        if (!OpenCase(args, TAccess::Look, c, rest, err))
+            return 1;
+        if (rest.size() != 1 || !rest[0].endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+            err << "需要一个 .xlsx 输出文件名。\n";
+            return 2;
+        }
+        TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
+        if (docs.Prepare() != 0) {
+            err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+            return 1;
+        }
+        docs.Load(TImpDocScope::All());
+        std::vector<const TImpDoc*> list;
+        for (const auto& d : docs.Docs())
+            list.push_back(d.get());
+        const TDocList rows = BuildDocList(
+            DocListTitle(*c.Rec, c.Ctrl->RecItem.RecID, QFileInfo(c.ReportFile).fileName()), list,
+            FirstGroupRecords(*c.Ctrl));
+        docs.RemoveWorkingCopies();
+        QString error;
+        if (!WriteDocListWorkbook(rows, rest[0], QDateTime::currentDateTime(), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        out << rows.Rows.size() << "\n";
+        return 0;
     } catch (const EDatabaseError& e) {
         err << e.Message() << "\n";
         return 1;

@@ -55,6 +55,10 @@ const TCliCommand kCommands[] = {
      "                                            "
      "列出报件的要件与页；添加文件为要件页、按文件名批量添加，或检查附件文件夹",
      RunDocs},
+    {"docs-export",
+     "docs-export REPORT.mdb --home DIR OUT.xlsx "
+     "把报件的要件列表（编号、名称、份数、页数与签字栏）写成Excel工作簿，输出行数",
+     RunDocsExport},
     {"print",
      "print REPORT.mdb --home DIR [--sheet PRNSHEETID] --pdf OUT.pdf [--overprint]\n"
      "                                            [--versions all|last]\n"

@@ -333,6 +333,15 @@ inline const TSqlText AllPages{
 // The largest file of a page, in megabytes (configuration database); 0 or none: no limit.
 inline const TSqlText MaxFileSize{"Documents.MaxFileSize",
                                   "Select IntOption from tcSysInfoOption where OptionID = 7 "};
+// The acceptance number of a case, when it has a row for one. Bound: RecID.
+inline const TSqlText AcceptNoOfCase{"Documents.AcceptNoOfCase",
+                                     "select AcceptNo from toRecPub where RecID = ?"};
+// The business name and subtitle of the document list. %1: the subtitle column,
+// " , c.AcceptNo as 要件列表小标题 " or " , a.RecDispNum as 要件列表小标题 ". Bound: RecID.
+inline const TSqlText DocListTitle{
+    "Documents.DocListTitle",
+    "select a.*, b.BizName %1 from toRec a, tcBiz b, toRecPub c where a.BizID = b.BizID and "
+    "a.RecID = c.RecID and a.RecID = ?"};
 // Bound: RecID.
 inline const TSqlText AliasOfCase{"Documents.AliasOfCase",
                                   " select BizAliasName from toRecPub where RecID = ? "};

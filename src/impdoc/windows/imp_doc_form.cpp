@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,6 +33,7 @@
 #include "data/data_main.h"
 #include "data/queries.h"
 #include "impdoc/batch.h"
+#include "impdoc/doc_list_export.h"
 #include "impdoc/views/associated_program.h"
 #include "impdoc/views/file_icon_cache.h"
 #include "impdoc/views/page_printing.h"
@@ -220,7 +223,7 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     QMenu* docMenu = menuBar->addMenu(QStringLiteral("要件"));
     for (const char* name :
          {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn", "SetDispOrderBtn",
-          "SetPageDispOrderBtn", "PrintAllBtn", "PrintOneBtn"})
+          "SetPageDispOrderBtn", "BtnExportImpDocs", "PrintAllBtn", "PrintOneBtn"})
         docMenu->addAction(Action(name));
     ImageMenu_ = BuildImageEditMenu(this);
     menuBar->addMenu(ImageMenu_);
@@ -381,6 +384,7 @@ void TImpDocForm::CreateActions() {
         {"ZoomOutbtn", "缩小", [](TImpDocForm* f) { f->Viewer_->ZoomOut(); }},
         {"FullSizeBtn", "实际尺寸", [](TImpDocForm* f) { f->Viewer_->ActualSize(); }},
         {"FitImageBtn", "整页显示", [](TImpDocForm* f) { f->Viewer_->FitPage(); }},
+        {"BtnExportImpDocs", "输出要件列表", [](TImpDocForm* f) { f->ExportDocList(); }},
         {"PrintAllBtn", "打印所有要件页", &TImpDocForm::PrintAll},
         {"PrintOneBtn", "打印当前要件页", &TImpDocForm::PrintCurrent},
         {"ViewBtn", "使用外部文件查看", &TImpDocForm::OpenShownPage},
@@ -1060,4 +1064,50 @@ TOrderDialogRunner SetOrderDialogRunner(TOrderDialogRunner runner) {
 
 void RegisterImpDocForm() {
     SetCaseWindowFactory(TCaseWindowKind::ImpDoc, [] { return std::make_unique<TImpDocForm>(); });
+}
+
+QString TImpDocForm::ExportDocList(const QString& fileName) {
+    // The list takes every document of the case; a window showing one group record reads the
+    // others from the report file.
+    std::unique_ptr<TImpDocCase> all;
+    const TImpDocCase* source = Docs_.get();
+    if (Docs_->Scope().Kind != TImpDocScope::TKind::All) {
+        all = std::make_unique<TImpDocCase>(Docs_->Rec(), Docs_->Main(), Docs_->Case());
+        if (all->Prepare() == 0) {
+            all->Load(TImpDocScope::All());
+            source = all.get();
+        }
+    }
+    std::vector<const TImpDoc*> docs;
+    for (const auto& d : source->Docs())
+        docs.push_back(d.get());
+    const TDocList list = BuildDocList(DocListTitle(Docs_->Rec(), Case_.RecID, Case_.DispName),
+                                       docs, Ctrl_ ? FirstGroupRecords(*Ctrl_) : TDocListGroups{});
+    if (all)
+        all->RemoveWorkingCopies();
+    QString error;
+    if (!WriteDocListWorkbook(list, fileName, QDateTime::currentDateTime(), &error))
+        return error;
+    return QString();
+}
+
+void TImpDocForm::ExportDocList() {
+    TBusy busy;
+    const QString folder = QDir::temp().filePath(QStringLiteral("filora-要件列表"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("要件列表-%1-%2.xlsx")
+            .arg(Case_.RecID)
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))));
+    const QString error = ExportDocList(file);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    // The list is printed or saved from the spreadsheet program; without one it stays where
+    // it was written.
+    const QString problem = OpenWithAssociatedProgram(file);
+    if (!problem.isEmpty())
+        ShowInfo(QStringLiteral("要件列表已保存为：\r\n%1\r\n无法用电子表格程序打开：%2")
+                     .arg(QDir::toNativeSeparators(file), problem));
 }

@@ -133,6 +133,10 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void BatchAdd();
     void SetDocOrder();
     void SetPageOrder();
+    // "输出要件列表": writes the list of the case's documents to a workbook and opens it.
+    void ExportDocList();
+    // Writes the list to a file; empty, or what went wrong.
+    QString ExportDocList(const QString& fileName);
     void PrintAll();
     void PrintCurrent();
     void OpenShownPage();

@@ -16,9 +16,11 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "engine_fixture.h"
+#include "impdoc/views/associated_program.h"
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "impdoc/windows/imp_doc_form.h"
+#include "platform/spreadsheet/workbook.h"
 #include "sheets/groups.h"
 
 namespace {
@@ -275,6 +277,30 @@ TEST_F(ImpDocWindow, TheGroupTreeShowsEachParcelsDocumentsAndTheCasesOwn) {
     EXPECT_EQ(Form->Docs()->Docs().size(), 0u);
     EXPECT_EQ(Count("select count(*) from toRecImpDoc where RecordGUID is not null"), 2);
     EXPECT_EQ(Count("select count(distinct RecordGUID) from toRecImpDoc"), 2);
+
+    // "输出要件列表" lists each parcel's documents under it, whichever node is chosen, and
+    // opens the workbook with the desktop's program; the case's own documents are left out.
+    QStringList opened;
+    TProgramLauncher previous =
+        SetProgramLauncher([&](const QString& program, const QStringList& args, int, bool) {
+            if (program != u"xdg-mime")
+                opened << args.value(0);
+            return TLaunchResult{true, true, 0, program == u"xdg-mime" ? "calc.desktop\n" : ""};
+        });
+    Form->Action("BtnExportImpDocs")->trigger();
+    SetProgramLauncher(std::move(previous));
+    ASSERT_EQ(opened.size(), 1) << Prompts->Texts().join("\n").toStdString();
+    QString error;
+    auto book = TWorkbook::Open(opened[0], &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    TSheetCells cells;
+    ASSERT_TRUE(book->ReadSheet(0, &cells, &error));
+    EXPECT_EQ(cells.Cell(2, 0), "宗地");
+    EXPECT_EQ(cells.Cell(3, 0), "宗地甲");
+    EXPECT_EQ(cells.Cell(4, 0), "宗地乙");
+    EXPECT_EQ(cells.Cell(4, 1), "2");
+    EXPECT_EQ(cells.Cell(5, 0), "");
+    QFile::remove(opened[0]);
 }
 
 }  // namespace

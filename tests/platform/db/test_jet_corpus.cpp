@@ -120,6 +120,8 @@ const QHash<QString, TSample> kSamples = {
     {"Documents.PagesOfCase", {{}, {1}}},
     {"Documents.MaxNum", {{}, {1}}},
     {"Documents.AliasOfCase", {{}, {1}}},
+    {"Documents.AcceptNoOfCase", {{}, {1}}},
+    {"Documents.DocListTitle", {{" , c.AcceptNo as 要件列表小标题 "}, {1}}},
     {"Documents.Insert",
      {{", PartID", ", ?"},
       {1, 9, 10101, "土地登记申请书", "申请人签字（盖章）", 1, "原件", 0, 3, QVariant(), 2}}},
