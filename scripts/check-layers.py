@@ -9,7 +9,7 @@ import sys
 
 FLOORS = {
     "platform/db": 0, "platform/settings": 0, "platform/ui": 0, "platform/archive": 0,
-    "platform/designs": 0, "platform/text": 0, "platform/system": 0,
+    "platform/designs": 0, "platform/text": 0, "platform/system": 0, "platform/net": 0,
     "platform/formats": 1, "platform/imaging": 1, "platform/docx": 1, "platform/office": 1,
     "platform/spreadsheet": 1,
     "platform/widgets": 2, "platform/report": 2,

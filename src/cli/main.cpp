@@ -80,6 +80,14 @@ const TCliCommand kCommands[] = {
      "                                            "
      "（N：表单所在分组的记录号；S：文本文件的分隔符，默认为逗号）",
      RunDetail},
+    {"upload",
+     "upload FILE --server ftp://HOST[:PORT]/FOLDER [--user U --password-file F]\n"
+     "                                            [--tries N] [--pause MS] [--delete]\n"
+     "                                            "
+     "把文件上传到文件服务器（断点续传、核对大小、失败重试，失败时不留残余文件）；\n"
+     "                                            "
+     "--delete 删除服务器上的该文件。退出码：0 完成，1 失败，3 大小不一致，4 取消",
+     RunUpload},
     {"verify", "verify PACKAGE.zip                        检查电子报件压缩包：输出 ok 或拒收的原因",
      RunVerify},
     {"report-check",

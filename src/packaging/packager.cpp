@@ -21,6 +21,7 @@
 #include "data/data_main.h"
 #include "data/trash.h"
 #include "impdoc/imp_docs.h"
+#include "packaging/upload.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
@@ -474,19 +475,19 @@ void TPackager::DeletePackedReport(const QString& reportFile) const {
             QStringLiteral("电子报件已打包，但原始文件%1不能全部删除！").arg(Native(reportFile)));
 }
 
-void TPackager::ZipBtnClick() {
+QString TPackager::ZipBtnClick() {
     if (Busy_)
-        return;
+        return QString();
     TBusyGuard busy(Busy_);
     QString report = CurrentReportFile();
     if (report.isEmpty()) {
         ShowWarning(kNoReportText);
-        return;
+        return QString();
     }
     const TCaseSettlement settled =
         Hooks_.SettleCaseWindows ? Hooks_.SettleCaseWindows() : TCaseSettlement::Saved;
     if (settled == TCaseSettlement::Cancelled)
-        return;
+        return QString();
     // Closing a window that keeps unsaved input would ask about it again or lose it: the
     // windows stay open and the report file is packed as it was last saved.
     const bool keepWindows = settled == TCaseSettlement::KeptUnsaved;
@@ -494,34 +495,34 @@ void TPackager::ZipBtnClick() {
     report = CurrentReportFile();
     if (report.isEmpty()) {
         ShowWarning(kNoReportText);
-        return;
+        return QString();
     }
     if (!QFileInfo(report).isFile()) {
         ShowWarning(MissingFileText(report));
-        return;
+        return QString();
     }
     const TPackageOptions options = Options();
     bool confirmed = false;
     const QString chosen = options.AutoName ? report : ChoosePackage(report, confirmed);
     if (chosen.isEmpty())
-        return;
+        return QString();
     const QString package = PackageFileName(chosen);
     if (QFileInfo::exists(package) && !(confirmed && package == chosen)) {
         if (Prompts().Ask(
                 TPromptKind::Warning,
                 QStringLiteral("文件") + Native(package) + QStringLiteral("已经存在，是否覆盖?"),
                 TPromptButtons::YesNo, QStringLiteral("文件存在")) != TPromptAnswer::Yes)
-            return;
+            return QString();
         if (!CanReplace(package)) {
             ShowWarning(QStringLiteral("该文件可能正在操作，不能被覆盖！"));
-            return;
+            return QString();
         }
     }
     // The report file is read whole: no window may write to it meanwhile. A window that
     // stays open only writes when the user saves, and user input waits while packing runs.
     if (!keepWindows) {
         if (!CloseAllWindows())
-            return;
+            return QString();
         DisconnectRecConn();
     }
     SetPackedReportFile(report);
@@ -530,7 +531,7 @@ void TPackager::ZipBtnClick() {
         SetPackedReportFile(QString());
         if (!result.Cancelled)
             ShowError(QStringLiteral("数据打包失败：") + result.Error);
-        return;
+        return QString();
     }
     if (options.AutoDel && !PackedReportFile().isEmpty()) {
         if (keepWindows)
@@ -539,6 +540,7 @@ void TPackager::ZipBtnClick() {
         else
             DeletePackedReport(report);
     }
+    return package;
 }
 
 void TPackager::UnZipBtnClick() {
@@ -605,4 +607,37 @@ void TPackager::UnZipBtnClick() {
     }
     if (Hooks_.OpenReportFile)
         Hooks_.OpenReportFile(result.ReportFile);
+}
+
+void TPackager::UploadBtnClick(QWidget* parent) {
+    const TFileServerSettings settings = ReadFileServerSettings(AppPath());
+    if (!settings.Configured()) {
+        ShowWarning(QStringLiteral("请先在“设置”的“上传设定”中填写文件服务器！"));
+        return;
+    }
+    const QString package = ZipBtnClick();
+    if (package.isEmpty())
+        return;
+    const QFileInfo file(package);
+    TFTPFileTransfer transfer(settings.Server);
+    transfer.Tries = settings.Tries;
+    transfer.PauseMs = settings.PauseMs;
+    TFileTransProgressForm progress(parent);
+    const int result = transfer.UploadFile(file.absolutePath(), file.fileName(), settings.Folder,
+                                           progress.Watch());
+    progress.hide();
+    switch (result) {
+        case TFTPFileTransfer::Uploaded:
+            ShowInfo(QStringLiteral("数据包%1已上传到文件服务器。").arg(file.fileName()));
+            break;
+        case TFTPFileTransfer::SizeMismatch:
+            ShowError(QStringLiteral("上传后文件服务器上的文件大小与数据包不一致，请重新上传！"));
+            break;
+        case TFTPFileTransfer::Cancelled:
+            ShowInfo(QStringLiteral("上传已取消，文件服务器上没有留下该数据包。"));
+            break;
+        default:
+            ShowError(QStringLiteral("数据包上传失败：") + transfer.LastError());
+            break;
+    }
 }

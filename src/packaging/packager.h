@@ -10,6 +10,8 @@
 inline const QByteArray kPackageMarker = QByteArrayLiteral("PelgraFilora");
 
 // The packaging options of Filora.Ini, section "Package" (each on when its value is at least 1).
+class QWidget;
+
 struct TPackageOptions {
     bool AutoName = false;  // name the package after the report file instead of asking
     bool AutoDel = false;   // delete the report file and its folder once the package is safe
@@ -85,9 +87,12 @@ class TPackager {
     void SetHooks(TPackagingHooks hooks) { Hooks_ = std::move(hooks); }
     const TPackagingHooks& Hooks() const { return Hooks_; }
 
-    // The two commands of the main window.
-    void ZipBtnClick();
+    // The two commands of the main window. Packing gives the package written, or empty.
+    QString ZipBtnClick();
     void UnZipBtnClick();
+    // "上传数据包": packs the open report file as "数据打包" does, then uploads the package to
+    // the file server of the settings in the progress window, and tells how it went.
+    void UploadBtnClick(QWidget* parent = nullptr);
 
     // Whether a command is running (its event loop may call back into the window).
     bool Busy() const { return Busy_; }

@@ -159,6 +159,9 @@ void TFiloraMainForm::BuildMenus() {
     QAction* unzip =
         AddAction(file, QStringLiteral("UnZipBtn"), QStringLiteral("数据解包(&D)"), Qt::Key_F6);
     unzip->setIcon(st->standardIcon(QStyle::SP_DirOpenIcon));
+    QAction* upload =
+        AddAction(file, QStringLiteral("UploadBtn"), QStringLiteral("上传数据包(&U)"));
+    upload->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
     file->addSeparator();
     QAction* conf = AddAction(file, QStringLiteral("ConfBtn"), QStringLiteral("设置(&S)"));
     conf->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -223,6 +226,7 @@ void TFiloraMainForm::BuildMenus() {
     connect(c1, &QAction::triggered, this, [this] { CloseAllWindows(); });
     connect(zip, &QAction::triggered, this, [] { Packager().ZipBtnClick(); });
     connect(unzip, &QAction::triggered, this, [] { Packager().UnZipBtnClick(); });
+    connect(upload, &QAction::triggered, this, [this] { Packager().UploadBtnClick(this); });
     connect(conf, &QAction::triggered, this, &TFiloraMainForm::ConfBtnClick);
     connect(exitBtn, &QAction::triggered, this, &TFiloraMainForm::ExitBtnClick);
     connect(pane, &QAction::triggered, this, [this](bool checked) {

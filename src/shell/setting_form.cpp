@@ -4,21 +4,21 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
 #include "data/app_path.h"
+#include "packaging/upload.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
 #include "shell/ini_options.h"
 
 namespace {
 
-// The upload group is never offered; the dialog shrinks by its height.
-constexpr int kUploadHeight = 110;
-constexpr int kWidth = 440, kFullHeight = 370;
+constexpr int kWidth = 440, kHeight = 436;
 
 QString IniPath() {
     return AppPath() + QLatin1String(kIniFileName);
@@ -53,29 +53,50 @@ TSettingForm::TSettingForm(QWidget* parent) : QDialog(parent) {
     chkAutoName = new QCheckBox(QStringLiteral("打包文件自动与数据库文件同名"), package);
     chkAutoName->setGeometry(12, 76, 300, 22);
 
+    // The file server that "上传数据包" sends packages to.
     grpUpload = new QGroupBox(QStringLiteral("上传设定"), this);
-    grpUpload->setGeometry(12, 222, kWidth - 24, 96);
-    auto* urlLabel = new QLabel(QStringLiteral("数据交换服务地址:"), grpUpload);
-    urlLabel->setGeometry(12, 26, 130, 24);
-    edtWSURL = new QLineEdit(grpUpload);
-    edtWSURL->setGeometry(142, 26, kWidth - 24 - 154, 24);
-    auto* codeLabel = new QLabel(QStringLiteral("数据接收方单位代码:"), grpUpload);
-    codeLabel->setGeometry(12, 58, 130, 24);
-    edtUserCode = new QLineEdit(grpUpload);
-    edtUserCode->setGeometry(142, 58, kWidth - 24 - 154, 24);
+    grpUpload->setGeometry(12, 222, kWidth - 24, 160);
+    const auto row = [this](int top, const QString& label, QLineEdit*& edit, int width) {
+        auto* l = new QLabel(label, grpUpload);
+        l->setGeometry(12, top, 100, 24);
+        edit = new QLineEdit(grpUpload);
+        edit->setGeometry(112, top, width, 24);
+    };
+    const int wide = kWidth - 24 - 124;
+    row(24, QStringLiteral("文件服务器:"), edtFtpHost, wide - 110);
+    auto* portLabel = new QLabel(QStringLiteral("端口:"), grpUpload);
+    portLabel->setGeometry(112 + wide - 100, 24, 40, 24);
+    edtFtpPort = new QLineEdit(grpUpload);
+    edtFtpPort->setGeometry(112 + wide - 56, 24, 56, 24);
+    edtFtpPort->setValidator(new QIntValidator(1, 65535, edtFtpPort));
+    row(56, QStringLiteral("用户名:"), edtFtpUser, wide);
+    row(88, QStringLiteral("密码:"), edtFtpPassword, wide);
+    edtFtpPassword->setEchoMode(QLineEdit::Password);
+    row(120, QStringLiteral("上传文件夹:"), edtFtpFolder, wide);
+    // The data exchange service of the workflow system is kept in the settings file; this
+    // system has no such service to name.
+    edtWSURL = new QLineEdit(this);
+    edtWSURL->hide();
+    edtUserCode = new QLineEdit(this);
+    edtUserCode->hide();
 
-    const int buttonTop = kFullHeight - 40 - kUploadHeight;
+    const int buttonTop = kHeight - 44;
     btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
     btnOk->setGeometry(kWidth - 196, buttonTop, 84, 28);
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnCancel->setGeometry(kWidth - 100, buttonTop, 84, 28);
-    grpUpload->hide();
-    setFixedSize(kWidth, kFullHeight - kUploadHeight);
+    setFixedSize(kWidth, kHeight);
 
     const TIniFile ini(IniPath());
     edtWSURL->setText(ini.ReadString(QStringLiteral("DXPWS"), QStringLiteral("WSURL")));
     edtUserCode->setText(ini.ReadString(QStringLiteral("DXPWS"), QStringLiteral("UserCode")));
+    const TFileServerSettings server = ReadFileServerSettings(AppPath());
+    edtFtpHost->setText(server.Server.Host);
+    edtFtpPort->setText(QString::number(server.Server.Port));
+    edtFtpUser->setText(server.Server.User == u"Anonymous" ? QString() : server.Server.User);
+    edtFtpPassword->setText(server.Server.Password);
+    edtFtpFolder->setText(server.Folder);
 
     connect(btnOk, &QPushButton::clicked, this, &TSettingForm::OkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -110,7 +131,15 @@ void TSettingForm::OkClick() {
     TIniFile ini(IniPath());
     ini.WriteString(QStringLiteral("DXPWS"), QStringLiteral("WSURL"), edtWSURL->text());
     ini.WriteString(QStringLiteral("DXPWS"), QStringLiteral("UserCode"), edtUserCode->text());
-    if (!ini.UpdateFile())
+    bool saved = ini.UpdateFile();
+    TFileServerSettings server;
+    server.Server.Host = edtFtpHost->text().trimmed();
+    server.Server.Port = edtFtpPort->text().toInt() > 0 ? edtFtpPort->text().toInt() : 21;
+    server.Server.User = edtFtpUser->text().trimmed();
+    server.Server.Password = edtFtpPassword->text();
+    server.Folder = edtFtpFolder->text().trimmed();
+    saved = WriteFileServerSettings(AppPath(), server) && saved;
+    if (!saved)
         ShowWarning(QStringLiteral("设置文件%1不能写入，上传设定没有保存！").arg(IniPath()));
     accept();
 }

@@ -7,8 +7,9 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// The settings dialog: the help picture, the packaging options and (hidden) the upload
-// service. The caller passes the current values in and reads them back after "确定".
+// The settings dialog: the help picture, the packaging options and the file server that
+// packages are uploaded to. The caller passes the current values in and reads them back after
+// "确定".
 class TSettingForm : public QDialog {
     Q_OBJECT
   public:
@@ -28,12 +29,18 @@ class TSettingForm : public QDialog {
     QCheckBox* chkDeleteMDB = nullptr;
     QCheckBox* chkAutoName = nullptr;
     QGroupBox* grpUpload = nullptr;
+    QLineEdit* edtFtpHost = nullptr;
+    QLineEdit* edtFtpPort = nullptr;
+    QLineEdit* edtFtpUser = nullptr;
+    QLineEdit* edtFtpPassword = nullptr;
+    QLineEdit* edtFtpFolder = nullptr;
     QLineEdit* edtWSURL = nullptr;
     QLineEdit* edtUserCode = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // Runs "确定(&O)": keeps the choices and writes the upload settings to Filora.Ini.
+    // Runs "确定(&O)": keeps the choices and writes the upload settings (the password to a
+    // file of its own).
     void OkClick();
     // Runs "...": asks for the picture until an existing file is chosen or the user cancels.
     void BrowseClick();

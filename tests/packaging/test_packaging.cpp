@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
+#include <QLabel>
+
 #include "data/app_path.h"
 #include "data/app_state.h"
+#include "ftp_server.h"
 #include "packaging/packager.h"
+#include "packaging/upload.h"
 #include "packaging_fixture.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
 #include "raw_zip.h"
 
@@ -82,6 +89,89 @@ TEST_F(PackagingTest, PackingWithoutAReportFileOnlyWarns) {
     EXPECT_EQ(Script->Records[0].Kind, "warning");
     EXPECT_EQ(Script->Records[0].Text, "请先打开一个电子报件文件！");
     EXPECT_EQ(Closes, 0);
+}
+
+// "上传数据包": without a file server it only says so; with one the package is packed as
+// "数据打包" packs it and lands in the server's folder, with the progress window on the way.
+TEST_F(PackagingTest, UploadPacksAndSendsThePackageToTheFileServer) {
+    Current = Report;
+    Options.AutoName = true;
+    Packager.UploadBtnClick();
+    EXPECT_EQ(Script->Texts(), QStringList({"请先在“设置”的“上传设定”中填写文件服务器！"}));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/土地登记.zip")));
+
+    TFtpServerProcess server(Temp);
+    if (!server.Problem().isEmpty())
+        GTEST_SKIP() << server.Problem().toStdString();
+    TFileServerSettings settings;
+    settings.Server.Host = "127.0.0.1";
+    settings.Server.Port = server.Port();
+    settings.Folder = "pub\\收件\\2026";
+    ASSERT_TRUE(WriteFileServerSettings(AppPath(), settings));
+    Script->Records.clear();
+    Packager.UploadBtnClick();
+    EXPECT_EQ(Script->Texts(), QStringList({"数据包土地登记.zip已上传到文件服务器。"}));
+    const QString sent = server.Path("pub/收件/2026/土地登记.zip");
+    ASSERT_TRUE(QFileInfo::exists(sent));
+    EXPECT_EQ(TPackager::CheckPackage(sent, true), "");
+
+    // A server that does not answer, after the tries the settings allow: told.
+    server.Stop();
+    {
+        TIniFile ini(AppPath() + "Filora.Ini");
+        ini.WriteInteger("FileServer", "Tries", 2);
+        ini.WriteInteger("FileServer", "RetryPause", 10);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_EQ(ReadFileServerSettings(AppPath()).Tries, 2);
+    Script->Records.clear();
+    Script->Answers = {"yes"};  // the package of the same name is replaced
+    Packager.UploadBtnClick();
+    ASSERT_EQ(Script->Records.size(), 2);
+    EXPECT_EQ(Script->Records[1].Kind, "error");
+    EXPECT_TRUE(Script->Records[1].Text.startsWith("数据包上传失败：文件服务器传输失败"))
+        << Script->Records[1].Text.toStdString();
+}
+
+// The progress window follows the transfer and its cancel button stops it.
+TEST(FileTransProgress, ShowsThePercentageAndCancels) {
+    TFileTransProgressForm form;
+    const TTransferWatch watch = form.Watch();
+    watch.Caption("准备上传文件");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "准备上传文件");
+    EXPECT_FALSE(form.CancelButton()->isEnabled());
+    watch.Caption("正在上传文件");
+    EXPECT_TRUE(form.CancelButton()->isEnabled());
+    EXPECT_TRUE(watch.Progress(50, 200));
+    EXPECT_EQ(form.Percent()->text(), "25%");
+    form.CancelButton()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(watch.Progress(60, 200));
+    // The next upload starts afresh.
+    watch.Caption("准备上传文件");
+    EXPECT_TRUE(watch.Progress(0, 200));
+}
+
+// The settings keep the password out of the shared settings file, in a file for its owner.
+TEST_F(PackagingTest, TheFileServerPasswordIsKeptApartAndForItsOwnerOnly) {
+    TFileServerSettings s;
+    s.Server.Host = "files.example.org";
+    s.Server.Port = 2121;
+    s.Server.User = "clerk";
+    s.Server.Password = "s3cret";
+    s.Folder = "收件";
+    ASSERT_TRUE(WriteFileServerSettings(AppPath(), s));
+    QFile ini(AppPath() + "Filora.Ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("s3cret"));
+    EXPECT_EQ(QFileInfo(AppPath() + kFileServerPasswordFile).permissions() & 0x0077, 0);
+    const TFileServerSettings back = ReadFileServerSettings(AppPath());
+    EXPECT_EQ(back.Server.Host, "files.example.org");
+    EXPECT_EQ(back.Server.Port, 2121);
+    EXPECT_EQ(back.Server.User, "clerk");
+    EXPECT_EQ(back.Server.Password, "s3cret");
+    EXPECT_EQ(back.Folder, "收件");
 }
 
 TEST_F(PackagingTest, AutoNamePacksBesideTheReportWithStatusAndProgress) {

@@ -451,9 +451,15 @@ TEST_F(ShellTest, WindowsTileAndTheActiveOneIsMarked) {
 }
 
 TEST_F(ShellTest, SettingsDialog) {
-    Temp.Write("Filora.Ini", "[DXPWS]\nWSURL=http://x/ws\n");
+    Temp.Write("Filora.Ini",
+               "[DXPWS]\nWSURL=http://x/ws\n[FileServer]\nHost=files.example.org\nPort=2121\n");
     TSettingForm form;
-    EXPECT_FALSE(form.grpUpload->isVisibleTo(&form));
+    // The upload group names the file server that packages are sent to.
+    EXPECT_TRUE(form.grpUpload->isVisibleTo(&form));
+    EXPECT_EQ(form.edtFtpHost->text(), "files.example.org");
+    EXPECT_EQ(form.edtFtpPort->text(), "2121");
+    EXPECT_EQ(form.edtFtpUser->text(), "");
+    EXPECT_EQ(form.edtFtpPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.edtWSURL->text(), "http://x/ws");
     EXPECT_LT(form.btnOk->geometry().bottom(), form.height());
     form.SetValues(2, 0, 1, "/x/help.jpg", 1);
@@ -470,6 +476,16 @@ TEST_F(ShellTest, SettingsDialog) {
     EXPECT_EQ(form.AutoOpen(), 1);
     EXPECT_EQ(form.ImageDisp(), 0);
     EXPECT_EQ(TIniFile(Temp.Path("Filora.Ini")).ReadString("DXPWS", "UserCode"), "320100");
+    form.edtFtpUser->setText("clerk");
+    form.edtFtpPassword->setText("s3cret");
+    form.edtFtpFolder->setText("收件");
+    form.OkClick();
+    const TIniFile ini(Temp.Path("Filora.Ini"));
+    EXPECT_EQ(ini.ReadString("FileServer", "User"), "clerk");
+    EXPECT_EQ(ini.ReadString("FileServer", "Folder"), "收件");
+    EXPECT_EQ(ini.ReadString("FileServer", "Password"), "");
+    TSettingForm again;
+    EXPECT_EQ(again.edtFtpPassword->text(), "s3cret");
 }
 
 TEST_F(ShellTest, ALongErrorIsShownWholeInABoxOverTheMainWindow) {
