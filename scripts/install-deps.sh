@@ -17,7 +17,7 @@ PACKAGES=(
   clang-format
   libreoffice-writer-nogui poppler-utils
   libxlsxwriter-dev libfreexl-dev python3-openpyxl libreoffice-calc-nogui
-  libcurl4-openssl-dev curl vsftpd
+  libcurl4-openssl-dev curl vsftpd libsane-dev libsane1
   "$@"
 )
 

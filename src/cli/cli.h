@@ -26,6 +26,7 @@ int RunUnpack(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDocsExport(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunUpload(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunScan(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunVerify(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err);

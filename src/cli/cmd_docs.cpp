@@ -5,12 +5,34 @@
 
 #include "cli/cli.h"
 #include "cli/open_case.h"
+#include "data/app_path.h"
 #include "impdoc/batch.h"
 #include "impdoc/doc_list_export.h"
 #include "impdoc/imp_docs.h"
+#include "impdoc/scan_pages.h"
 #include "platform/db/db_error.h"
+#include "platform/scan/scanner.h"
 
 namespace {
+
+// The case's document of that name, made (with its type's defaults when the business has a
+// type of that name) when there is none.
+TImpDoc* DocumentNamed(TImpDocCase& docs, const TOpenedCase& c, const QString& name) {
+    for (const auto& d : docs.Docs())
+        if (d->ImpDocName == name)
+            return d.get();
+    int typeId = 0;
+    QString appendDes;
+    int count = 1;
+    for (const TImpDocType& t :
+         GetBizImpDocTypes(*c.Main, *c.Rec, c.Ctrl->BizID, c.Ctrl->RecItem.RecID))
+        if (t.ImpDocName == name) {
+            typeId = t.ImpDocID;
+            appendDes = t.AppendDes;
+            count = t.DefaultCount;
+        }
+    return docs.NewDocument(name, typeId, count, appendDes);
+}
 
 void ListDocs(TImpDocCase& docs, QTextStream& out) {
     for (const auto& d : docs.Docs()) {
@@ -92,23 +114,7 @@ int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err) {
         docs.Load(TImpDocScope::All());
         int rc = 0;
         if (mode == u"--add") {
-            TImpDoc* doc = nullptr;
-            for (const auto& d : docs.Docs())
-                if (d->ImpDocName == docName)
-                    doc = d.get();
-            if (!doc) {
-                int typeId = 0;
-                QString appendDes;
-                int count = 1;
-                for (const TImpDocType& t :
-                     GetBizImpDocTypes(*c.Main, *c.Rec, c.Ctrl->BizID, c.Ctrl->RecItem.RecID))
-                    if (t.ImpDocName == docName) {
-                        typeId = t.ImpDocID;
-                        appendDes = t.AppendDes;
-                        count = t.DefaultCount;
-                    }
-                doc = docs.NewDocument(docName, typeId, count, appendDes);
-            }
+            TImpDoc* doc = DocumentNamed(docs, c, docName);
             QStringList tooLarge;
             for (const QString& f : files) {
                 if (docs.TooLarge(f)) {
@@ -172,6 +178,93 @@ int RunDocsExport(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         out << rows.Rows.size() << "\n";
         return 0;
+    } catch (const EDatabaseError& e) {
+        err << e.Message() << "\n";
+        return 1;
+    }
+}
+
+int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TScopedPrompts prompts;
+    try {
+        TScanner scanner;
+        if (args == QStringList{"--list"}) {
+            if (!scanner.LibraryLoaded()) {
+                err << kNoScanLibraryText << "\n";
+                return 1;
+            }
+            for (const TScanDevice& d : scanner.Devices())
+                out << d.Name << '\t' << d.Vendor << '\t' << d.Model << '\t' << d.Type << '\n';
+            return 0;
+        }
+        QStringList caseArgs, rest;
+        QString docName, device;
+        int pages = 0;
+        for (int i = 0; i < args.size(); ++i) {
+            const QString& a = args[i];
+            const bool more = i + 1 < args.size();
+            if (a == u"--doc" && more)
+                docName = args[++i];
+            else if (a == u"--device" && more)
+                device = args[++i];
+            else if (a == u"--pages" && more)
+                pages = args[++i].toInt();
+            else
+                caseArgs << a;
+        }
+        if (docName.isEmpty()) {
+            err << "需要 --doc 要件名称。\n";
+            return 2;
+        }
+        TOpenedCase c;
+        if (!OpenCase(caseArgs, TAccess::Write, c, rest, err))
+            return 1;
+        if (!rest.isEmpty()) {
+            err << "多余的参数：" << rest.join(u' ') << "\n";
+            return 2;
+        }
+        TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
+        if (docs.Prepare() != 0) {
+            err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+            return 1;
+        }
+        docs.Load(TImpDocScope::All());
+        TImpDoc* doc = DocumentNamed(docs, c, docName);
+        TScanSettings settings;
+        settings.Device = device.isEmpty() ? DefaultScanner(AppPath()) : device;
+        settings.MaxPages = pages;
+        int stored = 0;
+        const TScanOutcome outcome = scanner.Acquire(settings, [&](const QImage& image) {
+            if (!AddScannedPage(docs, doc, image))
+                return false;
+            ++stored;
+            return true;
+        });
+        int rc = 0;
+        switch (outcome.Kind) {
+            case TScanOutcome::NoLibrary:
+            case TScanOutcome::NoDevice:
+                err << kNoScannerText << "\n";
+                rc = 1;
+                break;
+            case TScanOutcome::Failed:
+                err << kScannerFailedText << "\n";
+                rc = 1;
+                break;
+            default:
+                break;
+        }
+        // What arrived before a failure is kept.
+        if (stored > 0 && !docs.Save()) {
+            PrintMessages(*prompts, err);
+            rc = 1;
+        }
+        docs.RemoveWorkingCopies();
+        out << stored << "\n";
+        return rc;
+    } catch (const EScannerError& e) {
+        err << e.Message << "\n";
+        return 1;
     } catch (const EDatabaseError& e) {
         err << e.Message() << "\n";
         return 1;

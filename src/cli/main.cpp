@@ -55,6 +55,11 @@ const TCliCommand kCommands[] = {
      "                                            "
      "列出报件的要件与页；添加文件为要件页、按文件名批量添加，或检查附件文件夹",
      RunDocs},
+    {"scan",
+     "scan --list | scan REPORT.mdb --home DIR --doc NAME [--device D] [--pages N]\n"
+     "                                            "
+     "列出扫描仪，或把扫描的页加入报件的要件并保存（输出加入的页数）",
+     RunScan},
     {"docs-export",
      "docs-export REPORT.mdb --home DIR OUT.xlsx "
      "把报件的要件列表（编号、名称、份数、页数与签字栏）写成Excel工作簿，输出行数",

@@ -10,12 +10,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,20 +28,24 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "controls/mdi_host.h"
 #include "controls/sort_form.h"
+#include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/queries.h"
 #include "impdoc/batch.h"
 #include "impdoc/doc_list_export.h"
+#include "impdoc/scan_pages.h"
 #include "impdoc/views/associated_program.h"
 #include "impdoc/views/file_icon_cache.h"
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "platform/db/db_error.h"
 #include "platform/imaging/dialogs/image_edit.h"
+#include "platform/scan/scanner.h"
 #include "platform/ui/prompts.h"
 #include "sheets/groups.h"
 #include "sheets/kinds.h"
@@ -221,9 +227,9 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     layout->setMenuBar(menuBar);
     CreateActions();
     QMenu* docMenu = menuBar->addMenu(QStringLiteral("要件"));
-    for (const char* name :
-         {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn", "SetDispOrderBtn",
-          "SetPageDispOrderBtn", "BtnExportImpDocs", "PrintAllBtn", "PrintOneBtn"})
+    for (const char* name : {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn",
+                             "SetDispOrderBtn", "SetPageDispOrderBtn", "ScanBtn", "SelTWAINBtn",
+                             "BtnExportImpDocs", "PrintAllBtn", "PrintOneBtn"})
         docMenu->addAction(Action(name));
     ImageMenu_ = BuildImageEditMenu(this);
     menuBar->addMenu(ImageMenu_);
@@ -260,7 +266,7 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
 
     PageBar_ = new QToolBar(QStringLiteral("要件页"), this);
     for (const char* name : {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn",
-                             "SetDispOrderBtn", "SetPageDispOrderBtn", "TreeListBtn"})
+                             "ScanBtn", "SetDispOrderBtn", "SetPageDispOrderBtn", "TreeListBtn"})
         PageBar_->addAction(Action(name));
     // Navigation, zoom and the file name on a second line, so that nothing is folded away.
     auto* viewBar = new QToolBar(QStringLiteral("页面"), this);
@@ -384,6 +390,8 @@ void TImpDocForm::CreateActions() {
         {"ZoomOutbtn", "缩小", [](TImpDocForm* f) { f->Viewer_->ZoomOut(); }},
         {"FullSizeBtn", "实际尺寸", [](TImpDocForm* f) { f->Viewer_->ActualSize(); }},
         {"FitImageBtn", "整页显示", [](TImpDocForm* f) { f->Viewer_->FitPage(); }},
+        {"ScanBtn", "扫描录入", &TImpDocForm::ScanPages},
+        {"SelTWAINBtn", "选择扫描仪", &TImpDocForm::ChooseScanner},
         {"BtnExportImpDocs", "输出要件列表", [](TImpDocForm* f) { f->ExportDocList(); }},
         {"PrintAllBtn", "打印所有要件页", &TImpDocForm::PrintAll},
         {"PrintOneBtn", "打印当前要件页", &TImpDocForm::PrintCurrent},
@@ -1110,4 +1118,151 @@ void TImpDocForm::ExportDocList() {
     if (!problem.isEmpty())
         ShowInfo(QStringLiteral("要件列表已保存为：\r\n%1\r\n无法用电子表格程序打开：%2")
                      .arg(QDir::toNativeSeparators(file), problem));
+}
+
+void TImpDocForm::StoreScannedPage(TImpDoc* doc, const QImage& image) {
+    if (!AddScannedPage(*Docs_, doc, image)) {
+        ShowWarning(QStringLiteral("扫描的页不能写入工作文件夹！"));
+        return;
+    }
+    if (doc != CurrentDoc())
+        return;
+    const TImpDocPage* page = doc->Pages.back().get();
+    PageList_->blockSignals(true);
+    PageList_->addItem(new QListWidgetItem(Icons_->IconOf(page->FileName), page->ShownName()));
+    PageList_->blockSignals(false);
+    ShowPage(static_cast<int>(doc->Pages.size()));
+    SetModified(Docs_->Modified());
+}
+
+void TImpDocForm::ScanPages() {
+    TImpDoc* doc = CurrentDoc();
+    if (!doc) {
+        ShowWarning(QStringLiteral("没有选中要添加的要件项！"));
+        return;
+    }
+    if (AccessLevel_ == 1)
+        return;
+    std::unique_ptr<TScanner> scanner;
+    try {
+        scanner = std::make_unique<TScanner>();
+    } catch (const EScannerError&) {
+        ShowError(kScannerFailedText);
+        return;
+    }
+    if (!scanner->LibraryLoaded() || scanner->Devices().isEmpty()) {
+        ShowError(kNoScannerText);
+        return;
+    }
+    TScanSettings settings;
+    settings.Device = DefaultScanner(AppPath());
+    // The device works on a thread of its own, so that the windows repaint; each page reaches
+    // this window through its event queue, in order, before the notice closes.
+    TImpDocScanForm notice(this);
+    TScanOutcome outcome;
+    std::thread worker([&] {
+        outcome = scanner->Acquire(
+            settings,
+            [&](const QImage& image) {
+                QMetaObject::invokeMethod(
+                    this, [this, doc, image] { StoreScannedPage(doc, image); },
+                    Qt::QueuedConnection);
+                return true;
+            },
+            &notice.CancelRequested);
+        QMetaObject::invokeMethod(
+            &notice, [&notice] { notice.Finish(); }, Qt::QueuedConnection);
+    });
+    notice.exec();
+    worker.join();
+    switch (outcome.Kind) {
+        case TScanOutcome::NoLibrary:
+        case TScanOutcome::NoDevice:
+            ShowError(kNoScannerText);
+            break;
+        case TScanOutcome::Failed:
+            ShowError(kScannerFailedText);
+            break;
+        default:
+            break;
+    }
+}
+
+void TImpDocForm::ChooseScanner() {
+    std::unique_ptr<TScanner> scanner;
+    try {
+        scanner = std::make_unique<TScanner>();
+    } catch (const EScannerError&) {
+        ShowError(kNoScanLibraryText);
+        return;
+    }
+    if (!scanner->LibraryLoaded()) {
+        ShowError(kNoScanLibraryText);
+        return;
+    }
+    const QList<TScanDevice> devices = scanner->Devices();
+    if (devices.isEmpty()) {
+        ShowError(kNoScannerText);
+        return;
+    }
+    QStringList labels;
+    int current = 0;
+    const QString chosen = DefaultScanner(AppPath());
+    for (int i = 0; i < devices.size(); ++i) {
+        labels << devices[i].Label();
+        if (devices[i].Name == chosen)
+            current = i;
+    }
+    bool ok = false;
+    const QString label =
+        QInputDialog::getItem(this, QStringLiteral("选择扫描仪"), QStringLiteral("扫描仪："),
+                              labels, current, false, &ok);
+    if (!ok)
+        return;
+    const QString device = devices[static_cast<int>(labels.indexOf(label))].Name;
+    if (!SetDefaultScanner(AppPath(), device))
+        ShowWarning(QStringLiteral("设置文件不能写入，所选的扫描仪没有保存！"));
+}
+
+TImpDocScanForm::TImpDocScanForm(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(QStringLiteral("正在进行扫描……"), this);
+    QFont font = text->font();
+    font.setBold(true);
+    font.setPointSize(14);
+    text->setFont(font);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    Cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(Cancel_, &QPushButton::clicked, this, [this] {
+        CancelRequested = true;
+        Cancel_->setEnabled(false);
+    });
+    setFixedSize(320, 120);
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
+}
+
+void TImpDocScanForm::Finish() {
+    MayClose_ = true;
+    accept();
+}
+
+void TImpDocScanForm::closeEvent(QCloseEvent* e) {
+    if (MayClose_)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void TImpDocScanForm::reject() {
+    if (MayClose_)
+        QDialog::reject();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -18,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
@@ -137,6 +141,10 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void ExportDocList();
     // Writes the list to a file; empty, or what went wrong.
     QString ExportDocList(const QString& fileName);
+    // "扫描录入": scans pages into the current document while the scanning notice shows.
+    void ScanPages();
+    // "选择扫描仪": the scanner that "扫描录入" uses from now on.
+    void ChooseScanner();
     void PrintAll();
     void PrintCurrent();
     void OpenShownPage();
@@ -160,6 +168,7 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void UpdateCommands();
     void UpdateNavigation();
     void SetModified(bool modified);
+    void StoreScannedPage(TImpDoc* doc, const QImage& image);
     void NotifySheets(int message);
     bool AskSaveFirst();
     void PrintDocs(const QList<TImpDoc*>& docs);
@@ -198,3 +207,24 @@ class TImpDocForm : public QWidget, public TCaseWindow {
 
 // Plugs the documents window in as the window of the documents action.
 void RegisterImpDocForm();
+
+// The scanning notice: "正在进行扫描……" while a scan runs, with a button that stops it. The
+// user cannot close it; it closes when the scan has ended.
+class TImpDocScanForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TImpDocScanForm(QWidget* parent = nullptr);
+    // Set once "取消" was pressed; the scan stops at its next page.
+    std::atomic<bool> CancelRequested{false};
+    QPushButton* CancelButton() const { return Cancel_; }
+    // The scan has ended: the notice may close, and does.
+    void Finish();
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+  private:
+    bool MayClose_ = false;
+    QPushButton* Cancel_;
+};

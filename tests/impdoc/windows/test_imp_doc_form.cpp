@@ -1,25 +1,31 @@
 // The documents window as the clerk uses it: rows of the business's document types, checking
 // and unchecking, pages added, shown, deleted and saved, rights and the order dialog.
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/sort_form.h"
+#include "data/app_path.h"
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "engine_fixture.h"
+#include "impdoc/scan_pages.h"
 #include "impdoc/views/associated_program.h"
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "impdoc/windows/imp_doc_form.h"
+#include "platform/scan/scanner.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheets/groups.h"
 
@@ -351,3 +357,70 @@ TEST_F(ImpDocWindow, PrintingTheDocumentPrintsItsPicturesEachAsAJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// SANE's "test" back end with one device (or none), configured in the test's folder.
+void ConfigureSane(const TTempFolder& temp, bool device) {
+    QDir().mkpath(temp.Path("sane"));
+    QFile dll(temp.Path("sane/dll.conf"));
+    dll.open(QIODevice::WriteOnly);
+    dll.write(device ? "test\n" : "");
+    dll.close();
+    QFile conf(temp.Path("sane/test.conf"));
+    conf.open(QIODevice::WriteOnly);
+    conf.write("number_of_devices 1\nmode Gray\ndepth 8\nbr_x 80.0\nbr_y 100.0\n");
+    conf.close();
+    qputenv("SANE_CONFIG_DIR", temp.Path("sane").toUtf8());
+}
+
+}  // namespace
+
+TEST_F(ImpDocWindow, ScanningAddsEveryPageOfTheFeederToTheCurrentDocument) {
+    {
+        TScanner probe;
+        if (!probe.LibraryLoaded())
+            GTEST_SKIP() << "the SANE library is not installed";
+    }
+    const QString oldAppPath = AppPath();
+    SetAppPath(Temp.Path());
+    Open();
+    ConfigureSane(Temp, true);
+    Form->Action("ScanBtn")->trigger();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"没有选中要添加的要件项！"}));
+    Prompts->Records.clear();
+
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("a.jpg")});
+    bool noticeShown = false;
+    QTimer::singleShot(0, [&] {
+        noticeShown = qobject_cast<TImpDocScanForm*>(QApplication::activeModalWidget());
+    });
+    Form->Action("ScanBtn")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(noticeShown);
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join("\n").toStdString();
+    // The test device's feeder holds ten sheets; they follow the page already there.
+    ASSERT_EQ(Form->PageList()->count(), 11);
+    EXPECT_EQ(Form->FileNameEdit()->text(), "S11.jpg");
+    const TImpDoc* doc = Form->Docs()->Docs().back().get();
+    EXPECT_EQ(doc->Pages[1]->FileName, QString("R1_%1_2_S2.jpg").arg(doc->ImpDocNum));
+    ASSERT_TRUE(Form->Save());
+    EXPECT_EQ(Count("select count(*) from toRecImpDocPage"), 11);
+
+    // The scanner chosen is kept for the next scans.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    Form->Action("SelTWAINBtn")->trigger();
+    EXPECT_EQ(DefaultScanner(AppPath()), "test:0");
+
+    ConfigureSane(Temp, false);
+    Prompts->Records.clear();
+    Form->Action("ScanBtn")->trigger();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"扫描仪输入设备还没有配置，请先配置扫描仪"}));
+    qunsetenv("SANE_CONFIG_DIR");
+    if (!oldAppPath.isEmpty())
+        SetAppPath(oldAppPath);
+}
