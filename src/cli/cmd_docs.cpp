@@ -15,6 +15,22 @@
 
 namespace {
 
+// Prepares the case's documents and loads them all; false (told) when the attachment storage
+// is not set up.
+bool LoadAllDocs(TImpDocCase& docs, QTextStream& err) {
+    switch (docs.Prepare()) {
+        case 1:
+            err << "未定义要件的存储路径，请与系统管理员联系！\n";
+            return false;
+        case 2:
+            err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+            return false;
+        default:
+            docs.Load(TImpDocScope::All());
+            return true;
+    }
+}
+
 // The case's document of that name, made (with its type's defaults when the business has a
 // type of that name) when there is none.
 TImpDoc* DocumentNamed(TImpDocCase& docs, const TOpenedCase& c, const QString& name) {
@@ -101,17 +117,8 @@ int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err) {
             return problems.MissingFiles.isEmpty() && problems.StrayFiles.isEmpty() ? 0 : 1;
         }
         TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
-        switch (docs.Prepare()) {
-            case 1:
-                err << "未定义要件的存储路径，请与系统管理员联系！\n";
-                return 1;
-            case 2:
-                err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
-                return 1;
-            default:
-                break;
-        }
-        docs.Load(TImpDocScope::All());
+        if (!LoadAllDocs(docs, err))
+            return 1;
         int rc = 0;
         if (mode == u"--add") {
             TImpDoc* doc = DocumentNamed(docs, c, docName);
@@ -159,11 +166,8 @@ int RunDocsExport(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         }
         TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
-        if (docs.Prepare() != 0) {
-            err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+        if (!LoadAllDocs(docs, err))
             return 1;
-        }
-        docs.Load(TImpDocScope::All());
         std::vector<const TImpDoc*> list;
         for (const auto& d : docs.Docs())
             list.push_back(d.get());
@@ -224,11 +228,8 @@ int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         }
         TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
-        if (docs.Prepare() != 0) {
-            err << "定义的要件存储路径不存在，请与系统管理员联系！\n";
+        if (!LoadAllDocs(docs, err))
             return 1;
-        }
-        docs.Load(TImpDocScope::All());
         TImpDoc* doc = DocumentNamed(docs, c, docName);
         TScanSettings settings;
         settings.Device = device.isEmpty() ? DefaultScanner(AppPath()) : device;
