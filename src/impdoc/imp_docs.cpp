@@ -34,6 +34,8 @@ bool InScope(const TImpDocScope& scope, const QString& guid) {
             return guid.trimmed().isEmpty();
         case TImpDocScope::TKind::Record:
             return guid == scope.RecordGUID;
+        case TImpDocScope::TKind::Document:
+            return true;  // chosen by number
     }
     return true;
 }
@@ -266,10 +268,12 @@ void TImpDocCase::Load(const TImpDocScope& scope) {
 
     for (int r = 0; r < docs.RowCount(); ++r) {
         const QString guid = docs.Value(r, QStringLiteral("RecordGUID")).toString();
-        if (!InScope(scope, guid))
+        const int num = docs.Value(r, QStringLiteral("ImpDocNum")).toInt();
+        if (!InScope(scope, guid) ||
+            (scope.Kind == TImpDocScope::TKind::Document && num != scope.ImpDocNum))
             continue;
         auto d = std::make_unique<TImpDoc>();
-        d->ImpDocNum = docs.Value(r, QStringLiteral("ImpDocNum")).toInt();
+        d->ImpDocNum = num;
         d->ImpDocID = docs.Value(r, QStringLiteral("ImpDocID")).toInt();
         d->ImpDocName = docs.Value(r, QStringLiteral("ImpDocName")).toString();
         d->ImpDocDescription = docs.Value(r, QStringLiteral("ImpDocDescription")).toString();
@@ -312,6 +316,24 @@ void TImpDocCase::Load(const TImpDocScope& scope) {
         }
         d->Pages.push_back(std::move(p));
     }
+}
+
+int TImpDocCase::LoadRelated(int impDocNum, int impDocID, const QString& name) {
+    Load(TImpDocScope::All());
+    int found = 0;
+    for (const auto& d : Docs_) {
+        const bool match =
+            impDocNum > 0 ? d->ImpDocNum == impDocNum
+                          : (impDocID <= 0 || d->ImpDocID == impDocID) && d->ImpDocName == name;
+        if (match) {
+            found = d->ImpDocNum;
+            break;
+        }
+    }
+    Load(TImpDocScope::Document(found));
+    if (found == 0)
+        found = NewDocument(name, std::max(0, impDocID), 1)->ImpDocNum;
+    return found;
 }
 
 TImpDoc* TImpDocCase::Doc(int impDocNum) const {

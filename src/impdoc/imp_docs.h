@@ -64,12 +64,14 @@ QList<TImpDocType> GetBizImpDocTypes(TDatabase& mainConn, TDatabase& recConn, in
 // Which documents a window shows: all of the case, those of the case as a whole (no group
 // record), or those of one group record.
 struct TImpDocScope {
-    enum class TKind { All, CaseOnly, Record } Kind = TKind::All;
+    enum class TKind { All, CaseOnly, Record, Document } Kind = TKind::All;
     QString RecordGUID;
+    int ImpDocNum = 0;  // Document: the one document shown (0: none)
 
     static TImpDocScope All() { return {}; }
     static TImpDocScope CaseOnly() { return {TKind::CaseOnly, QString()}; }
     static TImpDocScope Record(const QString& guid) { return {TKind::Record, guid}; }
+    static TImpDocScope Document(int impDocNum) { return {TKind::Document, QString(), impDocNum}; }
 };
 
 // The required documents of one case as a window edits them: documents and pages in memory,
@@ -102,6 +104,11 @@ class TImpDocCase {
 
     // Reads the documents and pages of the scope; what was changed and not saved is dropped.
     void Load(const TImpDocScope& scope);
+    // Loads the one document that an input sheet's button names: by number when one is given
+    // (> 0), else by type (when > 0) and name. When the case has none, it is made (that type
+    // and name, one copy) so that pages can be added at once; it is written by the next save.
+    // Returns the document's number.
+    int LoadRelated(int impDocNum, int impDocID, const QString& name);
     const TImpDocScope& Scope() const { return Scope_; }
     const std::vector<std::unique_ptr<TImpDoc>>& Docs() const { return Docs_; }
     TImpDoc* Doc(int impDocNum) const;

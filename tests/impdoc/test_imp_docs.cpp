@@ -437,3 +437,39 @@ TEST_F(ImpDocTest, CliListsAddsAndChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+class RelatedDoc : public ImpDocTest {};
+
+}  // namespace
+
+// The document an input sheet's button names: found by number, or by type and name, alone in
+// the set; a missing one is made and written by the save, the others left as they were.
+TEST_F(RelatedDoc, TheNamedDocumentIsLoadedAloneOrMade) {
+    TImpDoc* application = Docs->NewDocument("土地登记申请书", 7001);
+    TImpDoc* identity = Docs->NewDocument("申请人身份证明", 7002);
+    ASSERT_TRUE(Docs->AddPage(identity, Source("id.jpg")));
+    const int applicationNum = application->ImpDocNum, identityNum = identity->ImpDocNum;
+    ASSERT_TRUE(Docs->Save()) << Docs->LastError().toStdString();
+
+    EXPECT_EQ(Docs->LoadRelated(identityNum, -1, QString()), identityNum);
+    ASSERT_EQ(Docs->Docs().size(), 1u);
+    EXPECT_EQ(Docs->Docs()[0]->Pages.size(), 1u);
+    EXPECT_EQ(Docs->LoadRelated(-1, 7001, "土地登记申请书"), applicationNum);
+    ASSERT_EQ(Docs->Docs().size(), 1u);
+    EXPECT_TRUE(Docs->Docs()[0]->Pages.empty());
+
+    // Another type of the same name is another document: it is made, with one copy.
+    const int made = Docs->LoadRelated(-1, 7009, "土地登记申请书");
+    EXPECT_GT(made, identityNum);
+    ASSERT_EQ(Docs->Docs().size(), 1u);
+    EXPECT_EQ(Docs->Docs()[0]->ImpDocID, 7009);
+    EXPECT_EQ(Docs->Docs()[0]->ImpDocCount, 1);
+    ASSERT_TRUE(Docs->AddPage(Docs->Doc(made), Source("made.jpg")));
+    ASSERT_TRUE(Docs->Save()) << Docs->LastError().toStdString();
+    EXPECT_EQ(Count("select count(*) from toRecImpDoc"), 3);
+    EXPECT_EQ(Count("select count(*) from toRecImpDocPage"), 2);
+    EXPECT_EQ(Column("select ImpDocName from toRecImpDoc order by ImpDocNum"),
+              QStringList({"土地登记申请书", "申请人身份证明", "土地登记申请书"}));
+}
