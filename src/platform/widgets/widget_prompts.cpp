@@ -24,6 +24,15 @@ const QString kTitle = QStringLiteral("电子报件平台");
 constexpr qsizetype kLongTextChars = 400;
 constexpr qsizetype kLongTextLines = 15;
 
+// Messages written for the Windows boxes end their lines with "\r\n", "\n\r" or a lone
+// "\r"; a Qt box breaks lines at "\n" only.
+QString Lines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 bool IsLongText(const QString& text) {
     return text.size() > kLongTextChars || text.count(u'\n') >= kLongTextLines;
 }
@@ -63,7 +72,8 @@ class TLongMessageBox : public QDialog {
 // The windows' own dialogs.
 class TWidgetPrompts : public TPrompts {
   public:
-    void Message(TPromptKind kind, const QString& text, const QString& caption) override {
+    void Message(TPromptKind kind, const QString& message, const QString& caption) override {
+        const QString text = Lines(message);
         if (IsLongText(text)) {
             TLongMessageBox box(StandardIcon(kind), caption.isEmpty() ? kTitle : caption, text,
                                 Parent());
@@ -75,8 +85,9 @@ class TWidgetPrompts : public TPrompts {
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.exec();
     }
-    TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons,
+    TPromptAnswer Ask(TPromptKind kind, const QString& question, TPromptButtons buttons,
                       const QString& caption) override {
+        const QString text = Lines(question);
         QMessageBox::StandardButtons set;
         switch (buttons) {
             case TPromptButtons::Ok:

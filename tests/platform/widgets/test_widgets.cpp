@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <tuple>
 
 #include "platform/db/client_data_set.h"
@@ -712,3 +714,20 @@ TEST_F(DataControlTest, PictureAsksBeforePasting) {
 }
 
 }  // namespace
+
+// Messages written for the Windows boxes break their lines at "\r\n", "\n\r" or a lone "\r";
+// the boxes break them there too, in a message and in a question.
+TEST(WidgetPrompts, LinesBreakWhereAWindowsMessageBreaksThem) {
+    QStringList shown;
+    const auto read = [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->close();
+        }
+    };
+    QTimer::singleShot(0, read);
+    Prompts().Message(TPromptKind::Information, "一\r二\r\n三\n\r四");
+    QTimer::singleShot(0, read);
+    Prompts().Ask(TPromptKind::Confirmation, "五\r    六", TPromptButtons::YesNo);
+    EXPECT_EQ(shown, QStringList({"一\n二\n三\n四", "五\n    六"}));
+}
