@@ -292,7 +292,7 @@ object ScrollBox1: TScrollBox
   object ckYTJCRHT: TDBCheckBox
     Left = 108
     Top = 312
-    Width = 160
+    Width = 120
     Height = 17
     Caption = #24050#25552#20132#20986#35753#21512#21516
     DataField = 'YTJCRHT'
@@ -302,16 +302,40 @@ object ScrollBox1: TScrollBox
     TabOrder = 6
   end
   object ckYTJSFZM: TDBCheckBox
-    Left = 300
+    Left = 392
     Top = 312
-    Width = 160
+    Width = 120
     Height = 17
     Caption = #24050#25552#20132#36523#20221#35777#26126
     DataField = 'YTJSFZM'
     ValueChecked = '1'
     ValueUnchecked = '0'
     Tag = 101117
+    TabOrder = 8
+  end
+  object btnCRHT: TqxDBTextBtn
+    Left = 232
+    Top = 309
+    Width = 100
+    Height = 22
+    Caption = #20986#35753#21512#21516#25195#25551#20214
+    DataField = 'YTJCRHT'
+    Tag = 101116
+    qxBtnStyle = qxbsImpDocRel
+    AppInfo = '10103;'#22269#26377#24314#35774#29992#22320#20351#29992#26435#20986#35753#21512#21516
     TabOrder = 7
+  end
+  object btnSFZM: TqxDBTextBtn
+    Left = 516
+    Top = 309
+    Width = 100
+    Height = 22
+    Caption = #36523#20221#35777#26126#25195#25551#20214
+    DataField = 'YTJSFZM'
+    Tag = 101117
+    qxBtnStyle = qxbsImpDocRel
+    AppInfo = '10102;'#30003#35831#20154#36523#20221#35777#26126
+    TabOrder = 9
   end
   object Label2: TLabel
     Left = 12
@@ -372,7 +396,7 @@ object ScrollBox1: TScrollBox
         Width = 60
         Visible = True
       end>
-    TabOrder = 8
+    TabOrder = 10
   end
   object navAppend: TqxDBNavBtn
     Left = 12
@@ -382,7 +406,7 @@ object ScrollBox1: TScrollBox
     Caption = #22686#21152
     Tag = 101111
     qxBtnStyle = qxbsAppend
-    TabOrder = 9
+    TabOrder = 11
   end
   object navDelete: TqxDBNavBtn
     Left = 76
@@ -392,7 +416,7 @@ object ScrollBox1: TScrollBox
     Caption = #21024#38500
     Tag = 101111
     qxBtnStyle = qxbsDelete
-    TabOrder = 10
+    TabOrder = 12
   end
   object navQuery: TqxDBNavBtn
     Left = 140
@@ -402,7 +426,7 @@ object ScrollBox1: TScrollBox
     Caption = #26597#25214
     Tag = 101111
     qxBtnStyle = qxbsQuery
-    TabOrder = 11
+    TabOrder = 13
   end
   object btnImpdata: TqxDBTextBtn
     Left = 596
@@ -412,7 +436,7 @@ object ScrollBox1: TScrollBox
     Caption = #23548#20837
     Tag = 101111
     qxBtnStyle = qxbsImpdata
-    TabOrder = 12
+    TabOrder = 14
   end
   object btnExpData: TqxDBTextBtn
     Left = 676
@@ -422,7 +446,7 @@ object ScrollBox1: TScrollBox
     Caption = #23548#20986
     Tag = 101111
     qxBtnStyle = qxbsExpData
-    TabOrder = 13
+    TabOrder = 15
   end
   object StatusBar1: TStatusBar
     Left = 0
@@ -433,6 +457,6 @@ object ScrollBox1: TScrollBox
     Panels = <>
     SimplePanel = True
     SimpleText = #24102'*'#21495#30340#20026#24517#22635#39033#65307#25910#20214#28165#21333#20013#30340#26448#26009#21517#31216#20445#23384#21518#21516#27493#21040#35201#20214#21015#34920#12290
-    TabOrder = 14
+    TabOrder = 16
   end
 end

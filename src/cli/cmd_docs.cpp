@@ -1,7 +1,9 @@
 // docs: the required documents of a report file, listed, added to, batch-added and checked
 // against the attachment folder, through the same storage as the documents window.
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "cli/cli.h"
 #include "cli/open_case.h"
@@ -9,6 +11,7 @@
 #include "impdoc/batch.h"
 #include "impdoc/doc_list_export.h"
 #include "impdoc/imp_docs.h"
+#include "impdoc/scan_bind.h"
 #include "impdoc/scan_pages.h"
 #include "platform/db/db_error.h"
 #include "platform/scan/scanner.h"
@@ -204,10 +207,13 @@ int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
         QStringList caseArgs, rest;
         QString docName, device;
         int pages = 0;
+        bool pdf = false;
         for (int i = 0; i < args.size(); ++i) {
             const QString& a = args[i];
             const bool more = i + 1 < args.size();
-            if (a == u"--doc" && more)
+            if (a == u"--pdf")
+                pdf = true;
+            else if (a == u"--doc" && more)
                 docName = args[++i];
             else if (a == u"--device" && more)
                 device = args[++i];
@@ -235,12 +241,32 @@ int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
         settings.Device = device.isEmpty() ? DefaultScanner(AppPath()) : device;
         settings.MaxPages = pages;
         int stored = 0;
+        // Bound into one PDF, the pages are scanned into the document's own folder first, as
+        // the scan-and-bind window scans them.
+        std::optional<TScanBindPages> binding;
+        if (pdf) {
+            binding = TScanBindPages::ForDocument(AppPath(), docs.Case().RecID, doc->ImpDocNum,
+                                                  doc->ImpDocName);
+            binding->Clear();
+        }
         const TScanOutcome outcome = scanner.Acquire(settings, [&](const QImage& image) {
-            if (!AddScannedPage(docs, doc, image))
+            if (binding ? binding->SaveScanned(image, stored + 1).isEmpty()
+                        : !AddScannedPage(docs, doc, image))
                 return false;
             ++stored;
             return true;
         });
+        if (binding && stored > 0) {
+            QStringList pictures;
+            for (const TScanBindPages::TImage& image : binding->Images())
+                pictures << image.Path;
+            const QString name = binding->PdfName(QString());
+            const TJpegPdfResult bound = binding->Bind(pictures, name);
+            if (!bound.Ok() || !docs.AddPage(doc, QDir(binding->Folder()).filePath(name))) {
+                err << "PDF文件生成失败：" << bound.Error << "\n";
+                return 1;
+            }
+        }
         int rc = 0;
         switch (outcome.Kind) {
             case TScanOutcome::NoLibrary:

@@ -56,9 +56,11 @@ const TCliCommand kCommands[] = {
      "列出报件的要件与页；添加文件为要件页、按文件名批量添加，或检查附件文件夹",
      RunDocs},
     {"scan",
-     "scan --list | scan REPORT.mdb --home DIR --doc NAME [--device D] [--pages N]\n"
+     "scan --list | scan REPORT.mdb --home DIR --doc NAME [--device D] [--pages N] [--pdf]\n"
      "                                            "
-     "列出扫描仪，或把扫描的页加入报件的要件并保存（输出加入的页数）",
+     "列出扫描仪，或把扫描的页加入报件的要件并保存（输出扫描的页数）；--pdf 把扫描的页装订成\n"
+     "                                            "
+     "一个PDF，作为要件的一页",
      RunScan},
     {"docs-export",
      "docs-export REPORT.mdb --home DIR OUT.xlsx "

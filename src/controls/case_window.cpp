@@ -3,6 +3,7 @@
 namespace {
 
 TCaseWindowFactory gFactories[3];
+TImpDocRelOpener gImpDocRelOpener;
 
 }  // namespace
 
@@ -12,4 +13,12 @@ void SetCaseWindowFactory(TCaseWindowKind kind, TCaseWindowFactory factory) {
 
 TCaseWindowFactory CaseWindowFactory(TCaseWindowKind kind) {
     return gFactories[static_cast<int>(kind)];
+}
+
+void SetImpDocRelOpener(TImpDocRelOpener opener) {
+    gImpDocRelOpener = std::move(opener);
+}
+
+TImpDocRelOpener ImpDocRelOpener() {
+    return gImpDocRelOpener;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QString;
+class QWidget;
 class TRecData;
 
 // The kinds of window an action opens on a case.
@@ -49,3 +51,11 @@ inline TCaseWindow* AsCaseWindow(QObject* window) {
 using TCaseWindowFactory = std::function<std::unique_ptr<TCaseWindow>()>;
 void SetCaseWindowFactory(TCaseWindowKind kind, TCaseWindowFactory factory);
 TCaseWindowFactory CaseWindowFactory(TCaseWindowKind kind);
+
+// Opens, modally, the window of the one required document that a sheet's button names: the
+// case's records, the document type (-1: any) and name, and the window's caption. Plugged in
+// like the factories; without it the button does nothing.
+using TImpDocRelOpener = std::function<void(QWidget* parent, const TRecData& data, int impDocID,
+                                            const QString& name, const QString& caption)>;
+void SetImpDocRelOpener(TImpDocRelOpener opener);
+TImpDocRelOpener ImpDocRelOpener();

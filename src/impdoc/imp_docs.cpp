@@ -321,18 +321,27 @@ void TImpDocCase::Load(const TImpDocScope& scope) {
 int TImpDocCase::LoadRelated(int impDocNum, int impDocID, const QString& name) {
     Load(TImpDocScope::All());
     int found = 0;
-    for (const auto& d : Docs_) {
-        const bool match =
-            impDocNum > 0 ? d->ImpDocNum == impDocNum
-                          : (impDocID <= 0 || d->ImpDocID == impDocID) && d->ImpDocName == name;
-        if (match) {
-            found = d->ImpDocNum;
-            break;
-        }
+    const auto find = [&](auto match) {
+        for (const auto& d : Docs_)
+            if (!found && match(*d))
+                found = d->ImpDocNum;
+    };
+    if (impDocNum > 0) {
+        find([&](const TImpDoc& d) { return d.ImpDocNum == impDocNum; });
+    } else {
+        find([&](const TImpDoc& d) {
+            return (impDocID <= 0 || d.ImpDocID == impDocID) && d.ImpDocName == name;
+        });
+        // A document of that name under another type is still the one meant: a second one
+        // would give the case two documents of one name.
+        find([&](const TImpDoc& d) { return d.ImpDocName == name; });
     }
     Load(TImpDocScope::Document(found));
-    if (found == 0)
+    if (found == 0) {
         found = NewDocument(name, std::max(0, impDocID), 1)->ImpDocNum;
+        // Made so that pages can be added at once; until they are, there is nothing to save.
+        Modified_ = false;
+    }
     return found;
 }
 
@@ -524,7 +533,9 @@ void TImpDocCase::RemoveWorkingCopies() {
 QString TImpDocCase::NameProblem() const {
     QStringList names;
     for (const auto& d : Docs_) {
-        if (d->ImpDocName.trimmed().isEmpty())
+        // A sheet's button may name its document with an empty name; only the documents
+        // window, where names are typed, requires one.
+        if (d->ImpDocName.trimmed().isEmpty() && Scope_.Kind != TImpDocScope::TKind::Document)
             return QStringLiteral("要件名称不能为空！");
         names.append(d->ImpDocName);
     }

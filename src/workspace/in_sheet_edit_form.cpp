@@ -295,6 +295,10 @@ int TInSheetEditForm::InitInSheet() {
     Binder_->OnSearchDataSet = [](TClientDataSet* ds) { ShowSheetSearch(ds); };
     Binder_->OnExportDetail = [this](TCustomField& field) { ExportDetail(field, this); };
     Binder_->OnImportDetail = [this](TCustomField& field) { ImportDetail(field, this); };
+    Binder_->OnImpDocRel = [this](int impDocID, const QString& name, const QString& caption) {
+        if (const TImpDocRelOpener open = ImpDocRelOpener())
+            open(this, RecData_, impDocID, name, caption);
+    };
     Binder_->OnSelectField = [this](int mode, const QString& table, QString& text) {
         TSelectForm form(this);
         form.Mode = mode;

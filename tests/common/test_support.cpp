@@ -77,3 +77,21 @@ QString CompactPdfText(const QString& pdf) {
     text.remove(u' ').remove(u'\n');
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+void ConfigureSane(const TTempFolder& temp, const QByteArray& backends, const QByteArray& testConf,
+                   const QString& faultPlan) {
+    temp.Write("sane/dll.conf", backends);
+    temp.Write("sane/test.conf", testConf);
+    qputenv("SANE_CONFIG_DIR", temp.Path("sane").toUtf8());
+    // SANE's front end looks for its back ends on this path before its own folder.
+    const QByteArray dir = QByteArrayLiteral(FILORA_SANE_FAULT_DIR);
+    const QByteArray path = qgetenv("LD_LIBRARY_PATH");
+    if (!path.split(':').contains(dir))
+        qputenv("LD_LIBRARY_PATH", path.isEmpty() ? dir : dir + ':' + path);
+    qputenv("FILORA_SANE_FAULT_PLAN", faultPlan.toUtf8());
+}
+
+void UnconfigureSane() {
+    qunsetenv("SANE_CONFIG_DIR");
+    qunsetenv("FILORA_SANE_FAULT_PLAN");
+}

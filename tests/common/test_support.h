@@ -46,3 +46,11 @@ class TTempFolder {
   private:
     QTemporaryDir Dir_;
 };
+
+// SANE for one test, configured in the test's folder: dll.conf names the back ends, test.conf
+// sets up SANE's "test" device, and the failing back end of the tests
+// (common/sane_fault_backend.cpp) follows `faultPlan`. UnconfigureSane puts SANE's own
+// configuration back.
+void ConfigureSane(const TTempFolder& temp, const QByteArray& backends,
+                   const QByteArray& testConf = QByteArray(), const QString& faultPlan = QString());
+void UnconfigureSane();

@@ -460,16 +460,21 @@ TEST_F(RelatedDoc, TheNamedDocumentIsLoadedAloneOrMade) {
     ASSERT_EQ(Docs->Docs().size(), 1u);
     EXPECT_TRUE(Docs->Docs()[0]->Pages.empty());
 
-    // Another type of the same name is another document: it is made, with one copy.
-    const int made = Docs->LoadRelated(-1, 7009, "土地登记申请书");
+    // A name taken under another type is the same document: a second one of that name would
+    // make every later save of the documents window refuse.
+    EXPECT_EQ(Docs->LoadRelated(-1, 7009, "土地登记申请书"), applicationNum);
+
+    // A name the case lacks is made, with one copy, and nothing to save until a page comes.
+    const int made = Docs->LoadRelated(-1, 7009, "宗地图");
     EXPECT_GT(made, identityNum);
     ASSERT_EQ(Docs->Docs().size(), 1u);
     EXPECT_EQ(Docs->Docs()[0]->ImpDocID, 7009);
     EXPECT_EQ(Docs->Docs()[0]->ImpDocCount, 1);
+    EXPECT_FALSE(Docs->Modified());
     ASSERT_TRUE(Docs->AddPage(Docs->Doc(made), Source("made.jpg")));
     ASSERT_TRUE(Docs->Save()) << Docs->LastError().toStdString();
     EXPECT_EQ(Count("select count(*) from toRecImpDoc"), 3);
     EXPECT_EQ(Count("select count(*) from toRecImpDocPage"), 2);
     EXPECT_EQ(Column("select ImpDocName from toRecImpDoc order by ImpDocNum"),
-              QStringList({"土地登记申请书", "申请人身份证明", "土地登记申请书"}));
+              QStringList({"土地登记申请书", "申请人身份证明", "宗地图"}));
 }

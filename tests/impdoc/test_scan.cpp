@@ -15,13 +15,12 @@ namespace {
 class Scanning : public ::testing::Test {
   protected:
     void Configure(bool device, const QString& readStatus = "Default") {
-        Temp.Write("sane/dll.conf", device ? "test\n" : "");
-        Temp.Write("sane/test.conf", QString("number_of_devices 1\nmode Gray\ndepth 8\n"
-                                             "test-picture \"Color pattern\"\n"
-                                             "read-status-code \"%1\"\nbr_x 80.0\nbr_y 100.0\n")
-                                         .arg(readStatus)
-                                         .toUtf8());
-        qputenv("SANE_CONFIG_DIR", Temp.Path("sane").toUtf8());
+        ConfigureSane(Temp, device ? "test\n" : "",
+                      QString("number_of_devices 1\nmode Gray\ndepth 8\n"
+                              "test-picture \"Color pattern\"\n"
+                              "read-status-code \"%1\"\nbr_x 80.0\nbr_y 100.0\n")
+                          .arg(readStatus)
+                          .toUtf8());
     }
     void SetUp() override {
         TScanner probe;
@@ -29,7 +28,7 @@ class Scanning : public ::testing::Test {
             GTEST_SKIP() << "the SANE library is not installed (scripts/install-deps.sh installs "
                             "libsane1)";
     }
-    void TearDown() override { qunsetenv("SANE_CONFIG_DIR"); }
+    void TearDown() override { UnconfigureSane(); }
     TTempFolder Temp;
 };
 
@@ -120,7 +119,15 @@ TEST_F(Scanning, TheCommandAddsThePagesToTheDocumentAndSavesThem) {
             << list.Out.toStdString();
     QImageReader stored(Temp.Path("c/R1_1_2_S2.jpg"));
     EXPECT_EQ(stored.format(), "jpeg");
+    // Bound: the sheets become one PDF page of the document.
+    run = RunCli(
+        {"scan", report, "--home", Temp.Path(), "--doc", "抵押合同", "--pages", "2", "--pdf"});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, "2\n");
+    EXPECT_TRUE(
+        RunCli({"docs", report, "--home", Temp.Path()}).Out.contains("\t5\tR1_1_5_抵押合同.pdf\t"));
 
+    const TProgramRun listBound = RunCli({"docs", report, "--home", Temp.Path()});
     Configure(false);
     run = RunCli({"scan", report, "--home", Temp.Path(), "--doc", "抵押合同"});
     EXPECT_EQ(run.Code, 1);
@@ -129,5 +136,48 @@ TEST_F(Scanning, TheCommandAddsThePagesToTheDocumentAndSavesThem) {
     run = RunCli({"scan", report, "--home", Temp.Path(), "--doc", "抵押合同"});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "找不到扫描仪!请确定扫描仪已正确连接并已准备好\n");
-    EXPECT_EQ(RunCli({"docs", report, "--home", Temp.Path()}).Out, list.Out);  // nothing added
+    EXPECT_EQ(RunCli({"docs", report, "--home", Temp.Path()}).Out, listBound.Out);  // nothing added
+}
+
+// A feeder whose device breaks down on a later sheet, or hands over a frame without lines or
+// one cut short: the scan fails there and the pages before have all been handed over.
+TEST_F(Scanning, AFeederFailingOnALaterSheetKeepsTheSheetsBefore) {
+    const struct {
+        const char* Plan;
+        TScanOutcome::TKind Kind;
+        int Pages;
+    } cases[] = {
+        {"ok,ok,ok", TScanOutcome::Done, 3},
+        {"ok,ok,fail,ok", TScanOutcome::Failed, 2},
+        {"ok,zero,ok", TScanOutcome::Failed, 1},
+        {"short", TScanOutcome::Failed, 0},
+    };
+    for (const auto& c : cases) {
+        ConfigureSane(Temp, "filorafault\n", QByteArray(), c.Plan);
+        TScanner scanner;
+        ASSERT_EQ(scanner.Devices().size(), 1) << "SANE did not load the failing back end";
+        QList<int> shades;
+        const TScanOutcome outcome = scanner.Acquire({}, [&](const QImage& page) {
+            shades << qGray(page.pixel(3, 3));
+            return true;
+        });
+        EXPECT_EQ(outcome.Kind, c.Kind) << c.Plan;
+        EXPECT_EQ(outcome.Pages, c.Pages) << c.Plan;
+        EXPECT_EQ(shades.size(), c.Pages) << c.Plan;
+        for (int i = 0; i < shades.size(); ++i)
+            EXPECT_EQ(shades[i], 0x40 + 0x20 * i) << c.Plan;
+    }
+
+    // The command stores the sheets that came before the failure, and says it failed.
+    ConfigureSane(Temp, "filorafault\n", QByteArray(), "ok,ok,fail");
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")));
+    const TProgramRun made = RunCli({"new", "--home", Temp.Path(), "--biz", "102", "--name", "c"});
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+    const TProgramRun run =
+        RunCli({"scan", made.Out.trimmed(), "--home", Temp.Path(), "--doc", "抵押合同"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "找不到扫描仪!请确定扫描仪已正确连接并已准备好\n");
+    const TProgramRun list = RunCli({"docs", made.Out.trimmed(), "--home", Temp.Path()});
+    EXPECT_TRUE(list.Out.contains("\t2\tR1_1_2_S2.jpg\t")) << list.Out.toStdString();
+    EXPECT_FALSE(list.Out.contains("S3.jpg")) << list.Out.toStdString();
 }

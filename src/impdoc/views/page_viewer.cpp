@@ -139,7 +139,7 @@ double TPageViewer::Percent() const {
 
 void TPageViewer::ZoomIn() {
     const double percent = Percent() * 1.25;
-    if (percent <= kMaxPercent)
+    if (percent <= MaxPercent_)
         ImpImage_->SetPercent(percent);
 }
 

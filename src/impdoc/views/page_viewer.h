@@ -41,7 +41,9 @@ class TPageViewer : public QWidget {
     static constexpr double kMaxPercent = 300.0;
     static constexpr double kMinPercent = 10.0;
     double Percent() const;
-    // By a quarter more, unless that exceeds kMaxPercent.
+    // The largest zoom that ZoomIn goes to (kMaxPercent unless set).
+    void SetMaxPercent(double percent) { MaxPercent_ = percent; }
+    // By a quarter more, unless that exceeds the largest zoom.
     void ZoomIn();
     // By a quarter less, unless that falls below kMinPercent.
     void ZoomOut();
@@ -80,5 +82,6 @@ class TPageViewer : public QWidget {
     QPdfView* ImpPdf_;
     QListWidget* ImpList_;
     TPageKind Kind_ = TPageKind::None;
+    double MaxPercent_ = kMaxPercent;
     QString Path_;
 };

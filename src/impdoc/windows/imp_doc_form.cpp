@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -43,6 +44,7 @@
 #include "impdoc/views/file_icon_cache.h"
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
+#include "impdoc/windows/scan_doc_form.h"
 #include "platform/db/db_error.h"
 #include "platform/imaging/dialogs/image_edit.h"
 #include "platform/scan/scanner.h"
@@ -217,6 +219,15 @@ QString TImpDocCtrls::Description() const {
 // TImpDocForm
 
 TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
+    Build();
+}
+
+TImpDocForm::TImpDocForm(QWidget* parent, const TRelated& related)
+    : QWidget(parent), Related_(related) {
+    Build();
+}
+
+void TImpDocForm::Build() {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 720);
     Icons_ = std::make_unique<TFileIconCache>();
@@ -227,11 +238,20 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     layout->setMenuBar(menuBar);
     CreateActions();
     QMenu* docMenu = menuBar->addMenu(QStringLiteral("要件"));
-    for (const char* name : {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn",
-                             "SetDispOrderBtn", "SetPageDispOrderBtn", "ScanBtn", "SelTWAINBtn",
-                             "BtnExportImpDocs", "PrintAllBtn", "PrintOneBtn"})
+    const std::vector<const char*> menuItems =
+        Related_
+            ? std::vector<const char*>{"SaveBtn",     "NewPageBtn", "DelPageBtn",  "ScanBtn",
+                                       "SelTWAINBtn", "ScanDocBtn", "PrintAllBtn", "PrintOneBtn"}
+            : std::vector<const char*>{"NewPrvBtn",           "SaveBtn",          "AddMultiDocBtn",
+                                       "NewPageBtn",          "DelPageBtn",       "SetDispOrderBtn",
+                                       "SetPageDispOrderBtn", "ScanBtn",          "SelTWAINBtn",
+                                       "ScanDocBtn",          "BtnExportImpDocs", "PrintAllBtn",
+                                       "PrintOneBtn"};
+    for (const char* name : menuItems)
         docMenu->addAction(Action(name));
     ImageMenu_ = BuildImageEditMenu(this);
+    if (Related_)
+        ImageMenu_->setTitle(QStringLiteral("图象编辑"));
     menuBar->addMenu(ImageMenu_);
     ImageMenu_->setEnabled(false);
     connect(ImageMenu_, &QMenu::triggered, this, [this](QAction* a) {
@@ -265,8 +285,14 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     rowsLayout->addWidget(RowScroll_, 1);
 
     PageBar_ = new QToolBar(QStringLiteral("要件页"), this);
-    for (const char* name : {"NewPrvBtn", "SaveBtn", "AddMultiDocBtn", "NewPageBtn", "DelPageBtn",
-                             "ScanBtn", "SetDispOrderBtn", "SetPageDispOrderBtn", "TreeListBtn"})
+    const std::vector<const char*> barItems =
+        Related_
+            ? std::vector<const char*>{"SaveBtn", "NewPageBtn", "DelPageBtn", "ScanBtn",
+                                       "ScanDocBtn"}
+            : std::vector<const char*>{
+                  "NewPrvBtn", "SaveBtn",         "AddMultiDocBtn",      "NewPageBtn", "DelPageBtn",
+                  "ScanBtn",   "SetDispOrderBtn", "SetPageDispOrderBtn", "TreeListBtn"};
+    for (const char* name : barItems)
         PageBar_->addAction(Action(name));
     // Navigation, zoom and the file name on a second line, so that nothing is folded away.
     auto* viewBar = new QToolBar(QStringLiteral("页面"), this);
@@ -314,6 +340,7 @@ TImpDocForm::TImpDocForm(QWidget* parent) : QWidget(parent) {
     GroupTree_->hide();
     auto* vertical = new QSplitter(Qt::Vertical, outer);
     vertical->addWidget(rows);
+    rows->setVisible(!Related_);
     auto* lower = new QWidget(vertical);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -392,6 +419,7 @@ void TImpDocForm::CreateActions() {
         {"FitImageBtn", "整页显示", [](TImpDocForm* f) { f->Viewer_->FitPage(); }},
         {"ScanBtn", "扫描录入", &TImpDocForm::ScanPages},
         {"SelTWAINBtn", "选择扫描仪", &TImpDocForm::ChooseScanner},
+        {"ScanDocBtn", "高速扫描", &TImpDocForm::ScanAndBind},
         {"BtnExportImpDocs", "输出要件列表", [](TImpDocForm* f) { f->ExportDocList(); }},
         {"PrintAllBtn", "打印所有要件页", &TImpDocForm::PrintAll},
         {"PrintOneBtn", "打印当前要件页", &TImpDocForm::PrintCurrent},
@@ -407,6 +435,12 @@ void TImpDocForm::CreateActions() {
     Action("TreeListBtn")->setCheckable(true);
     Action("TreeListBtn")->setEnabled(false);
     Action("TreeListBtn")->setVisible(false);
+    // The documents window keeps binding out of sight; the window of one document offers it.
+    Action("ScanDocBtn")->setVisible(Related_.has_value());
+    if (Related_) {
+        Action("PrintAllBtn")->setText(QStringLiteral("打印所有要件"));
+        Action("PrintOneBtn")->setText(QStringLiteral("打印当前要件"));
+    }
 }
 
 int TImpDocForm::Setup(int) {
@@ -414,10 +448,44 @@ int TImpDocForm::Setup(int) {
 }
 
 TImpDoc* TImpDocForm::CurrentDoc() const {
-    return Current_ && Docs_ ? Docs_->Doc(Current_->ImpDocNum) : nullptr;
+    if (!Docs_)
+        return nullptr;
+    if (Related_)
+        return Docs_->Doc(Related_->ImpDocNum);
+    return Current_ ? Docs_->Doc(Current_->ImpDocNum) : nullptr;
+}
+
+int TImpDocForm::InitRelated(bool reload) {
+    if (!reload) {
+        if (RecData_.Count() == 0)
+            return 1;
+        Case_.Assign(RecData_.Items(0));
+        AccessLevel_ = 3;
+        TDataMain* data = TDataMain::Instance();
+        if (!data || !data->MainConn() || !data->RecConn())
+            return 1;
+        Docs_ = std::make_unique<TImpDocCase>(
+            *data->RecConn(), *data->MainConn(),
+            TImpDocCase::TCase{Case_.RecID, Case_.BizID, RecData_.UserID, CurReportFile()});
+        if (const int prepared = Docs_->Prepare(); prepared != 0)
+            return prepared;
+    }
+    try {
+        Related_->ImpDocNum =
+            Docs_->LoadRelated(Related_->ImpDocNum, Related_->ImpDocID, Related_->Name);
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+        return 2;
+    }
+    UpdateCommands();
+    SetModified(Docs_->Modified());
+    FillPageList();
+    return 0;
 }
 
 int TImpDocForm::InitImpDocWindow(bool reload) {
+    if (Related_)
+        return InitRelated(reload);
     if (!reload) {
         if (RecData_.Count() == 0)
             return 1;
@@ -802,6 +870,11 @@ bool TImpDocForm::Save() {
         SetModified(true);
         return false;
     }
+    if (Related_) {
+        Reload();
+        NotifySheets(kReopenImpDocDatas);
+        return true;
+    }
     BuildRows();
     for (TImpDocCtrls* r : Rows_)
         if (keep && r->ImpDocNum == keep)
@@ -1037,7 +1110,12 @@ void TImpDocForm::NotifySheets(int message) {
 }
 
 void TImpDocForm::closeEvent(QCloseEvent* e) {
-    if (Docs_ && Docs_->Modified()) {
+    // The window of one document asks only whether to save; it closes either way.
+    if (Related_ && Docs_ && Docs_->Modified() &&
+        Prompts().Ask(TPromptKind::Information, kChangedQuestion, TPromptButtons::YesNo) ==
+            TPromptAnswer::Yes)
+        Save();
+    if (!Related_ && Docs_ && Docs_->Modified()) {
         switch (Prompts().Ask(TPromptKind::Information, kChangedQuestion,
                               TPromptButtons::YesNoCancel)) {
             case TPromptAnswer::Cancel:
@@ -1070,8 +1148,47 @@ TOrderDialogRunner SetOrderDialogRunner(TOrderDialogRunner runner) {
     return previous;
 }
 
+TImpDocRelForm::TImpDocRelForm(int impDocID, const QString& name, const QString& caption,
+                               QWidget* parent)
+    : TImpDocForm(parent, TRelated{impDocID, name, -1}) {
+    setWindowFlags(Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(caption);
+}
+
+int TImpDocRelForm::InitImpDocRelWindow() {
+    return InitImpDocWindow();
+}
+
+int TImpDocRelForm::ImpDocNum() const {
+    return Related() && Related()->ImpDocNum > 0 ? Related()->ImpDocNum : 0;
+}
+
+void ShowImpDocRelForm(QWidget* parent, const TRecData& data, int impDocID, const QString& name,
+                       const QString& caption) {
+    auto* form = new TImpDocRelForm(impDocID, name, caption, parent);
+    form->RecData().Assign(data);
+    switch (form->InitImpDocRelWindow()) {
+        case 0:
+            break;
+        case 1:
+            delete form;
+            ShowInfo(QStringLiteral("未定义要件的存储路径，请与系统管理员联系！"));
+            return;
+        default:
+            delete form;
+            ShowInfo(QStringLiteral("定义的要件存储路径不存在，请与系统管理员联系！"));
+            return;
+    }
+    QEventLoop loop;
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->show();
+    loop.exec();
+}
+
 void RegisterImpDocForm() {
     SetCaseWindowFactory(TCaseWindowKind::ImpDoc, [] { return std::make_unique<TImpDocForm>(); });
+    SetImpDocRelOpener(&ShowImpDocRelForm);
 }
 
 QString TImpDocForm::ExportDocList(const QString& fileName) {
@@ -1143,49 +1260,32 @@ void TImpDocForm::ScanPages() {
     }
     if (AccessLevel_ == 1)
         return;
-    std::unique_ptr<TScanner> scanner;
-    try {
-        scanner = std::make_unique<TScanner>();
-    } catch (const EScannerError&) {
-        ShowError(kScannerFailedText);
-        return;
-    }
-    if (!scanner->LibraryLoaded() || scanner->Devices().isEmpty()) {
-        ShowError(kNoScannerText);
-        return;
-    }
     TScanSettings settings;
     settings.Device = DefaultScanner(AppPath());
-    // The device works on a thread of its own, so that the windows repaint; each page reaches
-    // this window through its event queue, in order, before the notice closes.
-    TImpDocScanForm notice(this);
-    TScanOutcome outcome;
-    std::thread worker([&] {
-        outcome = scanner->Acquire(
-            settings,
-            [&](const QImage& image) {
-                QMetaObject::invokeMethod(
-                    this, [this, doc, image] { StoreScannedPage(doc, image); },
-                    Qt::QueuedConnection);
-                return true;
-            },
-            &notice.CancelRequested);
-        QMetaObject::invokeMethod(
-            &notice, [&notice] { notice.Finish(); }, Qt::QueuedConnection);
-    });
-    notice.exec();
-    worker.join();
-    switch (outcome.Kind) {
-        case TScanOutcome::NoLibrary:
-        case TScanOutcome::NoDevice:
-            ShowError(kNoScannerText);
-            break;
-        case TScanOutcome::Failed:
-            ShowError(kScannerFailedText);
-            break;
-        default:
-            break;
+    ScanWithNotice(this, settings,
+                   [this, doc](const QImage& image) { StoreScannedPage(doc, image); });
+}
+
+void TImpDocForm::ScanAndBind() {
+    TImpDoc* doc = CurrentDoc();
+    if (!doc) {
+        ShowWarning(QStringLiteral("没有选中要添加的要件项！"));
+        return;
     }
+    if (AccessLevel_ == 1)
+        return;
+    const int num = doc->ImpDocNum;
+    TScanDocCase docCase{Case_.RecID, num, doc->MaxPage() + 1, doc->ImpDocName, nullptr};
+    // The bound PDF becomes a page as a chosen file does, and the documents are saved.
+    docCase.Store = [this, num](const QString& pdf) {
+        TImpDoc* d = Docs_->Doc(num);
+        const size_t before = d ? d->Pages.size() : 0;
+        AddPages({pdf});
+        d = Docs_->Doc(num);
+        return d && d->Pages.size() > before && Save();
+    };
+    TScanDocForm form(this, docCase);
+    form.exec();
 }
 
 void TImpDocForm::ChooseScanner() {
@@ -1222,47 +1322,4 @@ void TImpDocForm::ChooseScanner() {
     const QString device = devices[static_cast<int>(labels.indexOf(label))].Name;
     if (!SetDefaultScanner(AppPath(), device))
         ShowWarning(QStringLiteral("设置文件不能写入，所选的扫描仪没有保存！"));
-}
-
-TImpDocScanForm::TImpDocScanForm(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("正在进行扫描……"), this);
-    QFont font = text->font();
-    font.setBold(true);
-    font.setPointSize(14);
-    text->setFont(font);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    Cancel_ = new QPushButton(QStringLiteral("取消"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Cancel_);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(Cancel_, &QPushButton::clicked, this, [this] {
-        CancelRequested = true;
-        Cancel_->setEnabled(false);
-    });
-    setFixedSize(320, 120);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
-}
-
-void TImpDocScanForm::Finish() {
-    MayClose_ = true;
-    accept();
-}
-
-void TImpDocScanForm::closeEvent(QCloseEvent* e) {
-    if (MayClose_)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
-}
-
-void TImpDocScanForm::reject() {
-    if (MayClose_)
-        QDialog::reject();
 }

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/case_window.h"
 #include "data/rec_data.h"
 #include "impdoc/imp_docs.h"
+#include "impdoc/windows/scan_notice.h"
 #include "platform/imaging/dialogs/image_edit.h"
 
 class QAction;
@@ -145,6 +147,9 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void ScanPages();
     // "选择扫描仪": the scanner that "扫描录入" uses from now on.
     void ChooseScanner();
+    // "高速扫描": scans or collects pages in a folder of their own and binds them into one PDF
+    // page of the current document.
+    void ScanAndBind();
     void PrintAll();
     void PrintCurrent();
     void OpenShownPage();
@@ -154,9 +159,22 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void MakeCurrent(TImpDocCtrls* row);
 
   protected:
+    // The one document that an input sheet's button names: its type (-1: any), its name, and
+    // its number once loaded.
+    struct TRelated {
+        int ImpDocID = -1;
+        QString Name;
+        int ImpDocNum = -1;
+    };
+    // A window of that one document only: no rows of documents, no group tree, and only the
+    // commands that work on one document.
+    TImpDocForm(QWidget* parent, const TRelated& related);
+    const std::optional<TRelated>& Related() const { return Related_; }
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    void Build();
+    int InitRelated(bool reload);
     void CreateActions();
     void BuildRows();
     TImpDocCtrls* AddRow();
@@ -179,6 +197,7 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void AddGroupNodes(QTreeWidgetItem* parent, TInsheetGroup* group, int seniorNum, bool top);
     TImpDocScope Scope() const;
 
+    std::optional<TRelated> Related_;
     TRecData RecData_;
     TRecItem Case_;
     std::unique_ptr<TImpDocCase> Docs_;
@@ -205,26 +224,25 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     QString CurRecordGUID_;
 };
 
-// Plugs the documents window in as the window of the documents action.
-void RegisterImpDocForm();
-
-// The scanning notice: "正在进行扫描……" while a scan runs, with a button that stops it. The
-// user cannot close it; it closes when the scan has ended.
-class TImpDocScanForm : public QDialog {
+// The window of the one required document that a sheet's button names, opened modally over
+// the sheet so that pages can be attached without leaving it.
+class TImpDocRelForm : public TImpDocForm {
     Q_OBJECT
   public:
-    explicit TImpDocScanForm(QWidget* parent = nullptr);
-    // Set once "取消" was pressed; the scan stops at its next page.
-    std::atomic<bool> CancelRequested{false};
-    QPushButton* CancelButton() const { return Cancel_; }
-    // The scan has ended: the notice may close, and does.
-    void Finish();
-
-  protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-
-  private:
-    bool MayClose_ = false;
-    QPushButton* Cancel_;
+    // The case comes through RecData(); the document by its type (-1: any) and name.
+    TImpDocRelForm(int impDocID, const QString& name, const QString& caption,
+                   QWidget* parent = nullptr);
+    // 0: ready; 1: no storage for the documents is defined; 2: it cannot be made.
+    int InitImpDocRelWindow();
+    // The number of the document shown (0 before it is loaded).
+    int ImpDocNum() const;
 };
+
+// Opens the window of a sheet's document button modally; the storage problems are told in
+// place of the window.
+void ShowImpDocRelForm(QWidget* parent, const TRecData& data, int impDocID, const QString& name,
+                       const QString& caption);
+
+// Plugs the documents window in as the window of the documents action, and the window of one
+// document as the window of the sheets' document buttons.
+void RegisterImpDocForm();

@@ -257,6 +257,24 @@ void TSheetBinder::BindTextButton(TCustomSheet& sheet, TCustomField& field, TqxD
                 if (OnImportDetail && !f->ReadOnly)
                     OnImportDetail(*f);
                 break;
+            case TqxDBTextBtnStyle::qxbsImpDocRel: {
+                if (!OnImpDocRel)
+                    break;
+                const QString info = textBtn->AppInfo;
+                const qsizetype semi = info.indexOf(u';');
+                bool ok = false;
+                const int id = info.left(semi).trimmed().toInt(&ok);
+                const QString name = semi < 0 ? QString() : info.mid(semi + 1);
+                try {
+                    TField* own = f->OwnColumn();
+                    if (!f->ReadOnly && own && own->AsString().isEmpty())
+                        f->WriteText(name);
+                } catch (const EDatabaseError& e) {
+                    ShowError(e.Message());
+                }
+                OnImpDocRel(ok ? id : -1, name, textBtn->text());
+                break;
+            }
             case TqxDBTextBtnStyle::qxbsCustomEx:
                 if (textBtn->ProcName.compare(u"setdisplayfield", Qt::CaseInsensitive) == 0 &&
                     OnEditDisplayFields && f->Data()) {

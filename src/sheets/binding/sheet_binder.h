@@ -46,6 +46,9 @@ class TSheetBinder : public TSheetView {
     // The export and the import of a detail grid's rows (its text buttons of those styles).
     std::function<void(TCustomField&)> OnExportDetail;
     std::function<void(TCustomField&)> OnImportDetail;
+    // The window of the required document that a button names (its application info holds
+    // "type id;document name"): type id (-1 when none), name, caption of the button.
+    std::function<void(int impDocID, const QString& name, const QString& caption)> OnImpDocRel;
     // The field-selection dialog: mode, table; false when cancelled.
     std::function<bool(int mode, const QString& table, QString& text)> OnSelectField;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "impdoc/views/page_printing.h"
 #include "impdoc/views/page_viewer.h"
 #include "impdoc/windows/imp_doc_form.h"
+#include "impdoc/windows/scan_doc_form.h"
 #include "platform/scan/scanner.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheets/groups.h"
@@ -361,17 +364,9 @@ TEST_F(ImpDocWindow, PrintingTheDocumentPrintsItsPicturesEachAsAJob) {
 namespace {
 
 // SANE's "test" back end with one device (or none), configured in the test's folder.
-void ConfigureSane(const TTempFolder& temp, bool device) {
-    QDir().mkpath(temp.Path("sane"));
-    QFile dll(temp.Path("sane/dll.conf"));
-    dll.open(QIODevice::WriteOnly);
-    dll.write(device ? "test\n" : "");
-    dll.close();
-    QFile conf(temp.Path("sane/test.conf"));
-    conf.open(QIODevice::WriteOnly);
-    conf.write("number_of_devices 1\nmode Gray\ndepth 8\nbr_x 80.0\nbr_y 100.0\n");
-    conf.close();
-    qputenv("SANE_CONFIG_DIR", temp.Path("sane").toUtf8());
+void ConfigureTestScanner(const TTempFolder& temp, bool device) {
+    ConfigureSane(temp, device ? "test\n" : "",
+                  "number_of_devices 1\nmode Gray\ndepth 8\nbr_x 80.0\nbr_y 100.0\n");
 }
 
 }  // namespace
@@ -385,7 +380,7 @@ TEST_F(ImpDocWindow, ScanningAddsEveryPageOfTheFeederToTheCurrentDocument) {
     const QString oldAppPath = AppPath();
     SetAppPath(Temp.Path());
     Open();
-    ConfigureSane(Temp, true);
+    ConfigureTestScanner(Temp, true);
     Form->Action("ScanBtn")->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"没有选中要添加的要件项！"}));
     Prompts->Records.clear();
@@ -416,11 +411,169 @@ TEST_F(ImpDocWindow, ScanningAddsEveryPageOfTheFeederToTheCurrentDocument) {
     Form->Action("SelTWAINBtn")->trigger();
     EXPECT_EQ(DefaultScanner(AppPath()), "test:0");
 
-    ConfigureSane(Temp, false);
+    // A feeder that breaks down on its third sheet: told, and the two sheets before are in.
+    ConfigureSane(Temp, "filorafault\n", QByteArray(), "ok,ok,fail");
+    Prompts->Records.clear();
+    Form->Action("ScanBtn")->trigger();
+    EXPECT_EQ(Prompts->Texts(), QStringList({"找不到扫描仪!请确定扫描仪已正确连接并已准备好"}));
+    EXPECT_EQ(Form->PageList()->count(), 13);
+    EXPECT_EQ(Form->FileNameEdit()->text(), "S13.jpg");
+
+    ConfigureTestScanner(Temp, false);
     Prompts->Records.clear();
     Form->Action("ScanBtn")->trigger();
     EXPECT_EQ(Prompts->Texts(), QStringList({"扫描仪输入设备还没有配置，请先配置扫描仪"}));
-    qunsetenv("SANE_CONFIG_DIR");
+    UnconfigureSane();
     if (!oldAppPath.isEmpty())
         SetAppPath(oldAppPath);
+}
+
+namespace {
+
+QStringList ListTexts(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+int Shade(const QString& path) {
+    const QImage image(path);
+    return image.isNull() ? -1 : qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+}  // namespace
+
+// "高速扫描": three sheets scanned on both sides come back numbered as the turned stack
+// arrives, are bound into one PDF and stored as the document's next page.
+TEST_F(ImpDocWindow, ScanAndBindStoresBothSidesOfTheSheetsAsOnePdfPage) {
+    {
+        TScanner probe;
+        if (!probe.LibraryLoaded())
+            GTEST_SKIP() << "the SANE library is not installed";
+    }
+    const QString oldAppPath = AppPath();
+    SetAppPath(Temp.Path());
+    // Each pass of the feeder gives three sheets, shaded 0x40, 0x60, 0x80 in feeding order.
+    ConfigureSane(Temp, "filorafault\n", QByteArray(), "ok,ok,ok");
+    Open();
+    Form->NewPrivateDoc();
+    Form->AddPages({Image("a.jpg")});
+    ASSERT_TRUE(Form->Save());
+    const int num = Form->CurrentDoc()->ImpDocNum;
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TScanDocForm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        driven = true;
+        EXPECT_EQ(w->windowTitle(), "业务文档处理工具");
+        EXPECT_EQ(w->ScannerBox()->count(), 1);
+        w->TwoSidedButton()->setChecked(true);
+        Prompts->Answers = {"yes"};  // the stack turned over
+        w->NewScan();
+        EXPECT_EQ(Prompts->Texts(),
+                  QStringList({"如果要继续扫描另一面，请将文件翻转放好后，然后再继续扫描。\r    "
+                               "请确认是否继续扫描另一面。"}));
+        QStringList names;
+        for (int n = 1; n <= 6; ++n)
+            names << QString("新增要件%1_%2.jpg").arg(num).arg(n);
+        EXPECT_EQ(ListTexts(w->ImageList()), names);
+        // Fronts 1, 3, 5; the backs of the last sheet first: 6, 4, 2.
+        const QString folder = Temp.Path(QString("RecJpgPdf/1/%1/").arg(num));
+        QList<int> shades;
+        for (int n = 1; n <= 6; ++n)
+            shades << Shade(folder + QString("新增要件%1_%2.jpg").arg(num).arg(n));
+        EXPECT_EQ(shades, QList<int>({0x40, 0x80, 0x60, 0x60, 0x80, 0x40}));
+        // Bound at once, as "扫描成PDF" asks; the store button waits for the clerk.
+        EXPECT_EQ(ListTexts(w->FileList()), QStringList{QString("新增要件%1.pdf").arg(num)});
+        EXPECT_TRUE(w->Action("StoreBtn")->isEnabled());
+        EXPECT_TRUE(w->Store());
+        EXPECT_FALSE(w->Action("StoreBtn")->isEnabled());
+        w->close();
+    });
+    Form->ScanAndBind();
+    ASSERT_TRUE(driven);
+    UnconfigureSane();
+    const TImpDoc* doc = Form->CurrentDoc();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Pages.size(), 2u);
+    EXPECT_EQ(doc->Pages[1]->FileName, QString("R1_%1_2_新增要件%1.pdf").arg(num));
+    EXPECT_EQ(Count("select count(*) from toRecImpDocPage"), 2);
+    EXPECT_EQ(Form->PageList()->count(), 2);
+    QFile stored(Temp.Path(QString("case/R1_%1_2_新增要件%1.pdf").arg(num)));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().startsWith("%PDF-"));
+    if (!oldAppPath.isEmpty())
+        SetAppPath(oldAppPath);
+}
+
+// The window without a case: pictures brought in and numbered on, what cannot be bound told,
+// a new start asked first, the pop-up commands written back to the files.
+TEST(ScanDocForm, PicturesAreBroughtInNumberedBoundAndEdited) {
+    TScopedPrompts prompts;
+    TTempFolder temp;
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(temp.Path("一.jpg"));
+    picture.save(temp.Path("二.jpg"));
+    temp.Write("说明.png", "png");
+    QDir().mkpath(temp.Path("pics"));
+
+    TScanDocForm w;
+    EXPECT_FALSE(w.Action("StoreBtn")->isVisible());
+    prompts->Answers = {temp.Path("pics")};
+    w.AppendImages({temp.Path("一.jpg"), temp.Path("说明.png")});
+    w.AppendImages({temp.Path("二.jpg")});
+    EXPECT_EQ(ListTexts(w.ImageList()), QStringList({"1_1.jpg", "2_2.png", "3_3.jpg"}));
+    EXPECT_TRUE(w.Pages()->BaseName().startsWith("Temp_"));
+
+    // The unchecked picture stays out; the PNG is told; the name typed is the PDF's.
+    w.ImageList()->item(2)->setCheckState(Qt::Unchecked);
+    w.CustomNameBox()->setChecked(true);
+    prompts->Records.clear();
+    prompts->Answers = {"宗地图"};
+    const QString pdf = w.Bind();
+    EXPECT_EQ(pdf, temp.Path("pics/宗地图.pdf"));
+    EXPECT_EQ(prompts->Texts(),
+              QStringList({"PDF名称", TScanBindPages::SkippedText({temp.Path("pics/2_2.png")})}));
+    for (int i = 0; i < w.ImageList()->count(); ++i)
+        w.ImageList()->item(i)->setCheckState(Qt::Unchecked);
+    prompts->Records.clear();
+    EXPECT_TRUE(w.Bind().isEmpty());
+    EXPECT_EQ(prompts->Texts(), QStringList({"请选择要装订的图片"}));
+
+    // Turned and deleted from the pop-up menu, at once in the file.
+    w.ImageList()->setCurrentRow(0);
+    w.EditShownImage(TImageOperation::Rotate90);
+    EXPECT_EQ(QImage(temp.Path("pics/1_1.jpg")).size(), QSize(20, 40));
+    prompts->Records.clear();
+    prompts->Answers = {"yes"};
+    w.DeleteShownImage();
+    EXPECT_EQ(prompts->Texts(), QStringList({"删除操作不可恢复，请确认是否真的要删除该页！"}));
+    EXPECT_EQ(ListTexts(w.ImageList()), QStringList({"2_2.png", "3_3.jpg"}));
+
+    // A new start asks, and "否" keeps everything.
+    prompts->Records.clear();
+    prompts->Answers = {"no"};
+    w.NewImages({temp.Path("一.jpg")});
+    EXPECT_EQ(prompts->Texts(), QStringList({"该操作要清空当前选中要件所对应的所有JPG图像及PDF"
+                                             "文件，请确认是否继续执行该操作！"}));
+    EXPECT_EQ(ListTexts(w.ImageList()).size(), 2);
+    prompts->Answers = {"yes"};
+    w.NewImages({temp.Path("一.jpg")});
+    // The PNG is no JPG and stays; numbering goes on after it.
+    EXPECT_EQ(ListTexts(w.ImageList()), QStringList({"2_2.png", "3_3.jpg"}));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const struct {
+        const char* Text;
+        const char* Message;
+    } percents[] = {
+        {"abc", "abc 不是一个有效的正整数！"}, {"1001", "取值范围为0-1000！"}, {"250", ""}};
+    for (const auto& p : percents) {
+        prompts->Records.clear();
+        w.SetPercentText(p.Text);
+        EXPECT_EQ(prompts->Texts().join(""), QString::fromUtf8(p.Message)) << p.Text;
+    }
 }
