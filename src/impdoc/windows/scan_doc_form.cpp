@@ -115,7 +115,7 @@ TScanDocForm::TScanDocForm(QWidget* parent, std::optional<TScanDocCase> docCase)
     Viewer_->SetMaxPercent(1000.0);
     Viewer_->setContextMenuPolicy(Qt::CustomContextMenu);
     split->setStretchFactor(1, 1);
-    split->setSizes({300, 680});
+    split->setSizes({380, 600});
     layout->addWidget(split, 1);
 
     // The pop-up menu of the picture.
