@@ -11,7 +11,7 @@ FLOORS = {
     "platform/db": 0, "platform/settings": 0, "platform/ui": 0, "platform/archive": 0,
     "platform/designs": 0, "platform/text": 0, "platform/system": 0, "platform/net": 0,
     "platform/formats": 1, "platform/imaging": 1, "platform/docx": 1, "platform/office": 1,
-    "platform/spreadsheet": 1, "platform/scan": 1,
+    "platform/spreadsheet": 1, "platform/scan": 1, "platform/access": 1,
     "platform/widgets": 2, "platform/report": 2,
     "platform/imaging/dialogs": 3, "platform/report/viewer": 3,
     "data": 2, "controls": 3,

@@ -18,6 +18,7 @@ PACKAGES=(
   libreoffice-writer-nogui poppler-utils
   libxlsxwriter-dev libfreexl-dev python3-openpyxl libreoffice-calc-nogui
   libcurl4-openssl-dev curl vsftpd libsane-dev libsane1
+  mdbtools-dev mdbtools qt6-translations-l10n
   "$@"
 )
 

@@ -32,3 +32,4 @@ int RunReportCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunImportMdb(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -104,7 +104,7 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const bool text = !IsWorkbookName(importFile);
     const QString section = field->FieldName;
-    const QString ini = AppPath() + (text ? kImpTextIni : kImpExcelIni);
+    const QString ini = SettingsPath() + (text ? kImpTextIni : kImpExcelIni);
     TImportOptions o = LoadImportOptions(ini, section, text, all);
     o.StartRow = start;
     o.EndRow = end;

@@ -238,14 +238,14 @@ int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 1;
         TImpDoc* doc = DocumentNamed(docs, c, docName);
         TScanSettings settings;
-        settings.Device = device.isEmpty() ? DefaultScanner(AppPath()) : device;
+        settings.Device = device.isEmpty() ? DefaultScanner(SettingsPath()) : device;
         settings.MaxPages = pages;
         int stored = 0;
         // Bound into one PDF, the pages are scanned into the document's own folder first, as
         // the scan-and-bind window scans them.
         std::optional<TScanBindPages> binding;
         if (pdf) {
-            binding = TScanBindPages::ForDocument(AppPath(), docs.Case().RecID, doc->ImpDocNum,
+            binding = TScanBindPages::ForDocument(WorkPath(), docs.Case().RecID, doc->ImpDocNum,
                                                   doc->ImpDocName);
             binding->Clear();
         }

@@ -72,9 +72,9 @@ int RunNewReport(const QStringList& arguments, QTextStream& out, QTextStream& er
         err << "Filora.mdb为系统保留文件名，不能用于电子报件文件，请重新选择文件名！\n";
         return 1;
     }
-    const QString target = AppPath() + baseName + QStringLiteral(".mdb");
+    const QString target = WorkPath() + baseName + QStringLiteral(".mdb");
     if (!baseName.isNull() &&
-        (QFileInfo::exists(target) || QFileInfo::exists(AppPath() + baseName))) {
+        (QFileInfo::exists(target) || QFileInfo::exists(WorkPath() + baseName))) {
         err << "文件" << target << "已经存在，不会覆盖。\n";
         return 1;
     }

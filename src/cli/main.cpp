@@ -38,6 +38,11 @@ const TCliCommand kCommands[] = {
      RunGroups},
     {"new", "new --home DIR --biz BIZID [--name BASENAME]  为业务新建报件文件并输出其路径",
      RunNewReport},
+    {"import-mdb",
+     "import-mdb SOURCE.mdb OUT.db [--config]   "
+     "把 Access 数据库（Jet 3/4）转换为本程序的数据库文件，输出每张表的行数；\n"
+     "                                            --config 并检查其为可用的配置数据库",
+     RunImportMdb},
     {"open-check",
      "open-check FILE --home DIR                检查报件文件（含文件完整性）并输出其业务",
      RunOpenCheck},

@@ -1,5 +1,7 @@
 #include "data/data_main.h"
 
+#include <QFileInfo>
+
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 
@@ -21,7 +23,12 @@ TDataMain* TDataMain::Instance() {
 }
 
 void TDataMain::ConnectMain(const QString& fileName) {
-    Main_ = TDatabase::Open(fileName);
+    // The program only reads its configuration; an installation for all users keeps it where
+    // users cannot write.
+    const QFileInfo file(fileName);
+    const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    Main_ = TDatabase::Open(
+        fileName, writable ? TDatabase::TOpenMode::ReadWrite : TDatabase::TOpenMode::ReadOnly);
 }
 
 void TDataMain::ConnectRec(const QString& fileName, TRecUse use) {

@@ -132,7 +132,7 @@ void TPackager::SetProgress(int percent) const {
 }
 
 TPackageOptions TPackager::Options() const {
-    return Hooks_.Options ? Hooks_.Options() : TPackageOptions::Read(AppPath());
+    return Hooks_.Options ? Hooks_.Options() : TPackageOptions::Read(SettingsPath());
 }
 
 void TPackager::RunWork(const std::function<void()>& work,
@@ -546,12 +546,17 @@ QString TPackager::ZipBtnClick() {
 void TPackager::UnZipBtnClick() {
     if (Busy_)
         return;
-    TBusyGuard busy(Busy_);
-    SetPackedReportFile(QString());
     const QString package =
         Prompts().OpenFile(QStringLiteral("选择电子报件打包文件"), QString(), kPackageFilter);
-    if (package.isEmpty())
+    if (!package.isEmpty())
+        UnzipFile(package, Options().AutoOpen);
+}
+
+void TPackager::UnzipFile(const QString& package, bool openReport) {
+    if (Busy_)
         return;
+    TBusyGuard busy(Busy_);
+    SetPackedReportFile(QString());
     const QString open = ::CurReportFile();
     const QString openFolder = open.isEmpty() ? QString() : AttachmentFolder(open) + u'/';
     bool openClosed = false;
@@ -597,7 +602,7 @@ void TPackager::UnZipBtnClick() {
             break;
     }
     SetPackedReportFile(result.ReportFile);
-    if (!Options().AutoOpen || result.ReportFile.isEmpty())
+    if (!openReport || result.ReportFile.isEmpty())
         return;
     if (!CloseAllWindows())
         return;
@@ -610,7 +615,7 @@ void TPackager::UnZipBtnClick() {
 }
 
 void TPackager::UploadBtnClick(QWidget* parent) {
-    const TFileServerSettings settings = ReadFileServerSettings(AppPath());
+    const TFileServerSettings settings = ReadFileServerSettings(SettingsPath());
     if (!settings.Configured()) {
         ShowWarning(QStringLiteral("请先在“设置”的“上传设定”中填写文件服务器！"));
         return;

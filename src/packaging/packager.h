@@ -90,6 +90,9 @@ class TPackager {
     // The two commands of the main window. Packing gives the package written, or empty.
     QString ZipBtnClick();
     void UnZipBtnClick();
+    // Unpacks a package as "数据解包" does once the package is chosen; with openReport its
+    // report file is opened afterwards (the menu command opens it when the options say so).
+    void UnzipFile(const QString& package, bool openReport);
     // "上传数据包": packs the open report file as "数据打包" does, then uploads the package to
     // the file server of the settings in the progress window, and tells how it went.
     void UploadBtnClick(QWidget* parent = nullptr);

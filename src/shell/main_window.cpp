@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,8 +20,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "controls/case_window.h"
@@ -114,7 +117,7 @@ TFiloraMainForm::~TFiloraMainForm() {
         const bool visible = PaneContents_ ? PaneContents_->TaskPaneShown() : TaskPaneVisible_;
         WriteRegValue(TRegRoot::CurrentUser, TaskPaneRegKey(), QStringLiteral("Visible"),
                       TRegValueKind::Boolean, visible);
-        IniOptions().Write(AppPath());
+        IniOptions().Write(SettingsPath());
     }
     if (MDIHost() == this)
         SetMDIHost(nullptr);
@@ -188,7 +191,6 @@ void TFiloraMainForm::BuildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction* helpBtn =
         AddAction(help, QStringLiteral("HelpBtn"), QStringLiteral("文件帮助"), Qt::Key_F1);
-    helpBtn->setVisible(false);
     QAction* imgHelp =
         AddAction(help, QStringLiteral("ImgHelpBtn"), QStringLiteral("图片帮助"), Qt::Key_F2);
     QAction* about = AddAction(help, QStringLiteral("dxBarButton1"), QStringLiteral("关于"));
@@ -242,11 +244,7 @@ void TFiloraMainForm::BuildMenus() {
     connect(horizontal, &QAction::triggered, this, [this] { TileBtnClick(Qt::Horizontal); });
     connect(vertical, &QAction::triggered, this, [this] { TileBtnClick(Qt::Vertical); });
     connect(closeActive, &QAction::triggered, this, &TFiloraMainForm::CloseActiveWinBtnClick);
-    connect(helpBtn, &QAction::triggered, this, [] {
-        const QString doc = QDir::current().filePath(QStringLiteral("qxReporthelp.doc"));
-        if (!QFileInfo::exists(doc) || !QDesktopServices::openUrl(QUrl::fromLocalFile(doc)))
-            ShowInfo(QStringLiteral("打开帮助文件出现问题"));
-    });
+    connect(helpBtn, &QAction::triggered, this, &TFiloraMainForm::HelpBtnClick);
     connect(imgHelp, &QAction::triggered, this, &TFiloraMainForm::ImgHelpBtnClick);
     connect(about, &QAction::triggered, this, &TFiloraMainForm::AboutBtnClick);
 }
@@ -302,7 +300,7 @@ void TFiloraMainForm::FormCreate() {
     ReadTaskPaneFlag();
     Action(QStringLiteral("TaskPaneBtn"))->setChecked(TaskPaneVisible_);
     setWindowTitle(QStringLiteral("电子报件平台"));
-    IniOptions().Read(AppPath());
+    IniOptions().Read(SettingsPath());
 
     HelpPicture_ = new QLabel(MdiArea_->viewport());
     HelpPicture_->setFrameShape(QFrame::NoFrame);
@@ -410,6 +408,30 @@ void TFiloraMainForm::ConfBtnClick() {
     PlaceHelpPicture();
     if (HelpPicture_)
         HelpPicture_->setVisible(o.ImageDisp == 1);
+}
+
+void TFiloraMainForm::HelpBtnClick() {
+    const QString guide = AppPath() + QStringLiteral("help.html");
+    if (!QFileInfo::exists(guide)) {
+        ShowWarning(QStringLiteral("帮助文件") + guide + QStringLiteral("不存在！"));
+        return;
+    }
+    if (!HelpWindow_) {
+        HelpWindow_ = new QDialog(this);
+        HelpWindow_->setObjectName(QStringLiteral("HelpWindow"));
+        HelpWindow_->setWindowTitle(QStringLiteral("电子报件平台 使用说明"));
+        HelpWindow_->resize(760, 620);
+        auto* layout = new QVBoxLayout(HelpWindow_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* browser = new QTextBrowser(HelpWindow_);
+        browser->setObjectName(QStringLiteral("HelpText"));
+        browser->setOpenExternalLinks(true);
+        browser->setSource(QUrl::fromLocalFile(guide));
+        layout->addWidget(browser);
+    }
+    HelpWindow_->show();
+    HelpWindow_->raise();
+    HelpWindow_->activateWindow();
 }
 
 void TFiloraMainForm::ImgHelpBtnClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QDialog;
+
 #include <memory>
 
 #include <QList>
@@ -68,6 +70,8 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost, public TReportComma
     void OpenBtnClick();
     void ExitBtnClick();
     void ConfBtnClick();
+    // "文件帮助" (F1): the user guide of the program folder (help.html) in a window of its own.
+    void HelpBtnClick();
     void ImgHelpBtnClick();
     void AboutBtnClick();
     void CascadeBtnClick();
@@ -121,4 +125,5 @@ class TFiloraMainForm : public QMainWindow, public TMDIHost, public TReportComma
     bool TaskPaneVisible_ = true;
     QList<TBizListItem> BizList_;
     QStringList RecentFiles_;
+    QDialog* HelpWindow_ = nullptr;
 };

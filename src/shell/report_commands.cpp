@@ -13,6 +13,9 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/rec_data.h"
+#include "packaging/packager.h"
+#include "platform/access/access_import.h"
+#include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/prompts.h"
@@ -98,7 +101,7 @@ void NewReportFile(int bizId, const QString& bizName) {
 void OpenReportDialog() {
     if (!CloseAllWindows())
         return;
-    const QString path = Prompts().OpenFile(QStringLiteral("打开电子报件"), AppPath(),
+    const QString path = Prompts().OpenFile(QStringLiteral("打开电子报件"), WorkPath(),
                                             QStringLiteral("Access文件 (*.mdb *.MDB)"));
     if (path.isEmpty())
         return;
@@ -108,9 +111,53 @@ void OpenReportDialog() {
         ShowWarning(QStringLiteral("文件") + path + QStringLiteral("不存在！"));
 }
 
+void OpenGivenFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowWarning(QStringLiteral("文件") + path + QStringLiteral("不存在！"));
+        return;
+    }
+    if (QFileInfo(path).suffix().compare(u"zip", Qt::CaseInsensitive) == 0) {
+        Packager().UnzipFile(QFileInfo(path).absoluteFilePath(), true);
+        return;
+    }
+    if (CloseAllWindows())
+        OpenReportFile(QFileInfo(path).absoluteFilePath());
+}
+
+bool ConvertAccessReportFile(const QString& path) {
+    if (Prompts().Ask(TPromptKind::Confirmation,
+                      QStringLiteral("该报件文件由旧版程序创建，是否转换为本系统格式？"),
+                      TPromptButtons::YesNo) != TPromptAnswer::Yes)
+        return false;
+    // The original stays beside the converted file; an older copy of it is not overwritten.
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 1; QFileInfo::exists(backup); ++n)
+        backup = path + QStringLiteral(".bak%1").arg(n);
+    if (!QFile::rename(path, backup)) {
+        ShowError(QStringLiteral("无法改名“%1”，报件文件没有转换。").arg(path));
+        return false;
+    }
+    TAccessImport import;
+    {
+        TBusy busy;
+        import = ImportAccessDatabase(backup, path, [](qint64, qint64) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    });
+}
+if (!import.Ok()) {
+    QFile::rename(backup, path);
+    ShowError(QStringLiteral("报件文件转换失败：") + import.Error);
+    return false;
+}
+return true;
+}
+
 void OpenReportFile(const QString& path) {
     TDataMain* data = TDataMain::Instance();
     if (!data)
+        return;
+    if (DatabaseFileKind(path) == TDatabaseFileKind::Access && !ConvertAccessReportFile(path))
         return;
     SetCurReportFile(path);
     data->DisconnectRec();

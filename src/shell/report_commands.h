@@ -32,8 +32,16 @@ void NewReport();
 void NewReportFile(int bizId, const QString& bizName);
 // Asks for a report file and opens it.
 void OpenReportDialog();
-// Opens a report file when it is one, and enters it into the recent files.
+// A file given on the command line or handed over by a later start: a delivery package is
+// unpacked (as "数据解包" does) and its report file opened; any other file is opened as a
+// report file.
+void OpenGivenFile(const QString& path);
+// Opens a report file when it is one, and enters it into the recent files. A report file made
+// by the Windows program (an Access database) is converted first, when the user agrees.
 void OpenReportFile(const QString& path);
+// Asks whether to convert an Access report file; on yes the original is kept beside it as
+// "<name>.bak" and the file takes its place converted. False when it was not converted.
+bool ConvertAccessReportFile(const QString& path);
 // Opens the case window (the input sheet window) on the report file that RecConn holds.
 // Returns the window shown, or null when it could not load (the user has been told why).
 TCaseWindow* OpenCaseWindow(int bizId, const QString& path, bool isNew);

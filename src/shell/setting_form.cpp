@@ -21,7 +21,7 @@ namespace {
 constexpr int kWidth = 440, kHeight = 436;
 
 QString IniPath() {
-    return AppPath() + QLatin1String(kIniFileName);
+    return SettingsPath() + QLatin1String(kIniFileName);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ TSettingForm::TSettingForm(QWidget* parent) : QDialog(parent) {
     const TIniFile ini(IniPath());
     edtWSURL->setText(ini.ReadString(QStringLiteral("DXPWS"), QStringLiteral("WSURL")));
     edtUserCode->setText(ini.ReadString(QStringLiteral("DXPWS"), QStringLiteral("UserCode")));
-    const TFileServerSettings server = ReadFileServerSettings(AppPath());
+    const TFileServerSettings server = ReadFileServerSettings(SettingsPath());
     edtFtpHost->setText(server.Server.Host);
     edtFtpPort->setText(QString::number(server.Server.Port));
     edtFtpUser->setText(server.Server.User == u"Anonymous" ? QString() : server.Server.User);
@@ -138,7 +138,7 @@ void TSettingForm::OkClick() {
     server.Server.User = edtFtpUser->text().trimmed();
     server.Server.Password = edtFtpPassword->text();
     server.Folder = edtFtpFolder->text().trimmed();
-    saved = WriteFileServerSettings(AppPath(), server) && saved;
+    saved = WriteFileServerSettings(SettingsPath(), server) && saved;
     if (!saved)
         ShowWarning(QStringLiteral("设置文件%1不能写入，上传设定没有保存！").arg(IniPath()));
     accept();

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -11,8 +13,10 @@
 #include "data/app_path.h"
 #include "data/data_main.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/app_look.h"
 #include "platform/widgets/widget_prompts.h"
 #include "shell/app_title.h"
+#include "shell/ini_options.h"
 #include "shell/main_window.h"
 #include "shell/report_commands.h"
 #include "shell/single_instance.h"
@@ -53,18 +57,39 @@ class TStartupProbe : public QObject {
     bool Done_ = false;
 };
 
+// Opens a file handed over by a later start once no dialog of this program waits for an
+// answer: the question on the screen is answered first.
+void OpenWhenNoDialog(QWidget* main, const QString& path) {
+    QTimer::singleShot(QApplication::activeModalWidget() ? 300 : 0, main, [main, path] {
+        if (QApplication::activeModalWidget())
+            OpenWhenNoDialog(main, path);
+        else
+            OpenGivenFile(path);
+    });
+}
+
 }  // namespace
 
 int RunFilora(const QStringList& arguments) {
     QStringList args = arguments;
     UseWidgetPrompts();
     SetAppPath(ResolveAppPath(args, QCoreApplication::applicationDirPath()));
+    // An installation for all users ships its settings; each user starts from a copy.
+    SettingsFile(QLatin1String(kIniFileName));
+    InstallChineseTranslations(AppPath());
+    UseDialogFrames(*qApp);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/filora/filora.svg")));
     TDataMain dataMain;
     const QString title = ApplicationTitle();
     QGuiApplication::setApplicationDisplayName(QString());
 
+    // What is left after the program's own options is a file to open (a double-click).
+    const QString given = args.size() > 1 ? QFileInfo(args.last()).absoluteFilePath() : QString();
     TSingleInstance instance(title);
     if (!instance.TryAcquire()) {
+        // The running program takes the file; without a file there is nothing to hand over.
+        if (!given.isEmpty() && instance.HandOver(given))
+            return 0;
         ShowInfo(title + QStringLiteral("已在本机运行！"));
         return 0;
     }
@@ -83,6 +108,17 @@ int RunFilora(const QStringList& arguments) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
-    QTimer::singleShot(0, &mainForm, [] { NewReport(); });
+    instance.Listen([&mainForm](const QString& path) {
+        mainForm.setWindowState((mainForm.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        mainForm.raise();
+        mainForm.activateWindow();
+        OpenWhenNoDialog(&mainForm, path);
+    });
+    QTimer::singleShot(0, &mainForm, [given] {
+        if (given.isEmpty())
+            NewReport();
+        else
+            OpenGivenFile(given);
+    });
     return QApplication::exec();
 }

@@ -56,7 +56,7 @@ TqxTaskPane* TTaskPaneContents::Pane() const {
 
 void TTaskPaneContents::LoadOutReportPrograms() {
     Programs = TOutReportPrograms();
-    const QString file = AppPath() + kOutReportProgramFile;
+    const QString file = SettingsPath() + kOutReportProgramFile;
     if (!QFileInfo::exists(file))
         return;
     const TIniFile ini(file);
@@ -76,7 +76,7 @@ void TTaskPaneContents::LoadOutReportPrograms() {
 }
 
 bool TTaskPaneContents::SaveOutReportPrograms() const {
-    const QString file = AppPath() + kOutReportProgramFile;
+    const QString file = SettingsPath() + kOutReportProgramFile;
     QFile::remove(file);
     TIniFile ini(file);
     for (int i = 0; i < Programs.Count(); ++i) {

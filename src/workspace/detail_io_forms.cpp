@@ -475,7 +475,7 @@ void ImportDetail(TCustomField& detailField, QWidget* parent) {
     }
     const bool text = !IsWorkbookName(file);
     gLastImportWorkbook = !text;
-    const QString ini = AppPath() + (text ? kImpTextIni : kImpExcelIni);
+    const QString ini = SettingsPath() + (text ? kImpTextIni : kImpExcelIni);
     const QString section = detailField.FieldName;
     const TImportOptions stored = LoadImportOptions(ini, section, text, DetailColumns(detailField));
 

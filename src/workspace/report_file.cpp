@@ -172,9 +172,9 @@ QStringList TaskPaneRegKey() {
 
 QString TempReportFileName(const QString& bizName, const QDateTime& at) {
     const QString stamp = at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = AppPath() + bizName + u'[' + stamp + QStringLiteral("].mdb");
+    QString path = WorkPath() + bizName + u'[' + stamp + QStringLiteral("].mdb");
     for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(AttachmentFolderOf(path)); ++n)
-        path = AppPath() + bizName + u'[' + stamp + u'-' + QString::number(n) +
+        path = WorkPath() + bizName + u'[' + stamp + u'-' + QString::number(n) +
                QStringLiteral("].mdb");
     return path;
 }
@@ -296,7 +296,7 @@ QString SaveReportFileAs(QString& dispName, bool& isNew) {
     TDataMain& data = Data();
     for (;;) {
         QString chosen =
-            Prompts().SaveFile(QStringLiteral("请输入报件文件名称"), AppPath() + dispName,
+            Prompts().SaveFile(QStringLiteral("请输入报件文件名称"), WorkPath() + dispName,
                                QStringLiteral("Access文件 (*.mdb *.MDB)"));
         if (chosen.isEmpty())
             return kSaveCancelledMarker;
@@ -311,7 +311,7 @@ QString SaveReportFileAs(QString& dispName, bool& isNew) {
                                "文件名！"));
             continue;
         }
-        const QString tempBase = SamePath(AppPath() + AttachmentFolderOf(dispName));
+        const QString tempBase = SamePath(WorkPath() + AttachmentFolderOf(dispName));
         const QString newBase = AttachmentFolderOf(chosen);
         if (tempBase != newBase) {
             if (QFileInfo::exists(newBase) || QFileInfo::exists(chosen)) {
@@ -375,12 +375,12 @@ void DeleteTempReportFile(const QString& dispName, bool isNew) {
         dispName == u".." || !dispName.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
         dispName.compare(QLatin1String(kConfigDatabaseName), Qt::CaseInsensitive) == 0)
         return;
-    const QString folder = AppPath() + AttachmentFolderOf(dispName);
+    const QString folder = WorkPath() + AttachmentFolderOf(dispName);
     if (QFileInfo(folder).isDir())
         QDir(folder).removeRecursively();
     if (TDataMain* d = TDataMain::Instance())
         d->DisconnectRec();
-    QFile::remove(AppPath() + dispName);
+    QFile::remove(WorkPath() + dispName);
 }
 
 void AddRecentFile(const QString& path) {

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -135,7 +136,8 @@ TEST_F(ShellTest, StartUpReadsAndExitWritesTheSettings) {
         ASSERT_TRUE(ReadRegValue(TRegRoot::CurrentUser, TaskPaneRegKey(), "Visible",
                                  TRegValueKind::Boolean, visible));
         EXPECT_TRUE(visible.toBool());
-        EXPECT_FALSE(form->Action("HelpBtn")->isVisible());
+        // F1 opens the user guide, so its command is in the menu.
+        EXPECT_TRUE(form->Action("HelpBtn")->isVisible());
         EXPECT_EQ(form->ProgressBar()->width(), 552);
         EXPECT_EQ(form->ProgressBar()->maximum(), 100);
         form->Action("TaskPaneBtn")->trigger();
@@ -164,6 +166,23 @@ TEST_F(ShellTest, PictureHelpReportsAMissingPicture) {
     form->ImgHelpBtnClick();
     EXPECT_EQ(Prompts->Texts(), QStringList({"加载图片帮助文件失败，请检查文件设置！",
                                              "未定义的图片帮助文件，请先进行文件设置！"}));
+}
+
+// F1: the user guide shipped in the program folder, in a window of its own; told when missing.
+TEST_F(ShellTest, F1OpensTheShippedUserGuide) {
+    auto form = Start();
+    Prompts->Records.clear();
+    form->Action("HelpBtn")->trigger();
+    EXPECT_EQ(Prompts->Texts(), QStringList{"帮助文件" + Temp.Path("help.html") + "不存在！"});
+    QFile::copy(BinDir() + "/help.html", Temp.Path("help.html"));
+    Prompts->Records.clear();
+    form->Action("HelpBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    auto* guide = form->findChild<QTextBrowser*>("HelpText");
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->window()->isVisible());
+    EXPECT_TRUE(guide->toPlainText().contains("切换表单会保留已录入的内容"));
+    EXPECT_EQ(form->Action("HelpBtn")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 TEST_F(ShellTest, TheShippedHelpPictureIsWhereF2LooksByDefault) {
@@ -201,6 +220,76 @@ TEST_F(ShellTest, TheLockOfARunningProgramHoldsAndThatOfACrashedOneDoesNot) {
     program.waitForFinished();
     EXPECT_TRUE(QFileInfo::exists(second.LockFileName()));  // left behind by the crash
     EXPECT_TRUE(second.TryAcquire());
+}
+
+// Double-clicking files: the first start opens its file, and a later start hands its file to
+// the running program and ends; the running program opens it (and lists it as recent).
+TEST_F(ShellTest, AFileGivenAtStartOpensAndALaterStartHandsItsFileOver) {
+    CopyConfig();
+    QStringList reports;
+    for (const char* name : {"甲", "乙"}) {
+        const TProgramRun made =
+            RunCli({"new", "--home", Temp.Path(), "--biz", "103", "--name", name});
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        reports << made.Out.trimmed();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FILORA_HOME", Temp.Path());
+    const auto recentHas = [](const QString& file) {
+        for (int i = 0; i < 300; ++i) {
+            if (LoadRecentFiles().contains(file))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(BinDir() + "/filora", {reports[0]});
+    ASSERT_TRUE(first.waitForStarted());
+    EXPECT_TRUE(recentHas(reports[0]));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(BinDir() + "/filora", {reports[1]});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(recentHas(reports[1]));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    first.waitForFinished();
+}
+
+// In the running program a handed-over file opens as a report file, a package is unpacked and
+// its report opened.
+TEST_F(ShellTest, AGivenFileOpensAndAGivenPackageIsUnpackedAndOpened) {
+    auto form = Start();
+    const QString path = CreateReportFile(103, "土地用途变更登记");
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    Prompts->Answers << Temp.Path("given/变更.mdb");
+    QDir().mkpath(Temp.Path("given"));
+    SaveReportFileAs(disp, isNew);
+    ASSERT_TRUE(form->CloseAllWindows());
+    OpenGivenFile(Temp.Path("given/变更.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+    EXPECT_EQ(CurReportFile(), Temp.Path("given/变更.mdb"));
+    // Packed, moved away and given as a package: unpacked beside it and opened.
+    IniOptions().AutoName = 1;
+    form->Action("ZipBtn")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(Temp.Path("given/变更.zip")));
+    QDir().mkpath(Temp.Path("received"));
+    ASSERT_TRUE(QFile::rename(Temp.Path("given/变更.zip"), Temp.Path("received/变更.zip")));
+    ASSERT_TRUE(form->CloseAllWindows());
+    Prompts->Records.clear();
+    OpenGivenFile(Temp.Path("received/变更.zip"));
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join("|").toStdString();
+    ASSERT_EQ(Windows(*form).size(), 1);
+    EXPECT_EQ(CurReportFile(), Temp.Path("received/变更.mdb"));
+    ASSERT_TRUE(form->CloseAllWindows());
+    OpenGivenFile(Temp.Path("nowhere.mdb"));
+    EXPECT_EQ(Prompts->Texts().last(), "文件" + Temp.Path("nowhere.mdb") + "不存在！");
 }
 
 TEST_F(ShellTest, NewReportWithoutBusinesses) {
@@ -398,6 +487,36 @@ TEST_F(ShellTest, OpeningFiles) {
     EXPECT_EQ(Windows(*form).size(), 1);
     EXPECT_TRUE(Prompts->Records.isEmpty());
     EXPECT_TRUE(form->CloseAllWindows());
+
+    // A file the Windows program made (an Access database) is converted when the user agrees;
+    // the original stays beside it as ".bak". This sample is no report, which is then told.
+    const QString samples = SharedDataDir("mdb");
+    if (samples.isEmpty())
+        return;
+    QFile::copy(QDir(samples).filePath("testV1997.mdb"), Temp.Path("旧版.mdb"));
+    const QByteArray original = [&] {
+        QFile f(Temp.Path("旧版.mdb"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Prompts->Records.clear();
+    Prompts->Answers << "no";
+    OpenReportFile(Temp.Path("旧版.mdb"));
+    EXPECT_EQ(Prompts->Texts(), QStringList{"该报件文件由旧版程序创建，是否转换为本系统格式？"});
+    EXPECT_EQ(DatabaseFileKind(Temp.Path("旧版.mdb")), TDatabaseFileKind::Access);
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("旧版.mdb.bak")));
+    Prompts->Records.clear();
+    Prompts->Answers << "yes";
+    OpenReportFile(Temp.Path("旧版.mdb"));
+    EXPECT_EQ(Prompts->Texts(), QStringList({"该报件文件由旧版程序创建，是否转换为本系统格式？",
+                                             "选择的文件不是有效的电子报件文件！"}));
+    EXPECT_EQ(DatabaseFileKind(Temp.Path("旧版.mdb")), TDatabaseFileKind::Ours);
+    QFile bak(Temp.Path("旧版.mdb.bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), original);
+    EXPECT_EQ(
+        TDatabase::Open(Temp.Path("旧版.mdb"))->Query("SELECT COUNT(*) FROM Table1").Value(0, 0),
+        2);
 }
 
 // An input sheet window that cannot load its sheets.

@@ -1261,7 +1261,7 @@ void TImpDocForm::ScanPages() {
     if (AccessLevel_ == 1)
         return;
     TScanSettings settings;
-    settings.Device = DefaultScanner(AppPath());
+    settings.Device = DefaultScanner(SettingsPath());
     ScanWithNotice(this, settings,
                    [this, doc](const QImage& image) { StoreScannedPage(doc, image); });
 }
@@ -1307,7 +1307,7 @@ void TImpDocForm::ChooseScanner() {
     }
     QStringList labels;
     int current = 0;
-    const QString chosen = DefaultScanner(AppPath());
+    const QString chosen = DefaultScanner(SettingsPath());
     for (int i = 0; i < devices.size(); ++i) {
         labels << devices[i].Label();
         if (devices[i].Name == chosen)
@@ -1320,6 +1320,6 @@ void TImpDocForm::ChooseScanner() {
     if (!ok)
         return;
     const QString device = devices[static_cast<int>(labels.indexOf(label))].Name;
-    if (!SetDefaultScanner(AppPath(), device))
+    if (!SetDefaultScanner(SettingsPath(), device))
         ShowWarning(QStringLiteral("设置文件不能写入，所选的扫描仪没有保存！"));
 }

@@ -149,7 +149,7 @@ TScanDocForm::TScanDocForm(QWidget* parent, std::optional<TScanDocCase> docCase)
     connect(setup, &QPushButton::clicked, this, &TScanDocForm::TestScanner);
     connect(deleteFiles, &QPushButton::clicked, this, &TScanDocForm::DeleteDocFiles);
     connect(ScannerBox_, &QComboBox::activated, this, [this](int i) {
-        if (!SetDefaultScanner(AppPath(), ScannerBox_->itemData(i).toString()))
+        if (!SetDefaultScanner(SettingsPath(), ScannerBox_->itemData(i).toString()))
             ShowWarning(QStringLiteral("设置文件不能写入，所选的扫描仪没有保存！"));
     });
     connect(FileList_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -160,8 +160,8 @@ TScanDocForm::TScanDocForm(QWidget* parent, std::optional<TScanDocCase> docCase)
 
     FillScanners();
     if (Case_) {
-        Pages_ = std::make_unique<TScanBindPages>(
-            TScanBindPages::ForDocument(AppPath(), Case_->RecID, Case_->ImpDocNum, Case_->DocName));
+        Pages_ = std::make_unique<TScanBindPages>(TScanBindPages::ForDocument(
+            WorkPath(), Case_->RecID, Case_->ImpDocNum, Case_->DocName));
         FillImageList();
     }
     Action("StoreBtn")->setEnabled(false);
@@ -207,7 +207,7 @@ void TScanDocForm::FillScanners() {
     ScannerBox_->clear();
     try {
         TScanner scanner;
-        const QString chosen = DefaultScanner(AppPath());
+        const QString chosen = DefaultScanner(SettingsPath());
         for (const TScanDevice& d : scanner.Devices()) {
             ScannerBox_->addItem(d.Label(), d.Name);
             if (d.Name == chosen)
@@ -235,7 +235,7 @@ bool TScanDocForm::EnsureFolder() {
                                                    QDir::toNativeSeparators(Pages_->Folder())),
                                          false);
     const QString folder =
-        Prompts().ChooseFolder(QStringLiteral("选择图片存放的文件夹"), AppPath());
+        Prompts().ChooseFolder(QStringLiteral("选择图片存放的文件夹"), WorkPath());
     if (folder.isEmpty())
         return false;
     Pages_ = std::make_unique<TScanBindPages>(folder, TScanBindPages::TempBaseName());
@@ -342,7 +342,7 @@ void TScanDocForm::TakeScannedPage(const QImage& image) {
 
 void TScanDocForm::RunScan() {
     TScanSettings settings;
-    settings.Device = DefaultScanner(AppPath());
+    settings.Device = DefaultScanner(SettingsPath());
     settings.Resolution = 200;
     settings.Type = TScanImageType::BlackWhite;
     ScanWithNotice(this, settings, [this](const QImage& image) { TakeScannedPage(image); });

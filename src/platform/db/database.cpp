@@ -253,19 +253,19 @@ QList<TColumnInfo> FetchRows(sqlite3_stmt* stmt, sqlite3* db, const QString& jet
         [&](const QList<TColumnInfo>& columns) { reader(columns, values); });
 }
 
-QString ReadFileKind(const QString& path) {
+}  // namespace
+
+TDatabaseFileKind DatabaseFileKind(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("unreadable");
+        return TDatabaseFileKind::Missing;
     const QByteArray head = f.read(32);
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return QStringLiteral("sqlite");
+        return TDatabaseFileKind::Ours;
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-        return QStringLiteral("access");
-    return QStringLiteral("other");
+        return TDatabaseFileKind::Access;
+    return TDatabaseFileKind::Other;
 }
-
-}  // namespace
 
 // ---- TStatement ------------------------------------------------------------------------------
 
@@ -419,15 +419,15 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, TOpenMode mode) 
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw EDatabaseError(QStringLiteral("数据库文件“%1”不存在。").arg(path));
-    const QString kind = ReadFileKind(path);
-    if (kind == u"unreadable")
+    const TDatabaseFileKind kind = DatabaseFileKind(path);
+    if (kind == TDatabaseFileKind::Missing)
         throw EDatabaseError(QStringLiteral("无法读取数据库文件“%1”。").arg(path));
-    if (kind == u"access")
+    if (kind == TDatabaseFileKind::Access)
         throw EDatabaseError(
             QStringLiteral(
                 "“%1”是 Access 数据库文件，本程序不能直接打开，请先转换为本程序的数据库格式。")
                 .arg(path));
-    if (kind != u"sqlite")
+    if (kind != TDatabaseFileKind::Ours)
         throw EDatabaseError(QStringLiteral("“%1”不是本程序的数据库文件，无法打开。").arg(path));
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(fi.absoluteFilePath());

@@ -157,6 +157,15 @@ class TTransaction {
     bool Done_ = false;
 };
 
+// What kind of database a file is, by its first bytes.
+enum class TDatabaseFileKind {
+    Missing,  // no such file, or it cannot be read
+    Ours,     // one of our database files (SQLite)
+    Access,   // an Access database (Jet 3 or Jet 4; ACE as well)
+    Other,
+};
+TDatabaseFileKind DatabaseFileKind(const QString& path);
+
 // Checks that a name taken from the configuration can stand in a statement as a table or
 // column name (letters of any script, digits and "_", not starting with a digit); returns
 // it unchanged or throws EDatabaseError.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +67,22 @@ class TLongMessageBox : public QDialog {
         layout->addWidget(buttons);
         const QScreen* scr = parent ? parent->screen() : QGuiApplication::primaryScreen();
         const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(640, area.width() * 3 / 4), std::min(360, area.height() * 3 / 4));
+        // As tall as the text needs, up to three quarters of the screen, and centred on the
+        // window it belongs to.
+        const int width = std::min(640, area.width() * 3 / 4);
+        const QRect needed =
+            QFontMetrics(view->font())
+                .boundingRect(QRect(0, 0, width - 90, 1 << 20), Qt::TextWrapAnywhere, text);
+        resize(width, std::clamp(needed.height() + 110, 180, area.height() * 3 / 4));
+        const QRect around = parent ? parent->window()->frameGeometry() : area;
+        QRect placed = rect();
+        placed.moveCenter(around.center());
+        // Kept on the screen when the window it belongs to is small or near an edge.
+        placed.moveLeft(std::clamp(placed.left(), area.left(),
+                                   std::max(area.left(), area.right() - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), area.top(),
+                                  std::max(area.top(), area.bottom() - placed.height() - 40)));
+        move(placed.topLeft());
     }
 };
 

@@ -40,7 +40,8 @@ class RelatedDocWindow : public SheetFixture {
         ASSERT_EQ(Form->Setup(kActInSheet), 0);
         Host.AddMDIChild(Form);
         Form->BuildSheetTree();
-        const auto found = Form->Tree()->findItems("土地登记申请书", Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found =
+            Form->Tree()->findItems("土地登记申请书", Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty());
         Form->Tree()->setCurrentItem(found.first());
         Form->Notify(TInSheetEditForm::kSaveAllQuiet, 1);

@@ -5,21 +5,26 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <tuple>
 
 #include "platform/db/client_data_set.h"
 #include "platform/ui/prompts.h"
+#include "platform/widgets/app_look.h"
 #include "platform/widgets/db_controls.h"
 #include "platform/widgets/vcl_values.h"
 #include "platform/widgets/widget_builder.h"
@@ -730,4 +735,27 @@ TEST(WidgetPrompts, LinesBreakWhereAWindowsMessageBreaksThem) {
     QTimer::singleShot(0, read);
     Prompts().Ask(TPromptKind::Confirmation, "五\r    六", TPromptButtons::YesNo);
     EXPECT_EQ(shown, QStringList({"一\n二\n三\n四", "五\n    六"}));
+}
+
+// Qt's own dialogs and buttons speak Chinese once the translations are loaded.
+TEST(AppLook, QtsOwnButtonsSpeakChinese) {
+    if (!InstallChineseTranslations(QString()))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed (qt6-translations-l10n; "
+                        "scripts/install-deps.sh installs it)";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "取消");
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), "是(&Y)");
+}
+
+// A dialog has a title and a close button, no minimise or maximise buttons.
+TEST(AppLook, DialogsHaveNoMinimiseOrMaximiseButtons) {
+    UseDialogFrames(*qApp);
+    QDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(dialog.windowHandle());
+    const Qt::WindowFlags flags = dialog.windowHandle()->flags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
