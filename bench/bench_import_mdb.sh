@@ -24,7 +24,7 @@ for f in "${files[@]}"; do
     t0=$(now)
     rows=$("$build/bin/filora-cli" import-mdb "$f" "$work/ours.db" | awk -F'\t' '{s += $2} END {print s + 0}')
     t1=$(now)
-    { mdb-schema "$f" sqlite; for t in $(mdb-tables -1 "$f"); do mdb-export -I sqlite "$f" "$t"; done; } |
+    { mdb-schema "$f" sqlite; for t in $(mdb-tables -1 "$f"); do mdb-export -I sqlite -b hex "$f" "$t"; done; } |
       sqlite3 "$work/theirs.db"
     t2=$(now)
     ours=$(echo "$ours + ($t1 - $t0) * 1000" | bc -l)

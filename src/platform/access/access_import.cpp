@@ -130,7 +130,9 @@ QString NameProblem(const QString& kind, const QString& name) {
 struct TColumnPlan {
     MdbColumn* Col = nullptr;
     TColumnType Type;
-    std::vector<char> Buffer;
+    // Left uninitialised: libmdb writes what a value needs, so the pages of a large buffer
+    // that no value reaches are never touched.
+    std::unique_ptr<char[]> Buffer;
     int Length = 0;
 };
 
@@ -273,8 +275,9 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
             mdb_set_bind_size(mdb.get(), bind);
             QStringList names, marks;
             for (unsigned c = 0; c < t->num_cols; ++c) {
-                plan[c].Buffer.assign(bind, '\0');
-                mdb_bind_column(t.get(), static_cast<int>(c) + 1, plan[c].Buffer.data(),
+                plan[c].Buffer.reset(new char[bind]);
+                plan[c].Buffer[0] = '\0';
+                mdb_bind_column(t.get(), static_cast<int>(c) + 1, plan[c].Buffer.get(),
                                 &plan[c].Length);
                 names << u'[' + created.Columns[static_cast<qsizetype>(c)].Name + u']';
                 marks << QStringLiteral("?");
@@ -337,14 +340,14 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
                             break;
                         default:  // text, memo, numeric, replication id: as text
                             if (rawLen > 0) {
-                                const size_t len = std::strlen(p.Buffer.data());
+                                const size_t len = std::strlen(p.Buffer.get());
                                 if (len + 8 >= bind)
                                     throw EDatabaseError(
                                         QStringLiteral("表“%1”的字段“%2”中有超过 %3 KB "
                                                        "的内容，无法完整导入。")
                                             .arg(name, QString::fromUtf8(col->name))
                                             .arg(bind / 1024));
-                                v = QString::fromUtf8(p.Buffer.data(), static_cast<qsizetype>(len));
+                                v = QString::fromUtf8(p.Buffer.get(), static_cast<qsizetype>(len));
                             }
                             break;
                     }
