@@ -17,20 +17,20 @@ class TDialogFrames : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show)
+        // The window has just been made and is not on the screen yet: the frame hints go with
+        // it from the start, as window managers read them when it is mapped.
+        if (event->type() != QEvent::WinIdChange)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow())
+        QWindow* window = dialog && dialog->isWindow() ? dialog->windowHandle() : nullptr;
+        if (!window)
             return false;
-        // The window exists now: its frame hints change without hiding it.
-        if (QWindow* w = dialog->windowHandle()) {
-            const Qt::WindowFlags wanted = Qt::Dialog | Qt::CustomizeWindowHint |
-                                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-            const Qt::WindowFlags kept =
-                w->flags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-            if (w->flags() != (wanted | kept))
-                w->setFlags(wanted | kept);
-        }
+        const Qt::WindowFlags kept =
+            window->flags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        const Qt::WindowFlags wanted = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint | kept;
+        if (window->flags() != wanted)
+            window->setFlags(wanted);
         return false;
     }
 };

@@ -753,6 +753,7 @@ TEST(AppLook, DialogsHaveNoMinimiseOrMaximiseButtons) {
     QDialog dialog;
     dialog.show();
     ASSERT_TRUE(dialog.windowHandle());
+    EXPECT_TRUE(dialog.isVisible());
     const Qt::WindowFlags flags = dialog.windowHandle()->flags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
