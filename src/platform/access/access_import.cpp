@@ -167,7 +167,8 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
                            : unreadable;
         return result;
     }
-    // A database password guards the data: it is not read past.
+    // A database password guards the data: it is not read past. libmdb unmasks the password
+    // of Jet 3 files only; that of Jet 4 files is not seen here.
     if (mdb->f->db_passwd[0] != '\0') {
         result.Error =
             QStringLiteral("Access 数据库“%1”设有密码，无法导入。请先在 Access 中撤消密码。")

@@ -145,6 +145,11 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
     renamed.replace("Table4", "Tab-e4");
     Temp.Write("renamed.mdb", renamed);
     Temp.Write("cut.mdb", jet3.left(6000));
+    // A database password: Jet 3 keeps it masked in the header.
+    QByteArray locked = jet3;
+    for (int i = 0x42; i < 0x42 + 20; ++i)
+        locked[i] = static_cast<char>(locked[i] ^ 0x41);
+    Temp.Write("locked.mdb", locked);
     Temp.Write("note.mdb", "这不是数据库");
     Temp.Write("existing.db", "old");
     { auto ours = TDatabase::Create(Temp.Path("ours.db")); }
@@ -155,6 +160,7 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
     } cases[] = {
         {"renamed.mdb", "out1.db", "表名“Tab-e4”不是有效的名称"},
         {"cut.mdb", "out2.db", "文件已损坏，或已加密"},
+        {"locked.mdb", "out7.db", "设有密码"},
         {"note.mdb", "out3.db", "不是 Access 数据库文件"},
         {"ours.db", "out4.db", "不是 Access 数据库文件"},
         {"gone.mdb", "out5.db", "无法读取文件"},
@@ -169,7 +175,8 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
     // Nothing under the output names, and no work file beside them.
     QStringList left = QDir(Temp.Path()).entryList(QDir::Files);
     left.sort();
-    EXPECT_EQ(left, QStringList({"cut.mdb", "existing.db", "note.mdb", "ours.db", "renamed.mdb"}));
+    EXPECT_EQ(left, QStringList({"cut.mdb", "existing.db", "locked.mdb", "note.mdb", "ours.db",
+                                 "renamed.mdb"}));
 
     // Cancelled: nothing either.
     const TAccessImport cancelled =
