@@ -455,47 +455,22 @@ TImpDoc* TImpDocForm::CurrentDoc() const {
     return Current_ ? Docs_->Doc(Current_->ImpDocNum) : nullptr;
 }
 
-int TImpDocForm::InitRelated(bool reload) {
-    if (!reload) {
-        if (RecData_.Count() == 0)
-            return 1;
-        Case_.Assign(RecData_.Items(0));
-        AccessLevel_ = 3;
-        TDataMain* data = TDataMain::Instance();
-        if (!data || !data->MainConn() || !data->RecConn())
-            return 1;
-        Docs_ = std::make_unique<TImpDocCase>(
-            *data->RecConn(), *data->MainConn(),
-            TImpDocCase::TCase{Case_.RecID, Case_.BizID, RecData_.UserID, CurReportFile()});
-        if (const int prepared = Docs_->Prepare(); prepared != 0)
-            return prepared;
-    }
-    try {
-        Related_->ImpDocNum =
-            Docs_->LoadRelated(Related_->ImpDocNum, Related_->ImpDocID, Related_->Name);
-    } catch (const EDatabaseError& e) {
-        ShowError(e.Message());
-        return 2;
-    }
-    UpdateCommands();
-    SetModified(Docs_->Modified());
-    FillPageList();
-    return 0;
-}
-
 int TImpDocForm::InitImpDocWindow(bool reload) {
-    if (Related_)
-        return InitRelated(reload);
     if (!reload) {
         if (RecData_.Count() == 0)
             return 1;
         Case_.Assign(RecData_.Items(0));
-        const QString caption = QStringLiteral("要件-当前案卷") + Case_.DispName;
-        setWindowTitle(caption);
-        RegisterWindow(kWindowListName, caption, this);
-        Registered_ = true;
-        NotifySheets(kSaveImpDocSheets);
-        AccessLevel_ = BitOf(12, Case_.Rights) == 1 ? 3 : 1;
+        if (Related_) {
+            // The window of a sheet's button keeps the button's caption, and always takes pages.
+            AccessLevel_ = 3;
+        } else {
+            const QString caption = QStringLiteral("要件-当前案卷") + Case_.DispName;
+            setWindowTitle(caption);
+            RegisterWindow(kWindowListName, caption, this);
+            Registered_ = true;
+            NotifySheets(kSaveImpDocSheets);
+            AccessLevel_ = BitOf(12, Case_.Rights) == 1 ? 3 : 1;
+        }
         TDataMain* data = TDataMain::Instance();
         if (!data || !data->MainConn() || !data->RecConn())
             return 1;
@@ -504,18 +479,30 @@ int TImpDocForm::InitImpDocWindow(bool reload) {
             TImpDocCase::TCase{Case_.RecID, Case_.BizID, RecData_.UserID, CurReportFile()});
         if (const int prepared = Docs_->Prepare(); prepared != 0)
             return prepared;
-        Ctrl_ = std::make_unique<TInSheetCtrl>(*data->MainConn(), *data->RecConn());
-        Ctrl_->BizID = Case_.BizID;
-        Ctrl_->RecItem = {Case_.RecID, Case_.BizID, Case_.BizID, Case_.Rights};
-        Ctrl_->WriteOnSwitch = false;
-        if (Ctrl_->Load() == kLoadOk && !Ctrl_->Groups.empty())
-            BuildGroupTree();
+        if (!Related_) {
+            Ctrl_ = std::make_unique<TInSheetCtrl>(*data->MainConn(), *data->RecConn());
+            Ctrl_->BizID = Case_.BizID;
+            Ctrl_->RecItem = {Case_.RecID, Case_.BizID, Case_.BizID, Case_.Rights};
+            Ctrl_->WriteOnSwitch = false;
+            if (Ctrl_->Load() == kLoadOk && !Ctrl_->Groups.empty())
+                BuildGroupTree();
+        }
     }
     try {
-        Docs_->Load(Scope());
+        if (Related_)
+            Related_->ImpDocNum =
+                Docs_->LoadRelated(Related_->ImpDocNum, Related_->ImpDocID, Related_->Name);
+        else
+            Docs_->Load(Scope());
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
         return 2;
+    }
+    if (Related_) {
+        UpdateCommands();
+        SetModified(Docs_->Modified());
+        FillPageList();
+        return 0;
     }
     BuildRows();
     const bool mayAdd = AccessLevel_ != 1;

@@ -174,7 +174,6 @@ class TImpDocForm : public QWidget, public TCaseWindow {
 
   private:
     void Build();
-    int InitRelated(bool reload);
     void CreateActions();
     void BuildRows();
     TImpDocCtrls* AddRow();
