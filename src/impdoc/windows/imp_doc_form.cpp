@@ -1239,13 +1239,18 @@ void TImpDocForm::StoreScannedPage(TImpDoc* doc, const QImage& image) {
     SetModified(Docs_->Modified());
 }
 
-void TImpDocForm::ScanPages() {
+TImpDoc* TImpDocForm::DocToScanInto() const {
     TImpDoc* doc = CurrentDoc();
     if (!doc) {
         ShowWarning(QStringLiteral("没有选中要添加的要件项！"));
-        return;
+        return nullptr;
     }
-    if (AccessLevel_ == 1)
+    return AccessLevel_ == 1 ? nullptr : doc;
+}
+
+void TImpDocForm::ScanPages() {
+    TImpDoc* doc = DocToScanInto();
+    if (!doc)
         return;
     TScanSettings settings;
     settings.Device = DefaultScanner(SettingsPath());
@@ -1254,12 +1259,8 @@ void TImpDocForm::ScanPages() {
 }
 
 void TImpDocForm::ScanAndBind() {
-    TImpDoc* doc = CurrentDoc();
-    if (!doc) {
-        ShowWarning(QStringLiteral("没有选中要添加的要件项！"));
-        return;
-    }
-    if (AccessLevel_ == 1)
+    TImpDoc* doc = DocToScanInto();
+    if (!doc)
         return;
     const int num = doc->ImpDocNum;
     TScanDocCase docCase{Case_.RecID, num, doc->MaxPage() + 1, doc->ImpDocName, nullptr};

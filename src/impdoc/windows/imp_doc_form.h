@@ -185,6 +185,9 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void UpdateCommands();
     void UpdateNavigation();
     void SetModified(bool modified);
+    // The current document, for the scanning commands; null (told when there is none) when
+    // pages may not be added.
+    TImpDoc* DocToScanInto() const;
     void StoreScannedPage(TImpDoc* doc, const QImage& image);
     void NotifySheets(int message);
     bool AskSaveFirst();
