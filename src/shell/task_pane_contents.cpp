@@ -116,8 +116,11 @@ bool TTaskPaneContents::RunOutReportProgram(int index) {
 }
 
 QList<QPixmap> TTaskPaneContents::PaneImages() {
-    auto make = [](const std::function<void(QPainter&)>& draw) {
-        QPixmap pixmap(16, 16);
+    // Drawn with as many pixels as the finest screen shows in 16 by 16 points.
+    const qreal ratio = qApp->devicePixelRatio();
+    auto make = [ratio](const std::function<void(QPainter&)>& draw) {
+        QPixmap pixmap(QSize(16, 16) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);

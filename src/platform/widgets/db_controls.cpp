@@ -993,14 +993,21 @@ void TDBImage::Show() {
         setPixmap(QPixmap());
         return;
     }
-    setPixmap(Stretch ? Picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                      : Picture_);
+    setPixmap(Stretch ? Fitted() : Picture_);
 }
 
 void TDBImage::resizeEvent(QResizeEvent* e) {
     QLabel::resizeEvent(e);
     if (Stretch && !Picture_.isNull())
-        setPixmap(Picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        setPixmap(Fitted());
+}
+
+QPixmap TDBImage::Fitted() const {
+    // As many pixels as the screen shows in the label, so that a scaled screen shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap fitted = Picture_.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    return fitted;
 }
 
 void TDBImage::PasteFromClipboard() {

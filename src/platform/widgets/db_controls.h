@@ -327,5 +327,6 @@ class TDBImage : public QLabel, public TDataControl {
 
   private:
     void Show();
+    QPixmap Fitted() const;
     QPixmap Picture_;
 };
