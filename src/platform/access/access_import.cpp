@@ -89,6 +89,50 @@ qint64 LittleEndian(const unsigned char* p, int bytes) {
     return static_cast<qint64>(v);
 }
 
+// Types whose values are taken from the row's bytes rather than from libmdb's text: numbers,
+// dates, binary values, and the short texts of Jet 4, which are UTF-16.
+bool ReadRaw(int type, bool jet3) {
+    switch (type) {
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+        case MDB_MONEY:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+        case MDB_BINARY:
+            return true;
+        case MDB_TEXT:
+            return !jet3;
+        default:
+            return false;
+    }
+}
+
+// A Jet 4 text: UTF-16, or, after the mark FF FE, "compressed": runs of one byte per
+// character (U+0000..U+00FF) and of two, each zero byte switching between them.
+QString Jet4Text(const unsigned char* p, int len) {
+    if (len < 2 || p[0] != 0xFF || p[1] != 0xFE)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), len / 2);
+    QString text;
+    text.reserve(len);
+    bool narrow = true;
+    for (int i = 2; i < len;) {
+        if (p[i] == 0) {
+            narrow = !narrow;
+            ++i;
+        } else if (narrow) {
+            text += QChar(p[i++]);
+        } else if (i + 1 < len) {
+            text += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return text;
+}
+
 double DoubleAt(const unsigned char* p) {
     const quint64 bits = static_cast<quint64>(LittleEndian(p, 8));
     double d;
@@ -236,6 +280,8 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
     try {
         // The database is closed before the handler runs, so that its files can go.
         std::unique_ptr<TDatabase> out = TDatabase::Create(workName);
+        // Indexes are sorted with a second thread.
+        out->ExecuteNative(QStringLiteral("PRAGMA threads = 2"));
         TTransaction tx(*out);
         for (const auto& t : tables) {
             if (progress && !progress(done, total)) {
@@ -270,16 +316,26 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
                 if (index.Columns.size() == static_cast<qsizetype>(ix->num_keys))
                     created.Indexes.append(index);
             }
+            // Other indexes are built once the rows are in: a sort of all keys at once
+            // instead of one search of the tree per row.
+            QList<TCatalogIndex> later;
+            for (qsizetype i = created.Indexes.size() - 1; i >= 0; --i)
+                if (!created.Indexes[i].PrimaryKey)
+                    later.prepend(created.Indexes.takeAt(i));
             TCatalog(*out).CreateTable(created);
 
             const size_t bind = memo ? kMemoBind : kPlainBind;
             mdb_set_bind_size(mdb.get(), bind);
             QStringList names, marks;
             for (unsigned c = 0; c < t->num_cols; ++c) {
-                plan[c].Buffer.reset(new char[bind]);
-                plan[c].Buffer[0] = '\0';
-                mdb_bind_column(t.get(), static_cast<int>(c) + 1, plan[c].Buffer.get(),
-                                &plan[c].Length);
+                // Numbers, dates and binary values are read from the row itself; libmdb
+                // only has to print the others.
+                if (!ReadRaw(plan[c].Col->col_type, jet3)) {
+                    plan[c].Buffer.reset(new char[bind]);
+                    plan[c].Buffer[0] = '\0';
+                    mdb_bind_column(t.get(), static_cast<int>(c) + 1, plan[c].Buffer.get(),
+                                    &plan[c].Length);
+                }
                 names << u'[' + created.Columns[static_cast<qsizetype>(c)].Name + u']';
                 marks << QStringLiteral("?");
             }
@@ -339,6 +395,13 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
                                 std::free(data);
                             }
                             break;
+                        case MDB_TEXT:
+                            if (!jet3) {
+                                if (rawLen > 0)
+                                    v = Jet4Text(raw, rawLen);
+                                break;
+                            }
+                            [[fallthrough]];
                         default:  // text, memo, numeric, replication id: as text
                             if (rawLen > 0) {
                                 const size_t len = std::strlen(p.Buffer.get());
@@ -362,6 +425,8 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
                     throw EDatabaseError(QString());
                 }
             }
+            for (const TCatalogIndex& index : later)
+                TCatalog(*out).CreateIndex(name, index);
             result.Tables.append({name, rows});
             result.Rows += rows;
         }

@@ -113,15 +113,18 @@ void TCatalog::CreateTable(const TCatalogTable& table) {
     TTransaction tx(Db_);
     Db_.ExecuteNative(QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(Quote(table.Name), defs.join(QStringLiteral(", "))));
-    for (const TCatalogIndex& index : others) {
-        QStringList cols;
-        for (const QString& c : index.Columns)
-            cols << Quote(c);
-        Db_.ExecuteNative(
-            QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(index.Unique || index.PrimaryKey ? QStringLiteral("UNIQUE ") : QString(),
-                     Quote(StoredIndexName(table.Name, index.Name)), Quote(table.Name),
-                     cols.join(QStringLiteral(", "))));
-    }
+    for (const TCatalogIndex& index : others)
+        CreateIndex(table.Name, index);
     tx.Commit();
+}
+
+void TCatalog::CreateIndex(const QString& table, const TCatalogIndex& index) {
+    QStringList cols;
+    for (const QString& c : index.Columns)
+        cols << Quote(c);
+    Db_.ExecuteNative(
+        QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+            .arg(index.Unique || index.PrimaryKey ? QStringLiteral("UNIQUE ") : QString(),
+                 Quote(StoredIndexName(table, index.Name)), Quote(table),
+                 cols.join(QStringLiteral(", "))));
 }

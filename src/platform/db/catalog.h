@@ -43,6 +43,9 @@ class TCatalog {
     bool TableExists(const QString& name) const { return FindTable(name).has_value(); }
     // Creates a table with its columns and indexes (at most one primary key).
     void CreateTable(const TCatalogTable& table);
+    // An index of a table that has no primary key by that name (a primary key given here is
+    // a unique index).
+    void CreateIndex(const QString& table, const TCatalogIndex& index);
 
   private:
     TDatabase& Db_;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringEncoder>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/db/jet_sql.h"
@@ -642,6 +643,22 @@ int JetCollate(void*, int n1, const void* s1, int n2, const void* s2) {
     auto q = static_cast<const unsigned char*>(s2);
     const unsigned char* e1 = p + n1;
     const unsigned char* e2 = q + n2;
+    // Equal bytes are equal characters: the comparison starts with the character in which the
+    // two first differ. Texts that an index holds many times over differ late or not at all.
+    const int shorter = n1 < n2 ? n1 : n2;
+    int same = 0;
+    for (quint64 a, b; same + 8 <= shorter; same += 8) {
+        std::memcpy(&a, p + same, 8);
+        std::memcpy(&b, q + same, 8);
+        if (a != b)
+            break;
+    }
+    while (same < shorter && p[same] == q[same])
+        ++same;
+    while (same > 0 && same < shorter && (p[same] & 0xC0) == 0x80)
+        --same;
+    p += same;
+    q += same;
     while (p < e1 && q < e2) {
         if (*p < 0x80 && *q < 0x80) {
             const quint32 a = keys[*p++], b = keys[*q++];

@@ -206,6 +206,12 @@ TEST_F(JetSqlTest, EveryTextComparisonIgnoresCase) {
         // 安 (B0B2 in GBK) before 中 (D6D0); by code point it is the other way round.
         {"IIF('安' < '中', 1, 0)", "1"},
         {"IIF('中国' = '中国', 1, 0)", "1"},
+        // After a long common beginning: 安 and 北 share their first UTF-8 byte, and only
+        // whole characters are compared; case is still ignored there.
+        {"IIF('土地登记资料安' < '土地登记资料北', 1, 0)", "1"},
+        {"IIF('parcel-register-A' = 'parcel-register-a', 1, 0)", "1"},
+        {"IIF('parcel-register-a' < 'parcel-register-B', 1, 0)", "1"},
+        {"IIF('parcel-register' < 'parcel-register-', 1, 0)", "1"},
         // Numbers, also computed ones, are not compared as text ('10' < '9').
         {"IIF(10 > 9, 1, 0)", "1"},
         {"IIF(5 + 5 > 9, 1, 0)", "1"},
