@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/db/catalog.h"
@@ -87,6 +88,43 @@ qint64 LittleEndian(const unsigned char* p, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         v = (v << 8) | p[i];
     return static_cast<qint64>(v);
+}
+
+// Whether a Jet 4 file has a database password. The header from byte 0x18 on is masked with
+// the RC4 stream of a fixed key; in it, the password (20 UTF-16 characters at 0x42) is masked
+// again with the whole days of the creation date (a double at 0x72), repeated. Without a
+// password, what is left is zero.
+bool Jet4HasPassword(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(0x18 + 128);
+    if (head.size() < 0x18 + 128)
+        return false;
+    // RC4 with the key C7 DA 39 6B.
+    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+    unsigned char state[256];
+    for (int i = 0; i < 256; ++i)
+        state[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + state[i] + key[i % 4]) & 0xFF;
+        std::swap(state[i], state[j]);
+    }
+    unsigned char plain[128];
+    for (int n = 0, i = 0, j = 0; n < 128; ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + state[i]) & 0xFF;
+        std::swap(state[i], state[j]);
+        plain[n] = static_cast<unsigned char>(head[0x18 + n]) ^ state[(state[i] + state[j]) & 0xFF];
+    }
+    double created = 0;
+    std::memcpy(&created, plain + (0x72 - 0x18), sizeof created);
+    const auto days = static_cast<quint32>(
+        std::isfinite(created) && std::abs(created) < 2e9 ? static_cast<qint32>(created) : 0);
+    for (int n = 0; n < 40; ++n)
+        if ((plain[(0x42 - 0x18) + n] ^ static_cast<unsigned char>(days >> (8 * (n % 4)))) != 0)
+            return true;
+    return false;
 }
 
 // Types whose values are taken from the row's bytes rather than from libmdb's text: numbers,
@@ -212,8 +250,9 @@ TAccessImport ImportAccessDatabase(const QString& source, const QString& dest,
         return result;
     }
     // A database password guards the data: it is not read past. libmdb unmasks the password
-    // of Jet 3 files only; that of Jet 4 files is not seen here.
-    if (mdb->f->db_passwd[0] != '\0') {
+    // of Jet 3 files; that of Jet 4 files is read here.
+    if (mdb->f->db_passwd[0] != '\0' ||
+        (mdb->f->jet_version == MDB_VER_JET4 && Jet4HasPassword(source))) {
         result.Error =
             QStringLiteral("Access 数据库“%1”设有密码，无法导入。请先在 Access 中撤消密码。")
                 .arg(source);

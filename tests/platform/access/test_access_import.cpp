@@ -150,6 +150,17 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
     for (int i = 0x42; i < 0x42 + 20; ++i)
         locked[i] = static_cast<char>(locked[i] ^ 0x41);
     Temp.Write("locked.mdb", locked);
+    // Jet 4 keeps it as UTF-16 under the same mask, masked again with the creation date: on the
+    // bytes as stored, a password shows as itself.
+    QFile sample4(QDir(Samples).filePath("fixedNumericTestV2003.mdb"));
+    ASSERT_TRUE(sample4.open(QIODevice::ReadOnly));
+    QByteArray locked4 = sample4.readAll();
+    const QString password = QStringLiteral("地籍2007");
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        locked4[0x42 + 2 * i] = static_cast<char>(locked4[0x42 + 2 * i] ^ password[i].cell());
+        locked4[0x43 + 2 * i] = static_cast<char>(locked4[0x43 + 2 * i] ^ password[i].row());
+    }
+    Temp.Write("locked4.mdb", locked4);
     Temp.Write("note.mdb", "这不是数据库");
     Temp.Write("existing.db", "old");
     { auto ours = TDatabase::Create(Temp.Path("ours.db")); }
@@ -161,6 +172,7 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
         {"renamed.mdb", "out1.db", "表名“Tab-e4”不是有效的名称"},
         {"cut.mdb", "out2.db", "文件已损坏，或已加密"},
         {"locked.mdb", "out7.db", "设有密码"},
+        {"locked4.mdb", "out8.db", "设有密码"},
         {"note.mdb", "out3.db", "不是 Access 数据库文件"},
         {"ours.db", "out4.db", "不是 Access 数据库文件"},
         {"gone.mdb", "out5.db", "无法读取文件"},
@@ -175,8 +187,8 @@ TEST_F(AccessImport, WhatCannotBeImportedIsToldAndNothingIsWritten) {
     // Nothing under the output names, and no work file beside them.
     QStringList left = QDir(Temp.Path()).entryList(QDir::Files);
     left.sort();
-    EXPECT_EQ(left, QStringList({"cut.mdb", "existing.db", "locked.mdb", "note.mdb", "ours.db",
-                                 "renamed.mdb"}));
+    EXPECT_EQ(left, QStringList({"cut.mdb", "existing.db", "locked.mdb", "locked4.mdb", "note.mdb",
+                                 "ours.db", "renamed.mdb"}));
 
     // Cancelled: nothing either.
     const TAccessImport cancelled =
