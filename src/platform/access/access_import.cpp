@@ -152,22 +152,24 @@ bool ReadRaw(int type, bool jet3) {
 QString Jet4Text(const unsigned char* p, int len) {
     if (len < 2 || p[0] != 0xFF || p[1] != 0xFE)
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), len / 2);
-    QString text;
-    text.reserve(len);
+    QString text(len, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype n = 0;
     bool narrow = true;
     for (int i = 2; i < len;) {
         if (p[i] == 0) {
             narrow = !narrow;
             ++i;
         } else if (narrow) {
-            text += QChar(p[i++]);
+            out[n++] = p[i++];
         } else if (i + 1 < len) {
-            text += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+            out[n++] = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
             i += 2;
         } else {
             break;
         }
     }
+    text.truncate(n);
     return text;
 }
 
