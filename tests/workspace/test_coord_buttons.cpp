@@ -10,7 +10,7 @@
 #include "gis/gis_control.h"
 #include "gis/land_actions.h"
 #include "gis/preview_land_form.h"
-#include "sheet_fixture.h"
+#include "in_sheet_window_fixture.h"
 #include "sheets/sheet_data.h"
 #include "workspace/in_sheet_edit_form.h"
 
@@ -18,38 +18,22 @@ namespace {
 
 // The boundary-point sheet of a parcel in the input window, its buttons clicked as a clerk
 // clicks them.
-class CoordButtons : public SheetFixture {
+class CoordButtons : public InSheetWindowFixture {
   protected:
     void SetUp() override {
-        SheetFixture::SetUp();
+        InSheetWindowFixture::SetUp();
         InstallGisControls(SheetControllerOf);
-        Rec.reset();
-        Data = std::make_unique<TDataMain>();
-        Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
         // Placed as the program places it: in the main window's MDI area.
         Main = new QMainWindow;
         auto* area = new QMdiArea(Main);
         Main->setCentralWidget(area);
-        Form = new TInSheetEditForm();
-        area->addSubWindow(Form);
-        Main->show();
-        TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = 101;
-        item->OwnerBizID = 101;
-        item->Rights = kAllRights;
-        item->DispName = "案卷.mdb";
-        ASSERT_EQ(Form->Setup(kActInSheet), 0);
-        Form->show();
-        Form->BuildSheetTree();
-        Form->Tree()->setCurrentItem(Find("宗地"));
-        Prompts->Answers = {QStringLiteral("宗地甲")};
-        Form->AddRec();
-        QTreeWidgetItem* parcel = Find("宗地甲");
-        ASSERT_TRUE(parcel);
-        for (int i = 0; i < parcel->childCount(); ++i)
-            if (parcel->child(i)->text(0) == u"界址点成果表")
-                Form->Tree()->setCurrentItem(parcel->child(i));
+        OpenWindow(101, [&](TInSheetEditForm* form) {
+            area->addSubWindow(form);
+            Main->show();
+            form->show();
+        });
+        AddRecords("宗地", {QStringLiteral("宗地甲")});
+        ShowSheetOf("宗地甲", "界址点成果表");
         ASSERT_EQ(Sheet()->InSheetID, 1013);
         Points =
             Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("TOSHEETJZDD101306"));
@@ -60,20 +44,12 @@ class CoordButtons : public SheetFixture {
         if (TPreviewLandForm* preview = PreviewLandWindow())
             delete preview;
         delete Main;
-        Data.reset();
         InstallGisControls(nullptr);
-        SheetFixture::TearDown();
+        InSheetWindowFixture::TearDown();
     }
-    QTreeWidgetItem* Find(const QString& caption) const {
-        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    TInSheet* Sheet() const { return Form->Controller()->Sheet(Form->Controller()->CurrentSheet); }
+    TInSheet* Sheet() const { return Current(); }
     TqxButton* Button(TqxClickStyle style) const {
-        for (TqxButton* b : TSheetBinder::ContainerOf(*Sheet())->findChildren<TqxButton*>())
-            if (b->ClickStyle == style)
-                return b;
-        return nullptr;
+        return SheetButton<TqxButton>([style](TqxButton* b) { return b->ClickStyle == style; });
     }
     TField* Column(int fieldID) const { return Sheet()->FieldByID(fieldID)->OwnColumn(); }
     void SetSingle(int fieldID, const QVariant& value) {
@@ -99,9 +75,7 @@ class CoordButtons : public SheetFixture {
         return values;
     }
 
-    std::unique_ptr<TDataMain> Data;
     QMainWindow* Main = nullptr;
-    TInSheetEditForm* Form = nullptr;
     TSheetData* Points = nullptr;
 };
 

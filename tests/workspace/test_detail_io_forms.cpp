@@ -14,9 +14,9 @@
 #include "controls/qx_db_buttons.h"
 #include "data/app_path.h"
 #include "data/data_main.h"
+#include "in_sheet_window_fixture.h"
 #include "platform/db/database.h"
 #include "platform/spreadsheet/xlsx_writer.h"
-#include "sheet_fixture.h"
 #include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_data.h"
 #include "workspace/detail_io_forms.h"
@@ -26,28 +26,12 @@ namespace {
 
 // The input window on a case of two parcels, showing the boundary points of the second; the
 // grid's import and export buttons are clicked as a clerk clicks them.
-class DetailButtons : public SheetFixture {
+class DetailButtons : public InSheetWindowFixture {
   protected:
     void SetUp() override {
-        SheetFixture::SetUp();
-        Rec.reset();
-        Data = std::make_unique<TDataMain>();
-        Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
-        Form = new TInSheetEditForm();
-        TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = 101;
-        item->OwnerBizID = 101;
-        item->Rights = kAllRights;
-        item->DispName = "案卷.mdb";
-        ASSERT_EQ(Form->Setup(kActInSheet), 0);
-        Form->show();
-        Form->BuildSheetTree();
-        for (const char* name : {"宗地甲", "宗地乙"}) {
-            Form->Tree()->setCurrentItem(Find("宗地"));
-            Prompts->Answers = {QString::fromUtf8(name)};
-            Form->AddRec();
-        }
+        InSheetWindowFixture::SetUp();
+        OpenWindow(101);
+        AddRecords("宗地", {"宗地甲", "宗地乙"});
         ShowPoints("宗地乙");
         Points =
             Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("TOSHEETJZDD101306"));
@@ -58,30 +42,18 @@ class DetailButtons : public SheetFixture {
         Prompts->Records.clear();
     }
     void TearDown() override {
-        delete Form;
-        Data.reset();
         if (!OldAppPath.isEmpty())
             SetAppPath(OldAppPath);
-        SheetFixture::TearDown();
-    }
-    QTreeWidgetItem* Find(const QString& caption) const {
-        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
+        InSheetWindowFixture::TearDown();
     }
     void ShowPoints(const char* parcelName) {
-        QTreeWidgetItem* parcel = Find(QString::fromUtf8(parcelName));
-        ASSERT_TRUE(parcel);
-        for (int i = 0; i < parcel->childCount(); ++i)
-            if (parcel->child(i)->text(0) == u"界址点成果表")
-                Form->Tree()->setCurrentItem(parcel->child(i));
+        ShowSheetOf(QString::fromUtf8(parcelName), "界址点成果表");
         ASSERT_EQ(Sheet()->InSheetID, 1013);
     }
-    TInSheet* Sheet() const { return Form->Controller()->Sheet(Form->Controller()->CurrentSheet); }
+    TInSheet* Sheet() const { return Current(); }
     TqxDBTextBtn* Button(TqxDBTextBtnStyle style) const {
-        for (auto* b : TSheetBinder::ContainerOf(*Sheet())->findChildren<TqxDBTextBtn*>())
-            if (b->qxBtnStyle == style)
-                return b;
-        return nullptr;
+        return SheetButton<TqxDBTextBtn>(
+            [style](TqxDBTextBtn* b) { return b->qxBtnStyle == style; });
     }
     // Clicks a button, with `drive` working the dialog of type D it opens.
     template <class D>
@@ -90,27 +62,7 @@ class DetailButtons : public SheetFixture {
         EXPECT_TRUE(button && button->isEnabled());
         if (!button)
             return false;
-        // The dialog may come after other windows (the file being opened): it is waited for.
-        bool driven = false;
-        QTimer wait;
-        int tries = 0;
-        QObject::connect(&wait, &QTimer::timeout, [&] {
-            auto* form = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!form) {
-                if (++tries > 300)
-                    wait.stop();
-                return;
-            }
-            wait.stop();
-            driven = true;
-            drive(*form);
-            if (form->isVisible())
-                form->reject();
-        });
-        wait.start(10);
-        button->click();
-        QApplication::processEvents();
-        return driven;
+        return DriveModal<D>([button] { button->click(); }, drive);
     }
     QStringList PointNames() {
         QStringList names;
@@ -129,8 +81,6 @@ class DetailButtons : public SheetFixture {
         ADD_FAILURE() << "no row " << caption.toStdString();
     }
 
-    std::unique_ptr<TDataMain> Data;
-    TInSheetEditForm* Form = nullptr;
     TSheetData* Points = nullptr;
     QString OldAppPath;
 };

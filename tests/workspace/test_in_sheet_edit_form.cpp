@@ -12,7 +12,7 @@
 #include "data/data_main.h"
 #include "impdoc/imp_docs.h"
 #include "impdoc/views/page_viewer.h"
-#include "sheet_fixture.h"
+#include "in_sheet_window_fixture.h"
 #include "sheets/binding/file_preview.h"
 #include "sheets/file_field.h"
 #include "workspace/imp_doc_panel.h"
@@ -20,28 +20,11 @@
 
 namespace {
 
-class InSheetWindow : public SheetFixture {
+class InSheetWindow : public InSheetWindowFixture {
   protected:
     TInSheetEditForm* Open(int biz) {
-        Rec.reset();
-        Data = std::make_unique<TDataMain>();
-        Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
-        Form = new TInSheetEditForm();
-        TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = biz;
-        item->OwnerBizID = biz;
-        item->Rights = kAllRights;
-        item->DispName = "案卷.mdb";
-        EXPECT_EQ(Form->Setup(kActInSheet), 0);
-        Form->show();
-        Form->BuildSheetTree();
+        OpenWindow(biz);
         return Form;
-    }
-    void TearDown() override {
-        delete Form;
-        Data.reset();
-        SheetFixture::TearDown();
     }
     QStringList TopCaptions() const {
         QStringList out;
@@ -49,12 +32,6 @@ class InSheetWindow : public SheetFixture {
             out << Form->Tree()->topLevelItem(i)->text(0);
         return out;
     }
-    QTreeWidgetItem* Find(const QString& caption) const {
-        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    std::unique_ptr<TDataMain> Data;
-    TInSheetEditForm* Form = nullptr;
 };
 
 TEST_F(InSheetWindow, TreeShowsGroupsThenSheets) {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "data/data_main.h"
-#include "sheet_fixture.h"
+#include "in_sheet_window_fixture.h"
 #include "workspace/in_sheet_edit_form.h"
 #include "workspace/phrase_form.h"
 #include "workspace/phrases.h"
@@ -129,36 +129,9 @@ TEST_F(PhraseFields, AFieldOfAnotherSheetShownOrNotAndOneTheCaseLacks) {
     EXPECT_EQ(CaseFieldText(*target, 999999), "");
 }
 
-// The phrase command of the input window, as the clerk uses it. Disabled: in the offscreen
-// window the command stays off after the field takes the focus; to be found before enabling.
-class PhraseWindow : public SheetFixture {
+// The phrase command of the input window, as the clerk uses it.
+class PhraseWindow : public InSheetWindowFixture {
   protected:
-    void TearDown() override {
-        delete Form;
-        Data.reset();
-        SheetFixture::TearDown();
-    }
-    void Open(int biz) {
-        Data = std::make_unique<TDataMain>();
-        Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
-        Form = new TInSheetEditForm();
-        TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = biz;
-        item->OwnerBizID = biz;
-        item->Rights = kAllRights;
-        item->DispName = "案卷.mdb";
-        ASSERT_EQ(Form->Setup(kActInSheet), 0);
-        Form->show();
-        Form->BuildSheetTree();
-    }
-    QTreeWidgetItem* Find(const QString& caption) const {
-        const auto found = Form->Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    TInSheet* Current() const {
-        return Form->Controller()->Sheet(Form->Controller()->CurrentSheet);
-    }
     // Focuses the field's control, as entering it does, and runs the phrase command with
     // `drive` working the dialog it opens.
     QWidget* RunPhraseCommand(int fieldID, std::function<void(TPhraseForm&)> drive) {
@@ -170,6 +143,7 @@ class PhraseWindow : public SheetFixture {
         QApplication::setActiveWindow(Form);
         control->setFocus();
         QApplication::processEvents();
+        // Driven at the first turn of the dialog's loop.
         bool driven = false;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<TPhraseForm*>(QApplication::activeModalWidget());
@@ -195,13 +169,10 @@ class PhraseWindow : public SheetFixture {
             return rich->toPlainText();
         return QStringLiteral("<no text control>");
     }
-
-    std::unique_ptr<TDataMain> Data;
-    TInSheetEditForm* Form = nullptr;
 };
 
 TEST_F(PhraseWindow, APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
-    Open(101);
+    OpenWindow(101);
     Form->Tree()->setCurrentItem(Find("土地登记申请书"));
     Current()->FieldByID(101101)->WriteText("甲公司");
     Form->Tree()->setCurrentItem(Find("审核意见"));
@@ -241,7 +212,7 @@ TEST_F(PhraseWindow, APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
 }
 
 TEST_F(PhraseWindow, ATooLongPhraseIsRefusedAndNothingPasted) {
-    Open(101);
+    OpenWindow(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
     QWidget* control = nullptr;
     const QString before = [&] {
@@ -263,7 +234,7 @@ TEST_F(PhraseWindow, ATooLongPhraseIsRefusedAndNothingPasted) {
 }
 
 TEST_F(PhraseWindow, AnUnknownCodeIsToldOnlyByTheButton) {
-    Open(101);
+    OpenWindow(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
     RunPhraseCommand(101601, [&](TPhraseForm& form) {
         form.PhraseCodeEdit()->setText("XX");
@@ -277,7 +248,7 @@ TEST_F(PhraseWindow, AnUnknownCodeIsToldOnlyByTheButton) {
 
 TEST_F(PhraseWindow, ABusinessWithoutPhrasesSaysSoAndShowsNoDialog) {
     Main->Execute("delete from tcPhrase where BizID = 101");
-    Open(101);
+    OpenWindow(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
     bool shown = false;
     RunPhraseCommand(101601, [&](TPhraseForm&) { shown = true; });

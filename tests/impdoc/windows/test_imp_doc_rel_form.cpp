@@ -14,43 +14,28 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "impdoc/windows/imp_doc_form.h"
-#include "sheet_fixture.h"
+#include "in_sheet_window_fixture.h"
 #include "workspace/in_sheet_edit_form.h"
 #include "workspace_fixture.h"
 
 namespace {
 
-class RelatedDocWindow : public SheetFixture {
+class RelatedDocWindow : public InSheetWindowFixture {
   protected:
     void SetUp() override {
-        SheetFixture::SetUp();
-        Rec.reset();
+        InSheetWindowFixture::SetUp();
         RegisterImpDocForm();
-        Data = std::make_unique<TDataMain>();
-        Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
         SetCurReportFile(Temp.Path("case.mdb"));
-        Form = new TInSheetEditForm();
-        Form->RecData().UserID = 7;
-        TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = 101;
-        item->OwnerBizID = 101;
-        item->Rights = kAllRights;
-        item->DispName = "案卷.mdb";
-        ASSERT_EQ(Form->Setup(kActInSheet), 0);
-        Host.AddMDIChild(Form);
-        Form->BuildSheetTree();
-        const auto found =
-            Form->Tree()->findItems("土地登记申请书", Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty());
-        Form->Tree()->setCurrentItem(found.first());
+        UserID = 7;
+        OpenWindow(101, [this](TInSheetEditForm* form) { Host.AddMDIChild(form); });
+        ASSERT_TRUE(Find("土地登记申请书"));
+        Form->Tree()->setCurrentItem(Find("土地登记申请书"));
         Form->Notify(TInSheetEditForm::kSaveAllQuiet, 1);
         Prompts->Records.clear();
     }
     void TearDown() override {
         Host.Area.closeAllSubWindows();
-        Data.reset();
-        SheetFixture::TearDown();
+        InSheetWindowFixture::TearDown();
     }
     template <class T>
     T* Control(const char* name) const {
@@ -58,27 +43,14 @@ class RelatedDocWindow : public SheetFixture {
     }
     // Clicks the button; `drive` works the window it opens, which is then closed.
     bool Click(const char* button, const std::function<void(TImpDocRelForm&)>& drive) {
-        bool driven = false;
-        QTimer wait;
-        int tries = 0;
-        QObject::connect(&wait, &QTimer::timeout, [&] {
-            auto* form = qobject_cast<TImpDocRelForm*>(QApplication::activeModalWidget());
-            if (!form) {
-                if (++tries > 300)
-                    wait.stop();
-                return;
-            }
-            wait.stop();
-            driven = true;
-            drive(*form);
-            form->close();
-        });
-        wait.start(10);
         auto* b = Control<TqxDBTextBtn>(button);
         EXPECT_TRUE(b && b->isEnabled()) << button;
-        if (b)
-            b->click();
-        return driven;
+        return DriveModal<TImpDocRelForm>(
+            [b] {
+                if (b)
+                    b->click();
+            },
+            drive);
     }
     QString Image(const QString& name) {
         QImage img(40, 30, QImage::Format_RGB32);
@@ -89,8 +61,6 @@ class RelatedDocWindow : public SheetFixture {
     int Count(const QString& sql) { return Data->RecConn()->Query(sql).Value(0, 0).toInt(); }
 
     TFakeHost Host;
-    std::unique_ptr<TDataMain> Data;
-    TInSheetEditForm* Form = nullptr;
 };
 
 }  // namespace
