@@ -2,37 +2,19 @@
 
 #include <QFile>
 
-#include "test_support.h"
+#include "cli_case_fixture.h"
 
 namespace {
 
 // A report file of business 101 with two parcels; the boundary points of the second are
 // imported and exported through filora-cli detail.
-class DetailCommand : public ::testing::Test {
+class DetailCommand : public CliCaseFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")));
-        const TProgramRun made =
-            RunCli({"new", "--home", Temp.Path(), "--biz", "101", "--name", "case"});
-        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
-        Report = made.Out.trimmed();
-        for (const char* name : {"宗地甲", "宗地乙"})
-            ASSERT_EQ(
-                RunCli({"groups", Report, "--home", Temp.Path(), "--add", "11", "--name", name})
-                    .Code,
-                0);
-    }
+    void SetUp() override { MakeCase({"宗地甲", "宗地乙"}); }
     TProgramRun Detail(const QStringList& more) {
         return RunCli(QStringList{"detail", Report, "--home", Temp.Path(), "--field", "101306"} +
                       more);
     }
-    QString Sql(const QString& statement) {
-        const TProgramRun run = RunCli({"sql", Report, statement});
-        EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-        return run.Out;
-    }
-    TTempFolder Temp;
-    QString Report;
 };
 
 TEST_F(DetailCommand, ImportsIntoTheParcelAskedForAndExportsItsRows) {

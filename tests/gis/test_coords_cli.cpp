@@ -3,29 +3,15 @@
 #include <QDir>
 #include <QFile>
 
-#include "test_support.h"
+#include "cli_case_fixture.h"
 
 namespace {
 
 // A report file of the sample's business 101 with one parcel, made through filora-cli as an
 // administrator makes one; the boundary points are written with plain SQL.
-class CoordsCommand : public ::testing::Test {
+class CoordsCommand : public CliCaseFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(QFile::copy(BinDir() + "/Filora.MDB", Temp.Path("Filora.MDB")));
-        const TProgramRun made =
-            RunCli({"new", "--home", Temp.Path(), "--biz", "101", "--name", "case"});
-        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
-        Report = made.Out.trimmed();
-        ASSERT_EQ(
-            RunCli({"groups", Report, "--home", Temp.Path(), "--add", "11", "--name", "宗地甲"})
-                .Code,
-            0);
-    }
-    void Sql(const QString& statement) {
-        const TProgramRun run = RunCli({"sql", Report, statement});
-        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
-    }
+    void SetUp() override { MakeCase({"宗地甲"}); }
     void AddPoint(int n, double x, double y, const char* marker = "") {
         Sql(QString("insert into toSheetJZDD101306 (RecID, DetailNum1, SeniorDetailNum, JZDH, "
                     "XZB, YZB, QJSBZ) values (1, %1, 1, 'J%1', %2, %3, '%4')")
@@ -38,8 +24,6 @@ class CoordsCommand : public ::testing::Test {
         return RunCli(QStringList{"coords", Report, "--home", Temp.Path(), "--sheet", "1013"} +
                       more);
     }
-    TTempFolder Temp;
-    QString Report;
 };
 
 TEST_F(CoordsCommand, PrintsTheCheckAndTheArea) {
