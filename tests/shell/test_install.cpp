@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -56,6 +57,14 @@ TEST(Installation, TheInstalledTreeStartsAndFindsItsProgramFolder) {
           "share/icons/hicolor/scalable/apps/filora.svg", "share/mime/packages/filora.xml",
           "share/metainfo/cn.filora.Filora.metainfo.xml"})
         EXPECT_TRUE(QFileInfo::exists(QDir(prefix).filePath(file))) << file;
+    // The icon also as pictures of fixed sizes, drawn and not empty.
+    for (int size : {16, 256}) {
+        const QImage icon(QDir(prefix).filePath(
+            QStringLiteral("share/icons/hicolor/%1x%1/apps/filora.png").arg(size)));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        if (!icon.isNull())
+            EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
     if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
         !validate.isEmpty()) {
         const TProgramRun check = RunProgram(
