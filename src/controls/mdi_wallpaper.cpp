@@ -63,8 +63,9 @@ void TMDIWallPaper::Paint(QPainter& p, const QRect& area) const {
             break;
         case TWallpaperMode::wpCenter: {
             p.fillRect(area, fill);
-            const QPoint at(area.left() + (area.width() - Picture_.width()) / 2,
-                            area.top() + (area.height() - Picture_.height()) / 2);
+            const QSize shown = Picture_.deviceIndependentSize().toSize();
+            const QPoint at(area.left() + (area.width() - shown.width()) / 2,
+                            area.top() + (area.height() - shown.height()) / 2);
             p.drawPixmap(at, Picture_);
             break;
         }
@@ -86,11 +87,15 @@ void TMDIWallPaper::Repaint() {
         area->setBackground(PreviousBackground_);
         return;
     }
-    // The area paints its background brush; the brush is the picture laid out for its size.
+    // The area paints its background brush; the brush is the picture laid out for its size,
+    // with as many pixels as the screen shows there.
     const QSize size = area->viewport()->size().expandedTo(QSize(1, 1));
-    QPixmap canvas(size);
+    const qreal ratio = area->viewport()->devicePixelRatioF();
+    QPixmap canvas(size * ratio);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(PreviousBackground_.color());
     QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     Paint(p, QRect(QPoint(0, 0), size));
     p.end();
     area->setBackground(QBrush(canvas));

@@ -53,9 +53,11 @@ TFiloraMainForm* gMainForm = nullptr;
 const QColor kClientColor(0x8f, 0xa7, 0xc4);
 
 // The wallpaper at the top-left corner of the client area: the program's name on the
-// client colour.
+// client colour, drawn with the pixels of the finest screen.
 QPixmap WallpaperPicture() {
-    QPixmap picture(620, 120);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap picture(QSize(620, 120) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(kClientColor);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);

@@ -181,6 +181,14 @@ TEST(Wallpaper, ModesPaint) {
     QPainter p(&none);
     wp.Paint(p, none.rect());
     EXPECT_EQ(QColor(none.pixel(5, 5)), QColor(Qt::blue));
+    // A picture for a screen of two pixels per point is centred by its size there.
+    QPixmap fine(20, 20);
+    fine.fill(Qt::red);
+    fine.setDevicePixelRatio(2);
+    wp.SetPicture(fine);
+    const QImage centred = paint(TWallpaperMode::wpCenter);
+    EXPECT_EQ(QColor(centred.pixel(16, 11)), QColor(Qt::red));
+    EXPECT_NE(QColor(centred.pixel(12, 15)), QColor(Qt::red));
 }
 
 }  // namespace
