@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "ftp_server.h"
@@ -94,7 +95,9 @@ TEST_F(FtpUpload, ABrokenConnectionIsResumedFromWhatTheServerHas) {
     TTransferWatch watch;
     watch.TryStarted = [&](qint64 offset, qint64) { starts << offset; };
     watch.Progress = [&](qint64 done, qint64) {
-        if (!cut && done > 200000) {
+        // Cut once the server has stored part of the file: what is sent may still wait in the
+        // sockets' buffers, on a busy machine all of it.
+        if (!cut && done > 200000 && QFileInfo(Server->Path("pub/in/p.zip")).size() > 0) {
             cut = true;
             Server->CutSessions();
         }
