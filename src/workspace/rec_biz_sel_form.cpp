@@ -51,7 +51,8 @@ int IntOf(const QVariant& v) {
 
 TRecBizSelForm::TRecBizSelForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setGeometry(200, 250, kNarrowWidth, kHeight);
+    // Not placed: shown, it is centred on the window it belongs to.
+    resize(kNarrowWidth, kHeight);
     setFixedSize(kNarrowWidth, kHeight);
 
     TitleLabel_ = new QLabel(this);

@@ -168,8 +168,21 @@ TEST(RecBizSelForm, SelectBusinessReturnsTheConfirmedChoice) {
     EXPECT_EQ(id, 102);
     EXPECT_EQ(name, "土地抵押权登记");
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(SelectBusiness({{"土地抵押权登记", 102}}, "电子报件数据类型", {}, id, name), -1);
+    // Cancelled; shown centred on the window it was asked from.
+    QWidget main;
+    main.setGeometry(150, 120, 1000, 700);
+    main.show();
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        shownAt = form->geometry().center();
+        form->close();
+    });
+    EXPECT_EQ(SelectBusiness({{"土地抵押权登记", 102}}, "电子报件数据类型", {}, id, name, &main),
+              -1);
+    // Within what Qt allows for the frames a window manager adds.
+    EXPECT_LE((shownAt - main.geometry().center()).manhattanLength(), 60)
+        << shownAt.x() << "," << shownAt.y();
 }
 
 TEST(RecBizSelForm, SampleGroupsAndTheDocumentPanel) {
