@@ -17,6 +17,16 @@ class TDialogFrames : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // A dialog of no window that the program has not placed is centred on the window
+            // in use, not on the screen.
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            QWidget* over = QApplication::activeWindow();
+            if (dialog && dialog->isWindow() && !dialog->parentWidget() &&
+                !dialog->testAttribute(Qt::WA_Moved) && over && over != dialog)
+                dialog->move(over->frameGeometry().center() - dialog->rect().center());
+            return false;
+        }
         // The window has just been made and is not on the screen yet: the frame hints go with
         // it from the start, as window managers read them when it is mapped.
         if (event->type() != QEvent::WinIdChange)

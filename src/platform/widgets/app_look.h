@@ -10,5 +10,6 @@ class QApplication;
 bool InstallChineseTranslations(const QString& programFolder);
 
 // Dialogs of the program and of Qt get a title and a close button only: no minimise or
-// maximise buttons, which a window manager would otherwise add.
+// maximise buttons, which a window manager would otherwise add. A dialog that belongs to no
+// window and has not been placed is centred on the active window.
 void UseDialogFrames(QApplication& app);

@@ -759,4 +759,21 @@ TEST(AppLook, DialogsHaveNoMinimiseOrMaximiseButtons) {
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    dialog.hide();
+
+    // One that belongs to no window is centred on the window in use, not on the screen; one
+    // the program has placed stays where it was put.
+    QWidget main;
+    main.setGeometry(40, 30, 500, 300);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QDialog loose;
+    loose.resize(200, 100);
+    loose.show();
+    // Within the frame, which is not known before the window is on the screen.
+    EXPECT_LE((loose.geometry().center() - main.geometry().center()).manhattanLength(), 6);
+    QDialog placed;
+    placed.setGeometry(600, 500, 200, 100);
+    placed.show();
+    EXPECT_EQ(placed.geometry().topLeft(), QPoint(600, 500));
 }
