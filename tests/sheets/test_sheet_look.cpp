@@ -2,8 +2,8 @@
 //
 // Qt takes a screen's scale when the application starts, so each scale is drawn by this
 // program started again with `--draw FILE` and QT_SCALE_FACTOR set. The drawings are compared
-// with the pictures kept in tests/testdata/look (FILORA_LOOK_UPDATE=1 writes them anew, to be
-// looked at before they are committed), and with each other.
+// with the pictures kept in tests/testdata/look (FILORA_UPDATE_REFERENCES=1 writes them anew,
+// to be looked at before they are committed), and with each other.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 
 #include "data/config_builder.h"
 #include "data/table_copy.h"
+#include "kept_pictures.h"
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "sheets/binding/sheet_binder.h"
@@ -89,39 +90,6 @@ TDrawing Draw(const QString& scale, const TTempFolder& temp) {
     return d;
 }
 
-// The share of pixels that differ clearly (by more than a quarter of the range in one colour).
-double DifferingShare(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 1.0;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d =
-                qMax(qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qAbs(qGreen(pa[x]) - qGreen(pb[x]))),
-                     qAbs(qBlue(pa[x]) - qBlue(pb[x])));
-            if (d > 64)
-                ++differing;
-        }
-    }
-    return double(differing) / (double(a.width()) * a.height());
-}
-
-void CompareWithKept(const TDrawing& drawing, const QString& name) {
-    const QString kept = SourceDir() + "/tests/testdata/look/" + name;
-    if (qEnvironmentVariableIntValue("FILORA_LOOK_UPDATE") == 1)
-        drawing.Image.save(kept);
-    const QImage reference = QImage(kept).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(reference.isNull()) << "no picture kept as " << qPrintable(kept);
-    ASSERT_EQ(drawing.Image.size(), reference.size()) << qPrintable(name);
-    const double share = DifferingShare(drawing.Image, reference);
-    if (share > 0.002)
-        drawing.Image.save(BinDir() + "/look-" + name);
-    EXPECT_LE(share, 0.002) << qPrintable(name) << " differs from the kept picture; drawn as "
-                            << qPrintable(BinDir() + "/look-" + name);
-}
-
 TEST(SheetLook, TheSheetLooksAsKeptAtBothScalesAndTheSameAtEither) {
     TTempFolder temp;
     const TDrawing at100 = Draw("1", temp);
@@ -130,15 +98,15 @@ TEST(SheetLook, TheSheetLooksAsKeptAtBothScalesAndTheSameAtEither) {
     ASSERT_FALSE(at150.Image.isNull());
     // At 150 per cent the sheet has one and a half times the pixels, not a larger layout.
     EXPECT_EQ(at150.Image.size(), at100.Image.size() * 1.5);
-    CompareWithKept(at100, "sheet-100.png");
-    CompareWithKept(at150, "sheet-150.png");
+    ExpectLikeKeptPicture(at100.Image, "look/sheet-100", 2, 64);
+    ExpectLikeKeptPicture(at150.Image, "look/sheet-150", 2, 64);
 
     // Brought back to the size of the first, the second shows the same sheet: fields, labels
     // and frames where they were. Text is drawn anew at each size: about 0.7 per cent of the
     // pixels differ there.
     const QImage back =
         at150.Image.scaled(at100.Image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_LE(DifferingShare(back, at100.Image), 0.015);
+    EXPECT_LE(DifferingPixels(back, at100.Image, 64), back.width() * back.height() * 15 / 1000);
 
     // The design's picture is scaled smoothly: pixel by pixel it would hold only the colours
     // it has at 100 per cent; smoothly, its edges take colours between them.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "kept_pictures.h"
 #include "platform/report/report.h"
 #include "test_support.h"
 
@@ -70,33 +71,5 @@ QImage RenderPage(const TReport& report, int page) {
 }
 
 void ExpectLooksLikeReference(const QImage& image, const QString& name) {
-    const QString path = TestDataDir() + "/report/" + name + ".png";
-    if (qEnvironmentVariable("FILORA_UPDATE_REFERENCES") == u"1") {
-        QDir().mkpath(TestDataDir() + "/report");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-        GTEST_SKIP() << "FILORA_UPDATE_REFERENCES=1: wrote the reference " << path.toStdString()
-                     << " instead of comparing";
-    }
-    const QImage reference = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(reference.isNull()) << "missing reference " << path.toStdString();
-    ASSERT_EQ(reference.size(), image.size());
-    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const QRgb* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            const int d =
-                std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                          std::abs(qBlue(a[x]) - qBlue(b[x]))});
-            differing += d > 48;
-        }
-    }
-    const qint64 allowed = qint64(actual.width()) * actual.height() / 200;
-    if (differing > allowed) {
-        const QString saved = QDir::temp().filePath("filora-report-" + name + ".png");
-        actual.save(saved);
-        ADD_FAILURE() << name.toStdString() << ": " << differing << " pixels differ (at most "
-                      << allowed << "); the rendering is in " << saved.toStdString();
-    }
+    ExpectLikeKeptPicture(image, "report/" + name, 5, 48);
 }
