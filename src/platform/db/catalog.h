@@ -43,8 +43,7 @@ class TCatalog {
     bool TableExists(const QString& name) const { return FindTable(name).has_value(); }
     // Creates a table with its columns and indexes (at most one primary key).
     void CreateTable(const TCatalogTable& table);
-    // An index of a table that has no primary key by that name (a primary key given here is
-    // a unique index).
+    // Creates one index of an existing table; a primary key given here becomes a unique index.
     void CreateIndex(const QString& table, const TCatalogIndex& index);
 
   private:
