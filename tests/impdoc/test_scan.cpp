@@ -14,13 +14,10 @@ namespace {
 // SANE's configuration for the test: the "test" back end with one device, or none.
 class Scanning : public ::testing::Test {
   protected:
-    void Configure(bool device, const QString& readStatus = "Default") {
+    void Configure(bool device) {
         ConfigureSane(Temp, device ? "test\n" : "",
-                      QString("number_of_devices 1\nmode Gray\ndepth 8\n"
-                              "test-picture \"Color pattern\"\n"
-                              "read-status-code \"%1\"\nbr_x 80.0\nbr_y 100.0\n")
-                          .arg(readStatus)
-                          .toUtf8());
+                      "number_of_devices 1\nmode Gray\ndepth 8\n"
+                      "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 100.0\n");
     }
     void SetUp() override {
         TScanner probe;
@@ -92,7 +89,9 @@ TEST_F(Scanning, NoDeviceAndAFailingDeviceAreToldApart) {
         EXPECT_EQ(scanner.Acquire({}, [](const QImage&) { return true; }).Kind,
                   TScanOutcome::NoDevice);
     }
-    Configure(true, "SANE_STATUS_IO_ERROR");
+    // Failing on the first sheet: the tests' own failing back end, as SANE's test device told
+    // to fail its reads was seen to hang now and then.
+    ConfigureSane(Temp, "filorafault\n", QByteArray(), "fail");
     TScanner scanner;
     const TScanOutcome outcome = scanner.Acquire({}, [](const QImage&) { return true; });
     EXPECT_EQ(outcome.Kind, TScanOutcome::Failed);
@@ -132,7 +131,8 @@ TEST_F(Scanning, TheCommandAddsThePagesToTheDocumentAndSavesThem) {
     run = RunCli({"scan", report, "--home", Temp.Path(), "--doc", "抵押合同"});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "扫描仪输入设备还没有配置，请先配置扫描仪\n");
-    Configure(true, "SANE_STATUS_IO_ERROR");
+    // A device failing on the first sheet, as above.
+    ConfigureSane(Temp, "filorafault\n", QByteArray(), "fail");
     run = RunCli({"scan", report, "--home", Temp.Path(), "--doc", "抵押合同"});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "找不到扫描仪!请确定扫描仪已正确连接并已准备好\n");
