@@ -1,7 +1,8 @@
 // Makes a large Access database for the import benchmark out of a small one that Access wrote:
 // the data pages of one table are repeated until the file has the size asked for, and the
-// table's page map is written anew to name them all. Every page in the result is one that
-// Access made; readers see the table's rows many times over.
+// table's page map is written anew to name them all. Apart from the new map and the keys
+// numbered anew, every page is a copy of one that Access made; readers see the table's rows
+// many times over.
 //
 // Usage: make_big_mdb SOURCE.mdb TABLE OUT.mdb MEGABYTES [KEY]
 // KEY names a 4-byte integer column that is unique: it is numbered anew in every copied row.

@@ -12,6 +12,15 @@
 #include "sheets/sheet_ctrl.h"
 #include "test_support.h"
 
+// A report file without cases, its tables made from the templates of `main`.
+inline std::unique_ptr<TDatabase> EmptyReportFile(TDatabase& main, const QString& path) {
+    std::unique_ptr<TDatabase> rec = TDatabase::Create(path);
+    for (const QString& t : TCatalog(main).Tables())
+        if (t.startsWith("to"))
+            CopyTable(main, *rec, t, true, "1<>1");
+    return rec;
+}
+
 // The shipped configuration and an empty report file of one case made from its templates,
 // with the engine alone: nothing is shown.
 class EngineFixture : public ::testing::Test {
@@ -27,10 +36,7 @@ class EngineFixture : public ::testing::Test {
 
     void SetUp() override {
         Main = TDatabase::Open(Config->Path("Filora.MDB"));
-        Rec = TDatabase::Create(Temp.Path("case.mdb"));
-        for (const QString& t : TCatalog(*Main).Tables())
-            if (t.startsWith("to"))
-                CopyTable(*Main, *Rec, t, true, "1<>1");
+        Rec = EmptyReportFile(*Main, Temp.Path("case.mdb"));
         Rec->Execute("insert into toRec (RecID, BizID) values (1, 101)");
         Rec->Execute("insert into toRec (RecID, BizID) values (2, 101)");
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QColor>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -15,9 +14,8 @@
 #include <memory>
 
 #include "data/config_builder.h"
-#include "data/table_copy.h"
+#include "engine_fixture.h"
 #include "kept_pictures.h"
-#include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_ctrl.h"
@@ -34,10 +32,7 @@ int DrawSheet(int argc, char** argv, const QString& file) {
     TTempFolder temp;
     BuildConfigDatabase(SourceDir() + "/config", temp.Path("Filora.MDB"));
     auto main = TDatabase::Open(temp.Path("Filora.MDB"));
-    auto rec = TDatabase::Create(temp.Path("case.mdb"));
-    for (const QString& t : TCatalog(*main).Tables())
-        if (t.startsWith("to"))
-            CopyTable(*main, *rec, t, true, "1<>1");
+    auto rec = EmptyReportFile(*main, temp.Path("case.mdb"));
     rec->Execute("insert into toRec (RecID, BizID) values (1, 101)");
 
     TInSheetCtrl ctrl(*main, *rec);
