@@ -120,7 +120,7 @@ void TSortUtils::SaveSortedData(TDatabase& db, const QString& tableName, const Q
         QStringLiteral("update [%1] set [%2] = ? where %3")
             .arg(CheckIdentifier(tableName.trimmed()), CheckIdentifier(orderField.trimmed()),
                  conditions.join(QStringLiteral(" and ")));
-    TTransaction transaction(db);
+    TTransaction transaction(db, TTransaction::TDurable{});
     for (int i = 0; i < keys.size(); ++i) {
         const QStringList values = keys[i].split(u',');
         QVariantList params{i};

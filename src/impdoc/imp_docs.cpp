@@ -659,7 +659,9 @@ bool TImpDocCase::Save() {
     const QString notePath = folder + u'/' + kSaveNoteName;
     QList<TNoteLine> note;
     try {
-        TTransaction tx(Rec_);
+        // Page files are moved into place once the rows are committed: the rows must be in
+        // the file for good then, not held back with what the input window wrote.
+        TTransaction tx(Rec_, TTransaction::TDurable{});
         const TRecordSet max = Rec_.Query(Sql::Documents::MaxContentID());
         const int firstContentID = (max.RowCount() ? max.Value(0, 0).toInt() : 0) + 1;
         QStringList deletes;

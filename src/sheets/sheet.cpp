@@ -491,9 +491,12 @@ TSaveResult TInSheet::WriteRows(bool quiet) {
         if (!AfterWritePending_) {
             AfterWritePending_ = true;
             db.OnRollback([this] { AfterWritePending_ = FullSavePending_ = false; });
-            db.OnCommit([this] { AfterWrite(); });
+            db.OnWritten([this] { AfterWrite(); });
         }
         tx.Commit();
+        // A save keeps for good whatever was written before it and held back.
+        if (!quiet && db.Holding() && db.TransactionDepth() == 1)
+            db.CommitHeld();
     } catch (const EAbort&) {
         // The check that stopped the post has shown its message.
         return TSaveResult::Failure(QString());

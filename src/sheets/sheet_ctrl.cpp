@@ -45,8 +45,18 @@ TInSheetCtrl::TInSheetCtrl(TDatabase& mainConn, TDatabase& recConn)
     };
 }
 
+void TInSheetCtrl::HoldWrites(bool on) {
+    HoldWrites_ = on;
+    Rec_->HoldWrites(on);
+}
+
+void TInSheetCtrl::DiscardUnsaved() {
+    Rec_->RollbackHeld();
+}
+
 void TInSheetCtrl::Reconnect(TDatabase& recConn) {
     Rec_ = &recConn;
+    Rec_->HoldWrites(HoldWrites_);
     for (const auto& d : Datas)
         d->SetConnection(&recConn);
     // The attachment folder moved with the report file.
@@ -447,6 +457,8 @@ bool TInSheetCtrl::SaveSheets(TCheck check, bool quiet) {
         }
         if (ok)
             tx.Commit();
+        if (ok && !quiet)
+            RecConn().CommitHeld();
     }
     if (!infos.isEmpty()) {
         ShowWarning(infos.join(u'\r'));
@@ -523,11 +535,17 @@ bool TInSheetCtrl::SetRecord(const TCaseRecord& rec) {
         return true;
     }
     // A failed save keeps the case it was for: what was typed there is not dropped.
-    if (ModifiedCount > 0 &&
-        Prompts().Ask(TPromptKind::Warning, QStringLiteral("是否保存当前案卷数据？"),
-                      TPromptButtons::YesNo) == TPromptAnswer::Yes &&
-        !SaveAll(true))
-        return false;
+    if (ModifiedCount > 0) {
+        const bool save =
+            Prompts().Ask(TPromptKind::Warning, QStringLiteral("是否保存当前案卷数据？"),
+                          TPromptButtons::YesNo) == TPromptAnswer::Yes;
+        if (save && !SaveAll(true))
+            return false;
+        // Not saved: the file keeps what was saved last.
+        if (!save)
+            Rec_->RollbackHeld();
+    }
+    Rec_->CommitHeld();
     RecItem = rec;
     // Snapshots keep the previous case's rows for copying, with the column settings of now.
     SnapshotDatas();

@@ -64,6 +64,12 @@ class TInSheetCtrl : public TSheetHost {
     TDatabase& RecConn() const { return *Rec_; }
     // The report file was moved and opened again under its new name: the data follow it.
     void Reconnect(TDatabase& recConn);
+    // What is written without a save (a sheet left, a record added or deleted) is held back
+    // in the report file until a save keeps it; closing without saving drops it (a window
+    // asks for this; the command line writes at once).
+    void HoldWrites(bool on);
+    // Drops what was written since the last save.
+    void DiscardUnsaved();
 
     int Load();
     // Switches to another case; false when the save asked for failed and the case stays.
@@ -144,6 +150,7 @@ class TInSheetCtrl : public TSheetHost {
     static std::vector<std::unique_ptr<TSheetData>>& LastCaseDatas();
 
   private:
+    bool HoldWrites_ = false;
     int LoadSheets();
     void LoadDesigns();
     int LoadData();

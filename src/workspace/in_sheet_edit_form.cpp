@@ -271,6 +271,8 @@ int TInSheetEditForm::InitInSheet() {
     if (!dm || !dm->MainConn() || !dm->RecConn() || RecData_.Count() == 0)
         return 1;
     Ctrl_ = std::make_unique<TInSheetCtrl>(*dm->MainConn(), *dm->RecConn());
+    // What the window writes on its own lasts only when the clerk saves.
+    Ctrl_->HoldWrites(true);
     InstallImpDocHooks(*Ctrl_, [] { return CurReportFile(); });
     Binder_ = &TSheetBinder::Attach(*Ctrl_);
     const TRecItem* item = RecData_.Items(0);
@@ -872,7 +874,8 @@ void TInSheetEditForm::AddMultiSheet() {
     try {
         if (hasRowNodes || main->DataSet.IsEmpty())
             sheet->AppendRecord(-1);
-        main->DataSet.CheckBrowseMode();
+        // The row is added on purpose, empty as it is.
+        main->DataSet.Post();
         sheet->SetModified(true);
         ReportSave(sheet->Save());
     } catch (const EAbort&) {
@@ -994,6 +997,7 @@ bool TInSheetEditForm::HasUnsavedChanges() {
 void TInSheetEditForm::closeEvent(QCloseEvent* e) {
     SheetPanel_->setFocus();
     CloseSheetSearch();
+    bool discard = false;
     if (Ctrl_ && (Ctrl_->ModifiedCount > 0 || NewFlag_)) {
         raise();
         const QString question = RecData_.RecMode == 1 ? QStringLiteral("是否保存当前记录数据？")
@@ -1009,10 +1013,24 @@ void TInSheetEditForm::closeEvent(QCloseEvent* e) {
                 }
                 break;
             default:
+                discard = true;
                 break;
         }
     }
     e->accept();
+    // Not saved: the file keeps what the last save left, not what leaving a sheet wrote.
+    // Without a question nothing typed is pending, and what the window wrote is kept.
+    if (Ctrl_) {
+        try {
+            if (discard)
+                Ctrl_->DiscardUnsaved();
+            else
+                Ctrl_->RecConn().CommitHeld();
+            Ctrl_->HoldWrites(false);
+        } catch (const EDatabaseError& error) {
+            ShowError(error.Message());
+        }
+    }
     // A report file that was never named is thrown away with its folder.
     if (NewFlag_ && RecData_.Count() > CaseIndex_) {
         Ctrl_.reset();

@@ -327,6 +327,9 @@ QString SaveReportFileAs(QString& dispName, bool& isNew) {
                 continue;
             }
             const QString oldFile = tempBase + QStringLiteral(".mdb");
+            // Naming is part of a save: what the window wrote goes along with the file.
+            if (TDatabase* rec = data.RecConn())
+                rec->CommitHeld();
             data.DisconnectRec();
             // A folder of the new base name that is not this report's attachment folder is
             // replaced too: it would otherwise pass for the attachments of the report.

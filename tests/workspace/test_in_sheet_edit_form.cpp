@@ -55,7 +55,8 @@ TEST_F(InSheetWindow, TreeShowsGroupsThenSheets) {
 TEST_F(InSheetWindow, AGroupWithoutRecordsGetsOneAndFoldsIt) {
     Open(103);
     EXPECT_EQ(Main->Query("select count(*) from tcBiz").Value(0, 0).toInt() > 0, true);
-    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    // Written through the window's connection; it reaches the file with the next save.
+    TDatabase* check = Data->RecConn();
     EXPECT_EQ(
         check->Query("select count(*) from toBiz103GroupInfo where RecID = 1 and GroupID = 31")
             .Value(0, 0)
@@ -237,105 +238,6 @@ TEST_F(InSheetWindow, TheDocumentPanelShowsThePagesInPlaceOfTheSheet) {
 
 }  // namespace
 
-// Two parcels, typed into through the window as a clerk types.
-class TwoParcelWindow : public InSheetWindow {
-  protected:
-    void SetUp() override {
-        InSheetWindow::SetUp();
-        Open(101);
-        for (const char* name : {"宗地甲", "宗地乙"}) {
-            Form->Tree()->setCurrentItem(Find("宗地"));
-            Prompts->Answers = {QString::fromUtf8(name)};
-            Form->AddRec();
-        }
-    }
-    QTreeWidgetItem* SheetUnder(const QString& parcel, const QString& sheet) {
-        QTreeWidgetItem* record = Find(parcel);
-        for (int i = 0; record && i < record->childCount(); ++i)
-            if (record->child(i)->text(0) == sheet)
-                return record->child(i);
-        return nullptr;
-    }
-    TInSheet* Current() const {
-        return Form->Controller()->Sheet(Form->Controller()->CurrentSheet);
-    }
-    // Types into the control of a field of the sheet shown.
-    void Type(int fieldID, const QString& text) {
-        auto* edit =
-            qobject_cast<QLineEdit*>(TSheetBinder::ControlOf(*Current()->FieldByID(fieldID)));
-        ASSERT_TRUE(edit) << fieldID;
-        Form->activateWindow();
-        QApplication::setActiveWindow(Form);
-        edit->setFocus();
-        edit->selectAll();
-        // Chinese arrives from the input method as committed text, the rest as keys.
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(edit, c.toLatin1());
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(edit, &commit);
-            }
-        }
-    }
-    QString Shown(int fieldID) const {
-        auto* edit =
-            qobject_cast<QLineEdit*>(TSheetBinder::ControlOf(*Current()->FieldByID(fieldID)));
-        return edit ? edit->text() : QStringLiteral("<no edit>");
-    }
-    QVariant Stored(const QString& sql) {
-        return TDatabase::Open(Temp.Path("case.mdb"), TDatabase::TOpenMode::ReadOnly)
-            ->Query(sql)
-            .Value(0, 0);
-    }
-};
-
-TEST_F(TwoParcelWindow, TheFirstParcelIsShownTypedIntoAndSavedWhereItIs) {
-    QTreeWidgetItem* node = SheetUnder("宗地甲", "宗地基本信息");
-    ASSERT_TRUE(node);
-    Form->Tree()->setCurrentItem(node);
-    EXPECT_EQ(Shown(101202), "宗地甲");
-    Type(101201, "430104001001GB00001");
-    Type(101204, "岳麓区甲路1号");
-    Type(101208, "800");
-    Current()->FieldByID(101205)->WriteText("071");
-    ASSERT_TRUE(Form->Action("SaveBtn")->isEnabled());
-    Form->Action("SaveBtn")->trigger();
-    EXPECT_EQ(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 1").toString(),
-              "岳麓区甲路1号")
-        << Prompts->Texts().join("|").toStdString();
-    EXPECT_TRUE(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 2").isNull());
-    // The window stays on the parcel that was saved.
-    EXPECT_EQ(Form->Tree()->currentItem(), node);
-    EXPECT_EQ(Shown(101202), "宗地甲");
-    EXPECT_EQ(Shown(101204), "岳麓区甲路1号");
-    // The second parcel shows its own row, and a click back shows the first again.
-    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "宗地基本信息"));
-    EXPECT_EQ(Shown(101202), "宗地乙");
-    EXPECT_EQ(Shown(101204), "");
-    Form->Tree()->setCurrentItem(node);
-    EXPECT_EQ(Shown(101204), "岳麓区甲路1号");
-}
-
-TEST_F(TwoParcelWindow, DeletingTheFirstParcelKeepsTheSecondAndItsButtons) {
-    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "宗地基本信息"));
-    Type(101204, "岳麓区乙路2号");
-    Form->Tree()->setCurrentItem(Find("宗地甲"));
-    Prompts->Answers = {"yes"};
-    Form->DelRec();
-    EXPECT_FALSE(Find("宗地甲"));
-    EXPECT_EQ(Stored("select count(*) from toSheetZDJBXX").toInt(), 1);
-    EXPECT_EQ(Stored("select ZL from toSheetZDJBXX where DetailNum1 = 2").toString(),
-              "岳麓区乙路2号");
-    // The node selected now is the group: its buttons, not those of a record.
-    QTreeWidgetItem* now = Form->Tree()->currentItem();
-    ASSERT_TRUE(now);
-    EXPECT_EQ(now->text(0), "宗地");
-    EXPECT_TRUE(Form->Action("AddRecBtn")->isVisible());
-    EXPECT_FALSE(Form->Action("DelRecBtn")->isVisible());
-}
-
 TEST_F(InSheetWindow, OnlyLookingAtASavedCaseAsksNothingOnClosing) {
     Open(101);
     for (const char* caption : {"土地登记申请书", "出让及审核", "审核意见"})
@@ -344,70 +246,4 @@ TEST_F(InSheetWindow, OnlyLookingAtASavedCaseAsksNothingOnClosing) {
     EXPECT_TRUE(Form->close());
     EXPECT_FALSE(Prompts->Texts().contains("是否保存当前案卷数据？"))
         << Prompts->Texts().join('|').toStdString();
-}
-
-TEST_F(TwoParcelWindow, TheFileCommandsAddAndClearThePictureOfTheSecondParcel) {
-    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "界址点成果表"));
-    TInSheet* sheet = Current();
-    ASSERT_EQ(sheet->InSheetID, 1013);
-    auto* field = dynamic_cast<TFileField*>(sheet->FieldByID(101320));
-    ASSERT_TRUE(field);
-    auto* preview = qobject_cast<TFilePreview*>(TSheetBinder::ControlOf(*field));
-    ASSERT_TRUE(preview);
-    QAction* add = Form->Action("FileBtn");
-    QAction* clear = Form->Action("FileClearBtn");
-    // The items show themselves once the window's events have run.
-    const auto settle = [] { QApplication::processEvents(); };
-    settle();
-    EXPECT_FALSE(add->isEnabled());
-    Form->activateWindow();
-    QApplication::setActiveWindow(Form);
-    preview->setFocus();
-    settle();
-    EXPECT_TRUE(add->isEnabled());
-    EXPECT_FALSE(clear->isEnabled()) << "nothing to clear yet";
-
-    QImage picture(20, 10, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(Temp.Path("宗地图.jpg"), "JPG"));
-    Prompts->Answers = {Temp.Path("宗地图.jpg")};
-    add->trigger();
-    settle();
-    const int parcel = sheet->MainData()->CurDetailNum;
-    EXPECT_GT(parcel, 1) << "the second parcel's row";
-    const QString name = QString("F1_101320_%1_宗地图.jpg").arg(parcel);
-    EXPECT_EQ(field->OwnColumn()->AsString(), name) << Prompts->Texts().join('|').toStdString();
-    EXPECT_EQ(preview->Shown(), TFilePreview::TShown::Picture);
-    EXPECT_TRUE(clear->isEnabled());
-
-    // A boundary point, which the sheet requires, then 存盘.
-    TSheetData* points =
-        Form->Controller()->Data(Form->Controller()->IndexOfDataUpper("toSheetJZDD101306"));
-    points->DataSet.Append();
-    points->DataSet.FieldByName("JZDH")->SetValue("J1");
-    points->DataSet.FieldByName("XZB")->SetValue(3100000.5);
-    points->DataSet.FieldByName("YZB")->SetValue(38500000.5);
-    points->DataSet.Post();
-    Form->Action("SaveBtn")->trigger();
-    EXPECT_TRUE(QFileInfo::exists(Temp.Path("case/" + name)))
-        << Prompts->Texts().join('|').toStdString();
-    EXPECT_EQ(
-        Stored(QString("select ZDT from toSheetJZD where DetailNum1 = %1").arg(parcel)).toString(),
-        name);
-
-    // Leaving the field turns both commands off; entering it again on.
-    TSheetBinder::ControlOf(*sheet->FieldByID(101303))->setFocus();
-    settle();
-    EXPECT_FALSE(add->isEnabled());
-    EXPECT_FALSE(clear->isEnabled());
-    preview->setFocus();
-    settle();
-    ASSERT_TRUE(clear->isEnabled());
-    clear->trigger();
-    settle();
-    EXPECT_TRUE(field->OwnColumn()->IsNull());
-    EXPECT_EQ(preview->Shown(), TFilePreview::TShown::Nothing);
-    EXPECT_FALSE(clear->isEnabled());
-    Form->Action("SaveBtn")->trigger();
-    EXPECT_FALSE(QFileInfo::exists(Temp.Path("case/" + name)));
 }

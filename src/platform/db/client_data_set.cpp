@@ -1353,6 +1353,9 @@ void TClientDataSet::StartInsert(bool append) {
         Buffer_.clear();
         throw;
     }
+    // What the new-record handler set (keys, numbers) is no input: a record left without
+    // any is dropped when the cursor leaves it.
+    Modified_ = false;
     Fire(AfterInsert);
     Fire(AfterScroll);
 }
@@ -1556,6 +1559,13 @@ void TClientDataSet::Delete() {
 }
 
 void TClientDataSet::CheckBrowseMode() {
+    if (State_ == TDataSetState::Insert && !Modified_) {
+        UpdateRecord();
+        if (!Modified_) {
+            Cancel();
+            return;
+        }
+    }
     if (State_ == TDataSetState::Edit || State_ == TDataSetState::Insert)
         Post();
 }

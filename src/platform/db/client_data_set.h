@@ -275,7 +275,8 @@ class TClientDataSet {
     void Post();
     void Cancel();
     void Delete();
-    // Posts a pending edit or insert, if any.
+    // Posts a pending edit or insert, if any; a new record that nothing was written into
+    // (beyond what the new-record handler set) is cancelled instead.
     void CheckBrowseMode();
     // Has the bound controls write the text they hold into the record being edited, without
     // posting it, so that checks see what is typed.

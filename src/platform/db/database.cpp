@@ -547,6 +547,14 @@ sqlite3_stmt* TDatabase::PrepareNative(const QString& sql, const QString& shownT
         throw EDatabaseError(
             QStringLiteral("一次只能执行一条SQL语句：%1").arg(ShownStatement(shownText)));
     }
+    if (HoldWrites_ && !Held_ && TransactionDepth_ == 0 && !sqlite3_stmt_readonly(stmt)) {
+        try {
+            OpenHeld();
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+    }
     return stmt;
 }
 
@@ -586,9 +594,61 @@ TRecordSet TDatabase::QueryNative(const QString& sql, const QVariantList& params
 }
 
 void TDatabase::BeginTransaction() {
+    if (HoldWrites_ && TransactionDepth_ == 0)
+        OpenHeld();
     ExecuteNative(TransactionDepth_ == 0 ? QStringLiteral("BEGIN")
                                          : QStringLiteral("SAVEPOINT sp%1").arg(TransactionDepth_));
     ++TransactionDepth_;
+}
+
+void TDatabase::BeginDurableTransaction() {
+    if (Held_ && TransactionDepth_ == 1)
+        CommitHeld();
+    if (TransactionDepth_ > 0) {
+        BeginTransaction();
+        return;
+    }
+    ExecuteNative(QStringLiteral("BEGIN"));
+    ++TransactionDepth_;
+}
+
+void TDatabase::OpenHeld() {
+    // Set before the statement runs: a write that prepares now must not open another.
+    Held_ = true;
+    try {
+        ExecuteNative(QStringLiteral("BEGIN"));
+    } catch (...) {
+        Held_ = false;
+        throw;
+    }
+    ++TransactionDepth_;
+}
+
+void TDatabase::HoldWrites(bool on) {
+    if (on == HoldWrites_)
+        return;
+    // Spilled pages would put held writes into the file before they are committed, where a
+    // copy of the file (a package) would find them without their journal.
+    HoldWrites_ = false;
+    ExecuteNative(on ? QStringLiteral("PRAGMA cache_spill = OFF")
+                     : QStringLiteral("PRAGMA cache_spill = ON"));
+    HoldWrites_ = on;
+}
+
+void TDatabase::CommitHeld() {
+    if (!Held_)
+        return;
+    if (TransactionDepth_ != 1)
+        throw EDatabaseError(QStringLiteral("保存时还有未结束的事务。"));
+    Commit();
+}
+
+void TDatabase::RollbackHeld() {
+    if (!Held_)
+        return;
+    if (TransactionDepth_ != 1)
+        throw EDatabaseError(QStringLiteral("撤销时还有未结束的事务。"));
+    Rollback();
 }
 
 void TDatabase::Commit() {
@@ -598,18 +658,42 @@ void TDatabase::Commit() {
                       ? QStringLiteral("COMMIT")
                       : QStringLiteral("RELEASE sp%1").arg(TransactionDepth_ - 1));
     --TransactionDepth_;
-    if (TransactionDepth_ > 0) {
+    if (TransactionDepth_ == 0)
+        Held_ = false;
+    const int base = Held_ ? 1 : 0;
+    std::vector<std::function<void()>> run;
+    if (TransactionDepth_ > base) {
         // A released save point hands its actions to the transaction around it.
-        for (auto* list : {&CommitActions_, &RollbackActions_})
-            for (auto& [level, action] : *list)
-                level = std::min(level, TransactionDepth_);
+        for (TAfterCommit& a : CommitActions_)
+            a.Level = std::min(a.Level, TransactionDepth_);
+        for (auto& [level, action] : RollbackActions_)
+            level = std::min(level, TransactionDepth_);
         return;
     }
-    RollbackActions_.clear();
-    auto actions = std::move(CommitActions_);
-    CommitActions_.clear();
+    if (TransactionDepth_ > 0) {
+        // Released into the held transaction: the rows written stand for this connection's
+        // reads, and what memory holds about them is not put back any more; what waits for
+        // the rows to be kept waits for the held transaction.
+        std::erase_if(RollbackActions_,
+                      [this](const auto& a) { return a.first > TransactionDepth_; });
+        std::vector<TAfterCommit> kept;
+        for (TAfterCommit& a : CommitActions_) {
+            if (a.Level <= TransactionDepth_ || a.Durable) {
+                a.Level = std::min(a.Level, TransactionDepth_);
+                kept.push_back(std::move(a));
+            } else {
+                run.push_back(std::move(a.Action));
+            }
+        }
+        CommitActions_ = std::move(kept);
+    } else {
+        RollbackActions_.clear();
+        for (TAfterCommit& a : CommitActions_)
+            run.push_back(std::move(a.Action));
+        CommitActions_.clear();
+    }
     std::exception_ptr first;
-    for (auto& [level, action] : actions) {
+    for (auto& action : run) {
         try {
             action();
         } catch (...) {
@@ -630,15 +714,23 @@ void TDatabase::OnCommit(std::function<void()> action) {
     if (TransactionDepth_ == 0)
         action();
     else
-        CommitActions_.emplace_back(TransactionDepth_, std::move(action));
+        CommitActions_.push_back({TransactionDepth_, true, std::move(action)});
+}
+
+void TDatabase::OnWritten(std::function<void()> action) {
+    if (TransactionDepth_ <= (Held_ ? 1 : 0))
+        action();
+    else
+        CommitActions_.push_back({TransactionDepth_, false, std::move(action)});
 }
 
 void TDatabase::Rollback() {
     if (TransactionDepth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有可以回滚的事务。"));
     --TransactionDepth_;
-    std::erase_if(CommitActions_, [this](const auto& a) { return a.first > TransactionDepth_; });
+    std::erase_if(CommitActions_, [this](const auto& a) { return a.Level > TransactionDepth_; });
     if (TransactionDepth_ == 0) {
+        Held_ = false;
         ExecuteNative(QStringLiteral("ROLLBACK"));
     } else {
         ExecuteNative(QStringLiteral("ROLLBACK TO sp%1").arg(TransactionDepth_));

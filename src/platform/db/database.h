@@ -98,14 +98,37 @@ class TDatabase {
 
     // Transactions nest; an inner one is a save point of the outer.
     void BeginTransaction();
+    // Begins a transaction that is made durable by its own commit: held writes are committed
+    // first, and it is no save point of anything.
+    void BeginDurableTransaction();
     void Commit();
     void Rollback();
     int TransactionDepth() const { return TransactionDepth_; }
-    // Runs an action once the writes made so far are committed: at once outside a
-    // transaction, else when the outermost transaction commits. A rollback of the transaction
-    // (or save point) it was registered in drops it, so what is kept in memory about written
-    // rows never runs ahead of the file.
+    // Runs an action once the writes made so far are in the file for good: at once outside a
+    // transaction, else when the outermost transaction (the held one included) commits. A
+    // rollback of the transaction (or save point) it was registered in drops it. For what
+    // must not happen unless the rows are kept: deleting files the rows no longer name.
     void OnCommit(std::function<void()> action);
+    // Runs an action once the writes made so far are what this connection reads: at once
+    // outside a transaction or directly in the held one, else when the transaction (or save
+    // point) they were made in commits or is released into the held one. A rollback of it
+    // drops the action, so that what is kept in memory about written rows never runs ahead of
+    // what the connection reads.
+    void OnWritten(std::function<void()> action);
+
+    // Writes held back until they are saved. While on, the first write made outside a
+    // transaction (and the first transaction begun) opens one transaction that stays open
+    // across operations; everything written later is part of it, until CommitHeld makes it
+    // durable or RollbackHeld (or closing the connection) drops it. The file itself keeps
+    // what was last committed: no page of a held write reaches it before the commit.
+    void HoldWrites(bool on);
+    bool HoldsWrites() const { return HoldWrites_; }
+    // Whether a held transaction is open.
+    bool Holding() const { return Held_; }
+    // Commits or drops the held transaction; nothing happens when none is open. Only outside
+    // every transaction begun inside it.
+    void CommitHeld();
+    void RollbackHeld();
     // Runs an action when the transaction (or save point) open now is rolled back, so that
     // what memory holds about the rows written in it can be put back; dropped on commit.
     // Actions run newest first. Outside a transaction it is never run.
@@ -129,8 +152,16 @@ class TDatabase {
     sqlite3* Db_ = nullptr;
     QString FileName_;
     QHash<QString, QString> Translations_;
+    void OpenHeld();
+    struct TAfterCommit {
+        int Level;
+        bool Durable;  // waits for the outermost commit, not for the held transaction
+        std::function<void()> Action;
+    };
     int TransactionDepth_ = 0;
-    std::vector<std::pair<int, std::function<void()>>> CommitActions_;    // level, action
+    bool HoldWrites_ = false;
+    bool Held_ = false;
+    std::vector<TAfterCommit> CommitActions_;
     std::vector<std::pair<int, std::function<void()>>> RollbackActions_;  // level, action
     int LockFd_ = -1;
 };
@@ -138,7 +169,10 @@ class TDatabase {
 // Commits when told to, rolls back when left without it.
 class TTransaction {
   public:
+    struct TDurable {};
     explicit TTransaction(TDatabase& db) : Db_(db) { Db_.BeginTransaction(); }
+    // A transaction whose commit is durable by itself, held writes or not.
+    TTransaction(TDatabase& db, TDurable) : Db_(db) { Db_.BeginDurableTransaction(); }
     ~TTransaction() {
         if (!Done_) {
             try {

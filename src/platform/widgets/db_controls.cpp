@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -43,6 +44,14 @@ bool WriteText(TFieldDataLink& link, TField* f, const QString& text) {
         ShowError(e.Message());
         return false;
     }
+}
+
+// The stored row the data set stands on; null when none, or while a new record is inserted.
+TRow* CurrentRecord(const TClientDataSet& ds) {
+    const int at = ds.RecNo() - 1;
+    if (ds.State() == TDataSetState::Insert || at < 0 || at >= static_cast<int>(ds.View().size()))
+        return nullptr;
+    return ds.View()[at];
 }
 
 // The text of an edit with an input mask: none while the mask is not filled in, or when
@@ -625,6 +634,12 @@ void TDBNavigator::Click(TNavigateButton which) {
                 break;
             case TNavigateButton::Insert:
                 ds->Insert();
+                // The new record is typed into at once, in the grid that shows it.
+                for (TDBGrid* grid : window()->findChildren<TDBGrid*>())
+                    if (grid->isVisible() && grid->Link().DataSet() == ds) {
+                        grid->EnterNewRecord();
+                        break;
+                    }
                 break;
             case TNavigateButton::Delete:
                 if (!ConfirmDelete || Confirm(QStringLiteral("删除记录吗?")))
@@ -764,17 +779,23 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const QString text = value.toString();
     try {
-        if (index.row() != InsertRow())
-            MoveTo(index.row());
+        // A cell of another record than the current one makes that record current first.
+        const int row = index.row();
+        if (row != InsertRow() && RowAt(row) != CurrentRecord(*ds))
+            MoveTo(row);
         if (ds->State() == TDataSetState::Browse)
             ds->Edit();
     } catch (const EAbort&) {
+        WriteRefused = true;
         return false;
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
+        WriteRefused = true;
         return false;
     }
-    return WriteText(*Link_, f, text);
+    const bool written = WriteText(*Link_, f, text);
+    WriteRefused = !written;
+    return written;
 }
 
 namespace {
@@ -798,6 +819,7 @@ class TCellDelegate : public QStyledItemDelegate {
             if (auto* line = qobject_cast<QLineEdit*>(editor); line && f && !f->EditMask.isEmpty())
                 line->setInputMask(QtInputMask(f->EditMask));
         }
+        Grid_->EditorOpened();
         emit Grid_->CellEditorOpened(editor);
         return editor;
     }
@@ -821,6 +843,23 @@ class TCellDelegate : public QStyledItemDelegate {
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+  protected:
+    // Enter moves on to the next cell, as Tab does.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool popup = qobject_cast<QComboBox*>(editor) &&
+                               static_cast<QComboBox*>(editor)->view()->isVisible();
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !popup) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
   private:
     const QList<TGridColumn>* Columns_;
     TDBGrid* Grid_;
@@ -838,21 +877,129 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), Model_(new TDataSetModel
                     QAbstractItemView::AnyKeyPressed);
     Link_.OnDataChange = [this] { Refresh(); };
     Link_.OnStateChange = [this] { Refresh(); };
+    // Before the record is posted, or the data set goes to another, the cell being edited
+    // gives its text to the record it was opened for.
+    Link_.OnUpdateData = [this] {
+        QWidget* editor = OpenEditor();
+        if (!editor || Committing_)
+            return;
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    };
+    // Moving within the row of a record moves nothing; another row is another record.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
-                if (Syncing_ || !now.isValid())
+                if (Syncing_ || !now.isValid() || now.row() == CursorRow())
                     return;
                 TClientDataSet* ds = Link_.DataSet();
-                if (!ds || !ds->Active() || now.row() == Model_->InsertRow())
+                if (!ds || !ds->Active())
                     return;
-                try {
-                    Model_->MoveTo(now.row());
-                } catch (const EAbort&) {
-                } catch (const EDatabaseError& e) {
-                    ShowError(e.Message());
-                }
-                FollowCursor();
+                GoToRow(now.row(), now.column());
             });
+}
+
+void TDBGrid::EditorOpened() {
+    TClientDataSet* ds = Link_.DataSet();
+    EditedRecord_ = ds ? CurrentRecord(*ds) : nullptr;
+    EditedRows_ = Model_->rowCount();
+    // The text of the open cell is pending input of the record, as that of an edit is.
+    Link_.SetModified();
+}
+
+QWidget* TDBGrid::OpenEditor() const {
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    return indexWidget(currentIndex());
+}
+
+int TDBGrid::CursorRow() const {
+    TClientDataSet* ds = Link_.DataSet();
+    if (!ds || !ds->Active())
+        return -1;
+    const int insert = Model_->InsertRow();
+    if (insert >= 0)
+        return insert;
+    return ds->IsEmpty() ? -1 : ds->RecNo() - 1;
+}
+
+bool TDBGrid::GoToRow(int row, int column) {
+    bool moved = true;
+    if (Model_->RowAt(row)) {
+        try {
+            // Leaving a record posts it, or drops a new one that nothing was typed into: the
+            // rows may move, and the record clicked is found again by what it is.
+            Model_->MoveTo(row);
+        } catch (const EAbort&) {
+            moved = false;
+        } catch (const EDatabaseError& e) {
+            ShowError(e.Message());
+            moved = false;
+        }
+    }
+    // The cell highlighted is always in the row of the data set's record.
+    FollowCursor(column);
+    return moved;
+}
+
+bool TDBGrid::Editable() const {
+    const TDataSource* source = Link_.DataSource();
+    return source && source->Enabled && !Link_.ControlReadOnly && !Model_->GridReadOnly;
+}
+
+int TDBGrid::EditableColumn(bool last) const {
+    const int row = std::max(0, CursorRow());
+    const int n = Model_->columnCount();
+    for (int i = 0; i < n; ++i) {
+        const int c = last ? n - 1 - i : i;
+        if (Model_->flags(Model_->index(row, c)) & Qt::ItemIsEditable)
+            return c;
+    }
+    return -1;
+}
+
+void TDBGrid::EnterNewRecord() {
+    setFocus();
+    FollowCursor(std::max(0, EditableColumn(false)));
+}
+
+void TDBGrid::MoveToNextCell(bool backwards, bool edit) {
+    TClientDataSet* ds = Link_.DataSet();
+    const QModelIndex at = currentIndex();
+    if (!ds || !ds->Active() || !at.isValid())
+        return;
+    const int step = backwards ? -1 : 1;
+    int column = at.column() + step;
+    while (column >= 0 && column < Model_->columnCount() &&
+           !(Model_->flags(Model_->index(at.row(), column)) & Qt::ItemIsEditable))
+        column += step;
+    if (column >= 0 && column < Model_->columnCount()) {
+        setCurrentIndex(Model_->index(at.row(), column));
+    } else if (backwards) {
+        if (at.row() == 0)
+            return;
+        if (!GoToRow(at.row() - 1, std::max(0, EditableColumn(true))))
+            return;
+    } else if (at.row() + 1 < Model_->rowCount()) {
+        if (!GoToRow(at.row() + 1, std::max(0, EditableColumn(false))))
+            return;
+    } else {
+        // Past the last row: a new record, unless this one is new and still empty.
+        if (!Editable())
+            return;
+        ds->UpdateRecord();
+        if (ds->State() == TDataSetState::Insert && !ds->Modified())
+            return;
+        try {
+            ds->Append();
+        } catch (const EAbort&) {
+        } catch (const EDatabaseError& e) {
+            ShowError(e.Message());
+        }
+        FollowCursor(std::max(0, EditableColumn(false)));
+    }
+    const QModelIndex now = currentIndex();
+    if (edit && now.isValid() && (Model_->flags(now) & Qt::ItemIsEditable))
+        QTableView::edit(now);
 }
 
 // A value a cell refuses is reported in a message box while the cell is being committed. The
@@ -862,13 +1009,97 @@ void TDBGrid::commitData(QWidget* editor) {
     if (Committing_)
         return;
     Committing_ = true;
+    Model_->WriteRefused = false;
     QTableView::commitData(editor);
+    CommitRefused_ = Model_->WriteRefused;
     Committing_ = false;
 }
 
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (!Committing_)
-        QTableView::closeEditor(editor, hint);
+    if (Committing_)
+        return;
+    const bool next = hint == QAbstractItemDelegate::EditNextItem ||
+                      hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
+    // What was written may have moved the record (a post re-sorts the rows): the current
+    // cell goes where the record is before anything else.
+    if (RefreshPending_)
+        Refresh();
+    if (!next)
+        return;
+    // Tab and Enter go on to the next cell that takes input, from row to row and past the last
+    // into a new record; a refused value keeps the cell.
+    const bool refused = CommitRefused_;
+    CommitRefused_ = false;
+    if (!refused)
+        MoveToNextCell(hint == QAbstractItemDelegate::EditPreviousItem, true);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* e) {
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && at.isValid() && at.row() != CursorRow()) {
+        // The record of the row clicked becomes current first. When that moved the rows (a
+        // new record dropped or posted into its place), the click is done: what lies under
+        // the pointer now is not what was clicked.
+        const TRow* clicked = Model_->RowAt(at.row());
+        GoToRow(at.row(), at.column());
+        if (!clicked || Model_->RowAt(at.row()) != clicked || currentIndex().row() != at.row()) {
+            setFocus();
+            e->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e) {
+    TClientDataSet* ds = Link_.DataSet();
+    if (!ds || !ds->Active() || state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!plain)
+                break;
+            MoveToNextCell(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier),
+                           false);
+            e->accept();
+            return;
+        case Qt::Key_Down:
+            // Down on the last row opens a new record, unless it is one that is still empty.
+            if (plain && CursorRow() == Model_->rowCount() - 1 && Editable()) {
+                ds->UpdateRecord();
+                if (ds->State() != TDataSetState::Insert || ds->Modified()) {
+                    try {
+                        ds->Append();
+                    } catch (const EAbort&) {
+                    } catch (const EDatabaseError& err) {
+                        ShowError(err.Message());
+                    }
+                    FollowCursor(std::max(0, EditableColumn(false)));
+                }
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            // Esc throws away what was typed into the record; a new one goes with it.
+            if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) {
+                ds->Cancel();
+                FollowCursor();
+                e->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void TDBGrid::SetDataSource(TDataSource* source) {
@@ -914,8 +1145,21 @@ void TDBGrid::SetReadOnly(bool readOnly) {
 }
 
 void TDBGrid::Refresh() {
-    if (state() == QAbstractItemView::EditingState)
-        return;
+    // An open cell editor keeps its index while its record stands where it did (its own
+    // value is being written, or typing put the record into edit state); the grid catches up
+    // once it is closed. Anything else changed the rows under it: it is closed, its text
+    // having gone to its record before, if it had any.
+    if (QWidget* editor = OpenEditor()) {
+        TClientDataSet* ds = Link_.DataSet();
+        const bool same = Committing_ || (ds && CurrentRecord(*ds) == EditedRecord_ &&
+                                          Model_->rowCount() == EditedRows_);
+        if (same) {
+            RefreshPending_ = true;
+            return;
+        }
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    RefreshPending_ = false;
     if (Columns_.isEmpty() && Shown_.isEmpty()) {
         ColumnsChanged();
         return;

@@ -255,6 +255,8 @@ class TDataSetModel : public QAbstractTableModel {
     TRow* RowAt(int row) const;
     // Makes the record a row of the model shows the current one, posting a pending insert.
     void MoveTo(int row);
+    // Whether the last write of a cell was refused.
+    bool WriteRefused = false;
 
   private:
     const QList<TGridColumn>* Columns_ = nullptr;
@@ -274,6 +276,14 @@ class TDBGrid : public QTableView, public TDataControl {
     void SetReadOnly(bool readOnly) override;
     void SetDataSource(TDataSource* source) override;
     TDataSetModel* Model() const { return Model_; }
+    // The model row that shows the data set's current record (the new record while one is
+    // inserted); -1 when there is none.
+    int CursorRow() const;
+    // Takes the focus on the first cell that takes input of the record being inserted, as
+    // after the navigator's "+".
+    void EnterNewRecord();
+    // A cell editor was opened on the current record.
+    void EditorOpened();
 
   signals:
     // A cell editor was made; the sheets watch its keys.
@@ -282,16 +292,33 @@ class TDBGrid : public QTableView, public TDataControl {
   protected:
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void Refresh();
     // Makes the cursor's row current, in that column (-1: the current one).
     void FollowCursor(int column = -1);
+    // Moves the data set to the record a model row shows and the current cell with it, to
+    // that column; false when the data set refused to leave its record.
+    bool GoToRow(int row, int column);
+    // Moves to the next (or previous) cell that takes input, row after row; past the last
+    // row a new record is appended. Opens the cell's editor when `edit`.
+    void MoveToNextCell(bool backwards, bool edit);
+    // The first (or last) column that takes input; -1 when none does.
+    int EditableColumn(bool last) const;
+    bool Editable() const;
+    QWidget* OpenEditor() const;
     QList<TGridColumn> Columns_;
     QList<TGridColumn> Shown_;
     TDataSetModel* Model_;
     bool Syncing_ = false;
     bool Committing_ = false;
+    bool CommitRefused_ = false;
+    bool RefreshPending_ = false;
+    // The record the open cell editor belongs to (null: the new one) and the rows then shown.
+    const TRow* EditedRecord_ = nullptr;
+    int EditedRows_ = 0;
 };
 
 // A panel whose controls show the current record, with a scroll bar that moves through

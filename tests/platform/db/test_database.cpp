@@ -149,6 +149,68 @@ TEST(Database, TransactionsRollBackWhenNotCommitted) {
     EXPECT_EQ(db->TransactionDepth(), 0);
 }
 
+// Writes held back by a window: what another connection (a package, a look from another
+// program) reads of the file is what was last committed, however much is held.
+TEST(Database, HeldWritesReachTheFileOnlyWhenCommitted) {
+    TTempFolder temp;
+    const QString path = temp.Path("held.mdb");
+    auto db = TDatabase::Create(path);
+    db->Execute("create table t (id long, pad memo)");
+    db->Execute("insert into t (id) values (1)");
+    db->HoldWrites(true);
+    const auto seenFromOutside = [&] {
+        return TDatabase::Open(path, TDatabase::TOpenMode::ReadOnly)
+            ->Query("select count(*) from t")
+            .Value(0, 0)
+            .toInt();
+    };
+    QStringList ran;
+    db->Execute("insert into t (id) values (2)");
+    EXPECT_TRUE(db->Holding());
+    db->OnWritten([&] { ran << "written at once"; });
+    {
+        // More than the page cache holds: no page may be spilled into the file.
+        TTransaction tx(*db);
+        const QString pad(4000, u'x');
+        for (int i = 0; i < 3000; ++i)
+            db->Execute("insert into t (id, pad) values (?, ?)", {100 + i, pad});
+        db->OnWritten([&] { ran << "written"; });
+        db->OnCommit([&] { ran << "kept"; });
+        tx.Commit();
+    }
+    EXPECT_EQ(ran, QStringList({"written at once", "written"}));
+    EXPECT_EQ(db->TransactionDepth(), 1);
+    EXPECT_EQ(db->Query("select count(*) from t").Value(0, 0).toInt(), 3002);
+    EXPECT_EQ(seenFromOutside(), 1);
+
+    db->CommitHeld();
+    EXPECT_EQ(ran.last(), "kept");
+    EXPECT_FALSE(db->Holding());
+    EXPECT_EQ(seenFromOutside(), 3002);
+
+    // Dropped: neither the rows nor what waited for them to be kept.
+    ran.clear();
+    db->Execute("delete from t where id >= 100");
+    db->OnCommit([&] { ran << "kept"; });
+    db->RollbackHeld();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(db->Query("select count(*) from t").Value(0, 0).toInt(), 3002);
+
+    // A durable transaction keeps what was held before it, and its own rows, by itself.
+    db->Execute("insert into t (id) values (3)");
+    {
+        TTransaction tx(*db, TTransaction::TDurable{});
+        db->Execute("insert into t (id) values (4)");
+        tx.Commit();
+    }
+    EXPECT_FALSE(db->Holding());
+    EXPECT_EQ(seenFromOutside(), 3004);
+    // Closing a connection that holds writes drops them.
+    db->Execute("insert into t (id) values (5)");
+    db.reset();
+    EXPECT_EQ(seenFromOutside(), 3004);
+}
+
 TEST(Database, PreparedStatementRunsRepeatedly) {
     TTempFolder temp;
     auto db = TDatabase::Create(temp.Path("s.mdb"));

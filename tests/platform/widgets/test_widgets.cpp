@@ -626,7 +626,8 @@ TEST_F(DataControlTest, GridCellsTakeTheFieldsEditMask) {
         QTest::keyClick(cell, Qt::Key_Delete);
         cell->home(false);
         QTest::keyClicks(cell, typed);
-        QTest::keyClick(cell, Qt::Key_Return);
+        // Leaving the cell (Enter would go on to the next one) gives the record its text.
+        grid->setFocus();
         QCoreApplication::processEvents();
         Ds.Post();
         EXPECT_EQ(Ds.RecNo(), row + 1);
