@@ -271,9 +271,10 @@ void TCustomField::WriteText(const QString& text) {
 bool TCustomField::TakeTypedText(TField* column, const QString& text) {
     if (DataTypeID == kDataFloat || DataTypeID == kDataFixed) {
         double number = 0;
+        // The record keeps the number it had, and what is computed from it agrees with it;
+        // the control shows it again.
         if (!IsEmptyTypedText(*column, text) && !ReadTypedNumber(text, number)) {
             ShowError(QStringLiteral("输入的浮点数不正确，请重新输入。"));
-            column->Clear();
             return false;
         }
     }

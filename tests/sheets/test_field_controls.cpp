@@ -162,7 +162,7 @@ TEST_F(FieldControls, ADateShowsItsFormatFromItsBeginning) {
     EXPECT_LT(date->fontMetrics().horizontalAdvance(date->text()), date->width());
 }
 
-TEST_F(FieldControls, ADecimalThatIsNoNumberIsRefusedEmptiedAndTypedAgain) {
+TEST_F(FieldControls, ADecimalThatIsNoNumberIsRefusedAndTheRecordKeepsItsValue) {
     TInSheet* s = OnScreen(1012);
     const struct {
         int FieldID;
@@ -178,8 +178,8 @@ TEST_F(FieldControls, ADecimalThatIsNoNumberIsRefusedEmptiedAndTypedAgain) {
         ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
         EXPECT_EQ(Prompts->Records[0].Kind, "error");
         EXPECT_EQ(Prompts->Records[0].Text, "输入的浮点数不正确，请重新输入。");
-        EXPECT_TRUE(column->IsNull()) << c.Column;
-        EXPECT_EQ(edit->text(), "");
+        EXPECT_EQ(column->AsFloat(), 12) << c.Column;
+        EXPECT_EQ(edit->text(), FieldText(*column, true)) << c.Column;
         EXPECT_EQ(QApplication::focusWidget(), edit) << c.Column;
         // The clerk types again.
         TypeInto(edit, "7.5");
@@ -197,9 +197,9 @@ TEST_F(FieldControls, AGridCellRefusesADecimalThatIsNoNumber) {
     QTest::keyClicks(cell, "x1");
     Commit(cell);
     EXPECT_EQ(Prompts->Texts(), QStringList{"输入的浮点数不正确，请重新输入。"});
-    EXPECT_EQ(Shown(grid, 1, kX), "");
+    EXPECT_EQ(Shown(grid, 1, kX), "2.500");
     EXPECT_EQ(Shown(grid, 0, kX), "1.500");
-    EXPECT_TRUE(DataOf("toSheetJZDD101306")->DataSet.FieldByName("XZB")->IsNull());
+    EXPECT_EQ(DataOf("toSheetJZDD101306")->DataSet.FieldByName("XZB")->AsFloat(), 2.5);
     EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 

@@ -23,7 +23,9 @@ struct TTypedCase {
     TKind Kind;
     QString Typed;
     std::optional<QString> Stored;  // as the column's text; none: the column is null
-    bool Refused = false;           // with a message; the column is left empty
+    bool Refused = false;           // with a message; the column keeps what it held
+    // An edit's date mask, emptied before the text is typed, has cleared the column already.
+    bool EmptiedInAnEdit = false;
 };
 
 const TTypedCase kCases[] = {
@@ -37,18 +39,18 @@ const TTypedCase kCases[] = {
     {TKind::Integer, "39", "39"},
     {TKind::Integer, " 40 ", "40"},
     {TKind::Integer, "", std::nullopt},
-    {TKind::Integer, "3a", std::nullopt, true},
+    {TKind::Integer, "3a", "7", true},
     {TKind::Decimal, "1200.5", "1200.5"},
     {TKind::Decimal, "", std::nullopt},
-    {TKind::Decimal, "12a", std::nullopt, true},
-    {TKind::Decimal, "1,200", std::nullopt, true},
+    {TKind::Decimal, "12a", "3.5", true},
+    {TKind::Decimal, "1,200", "3.5", true},
     {TKind::Date, "2024-03-01", "2024-03-01"},
     {TKind::Date, "    -  -  ", std::nullopt},
-    {TKind::Date, "2024-02-30", std::nullopt, true},
+    {TKind::Date, "2024-02-30", "2020-01-02", true, true},
     {TKind::Boolean, "1", "True"},
     {TKind::Boolean, "false", "False"},
     {TKind::Boolean, "", std::nullopt},
-    {TKind::Boolean, "是", std::nullopt, true},
+    {TKind::Boolean, "是", "True", true},
 };
 
 // What each case is typed over.
@@ -174,7 +176,7 @@ class TypedText : public SheetFixture {
                                       " / \"" + c.Typed.toStdString() + "\"";
             EXPECT_EQ(out.Refused, c.Refused)
                 << label << " " << Prompts->Texts().join(' ').toStdString();
-            if (c.Stored) {
+            if (c.Stored && !(c.EmptiedInAnEdit && std::string(way) == "edit")) {
                 EXPECT_EQ(FieldValueText(out.Value, column->DataType()), *c.Stored) << label;
                 EXPECT_FALSE(out.Value.isNull()) << label;
             } else {

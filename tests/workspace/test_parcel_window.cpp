@@ -366,3 +366,23 @@ TEST_F(TwoParcelWindow, PointsAreEnteredFromTheKeyboardAlone) {
     EXPECT_EQ(Stored("select JZDH from toSheetJZDD101306 where XH = 3").toString(), "J3");
     EXPECT_EQ(Stored("select YZB from toSheetJZDD101306 where XH = 4").toDouble(), 38500010.5);
 }
+
+// A number the record cannot take: after the message the field shows what the record holds,
+// and what is computed from it (容积率 from 宗地面积) agrees with that.
+TEST_F(TwoParcelWindow, ARefusedNumberLeavesTheFieldAndItsDependantsAgreeing) {
+    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "宗地基本信息"));
+    Type(101209, "2401");
+    Type(101208, "1200.50");
+    Type(101204, "岳麓区乙路2号");  // leaves the area: it is written
+    TClientDataSet& parcels = Current()->MainData()->DataSet;
+    ASSERT_DOUBLE_EQ(parcels.FieldByName("ZDMJ")->AsFloat(), 1200.5);
+    const double ratio = parcels.FieldByName("RJL")->AsFloat();
+    EXPECT_NEAR(ratio, 2401 / 1200.5, 0.01);
+    Prompts->Records.clear();
+    Type(101208, "12OO.5");
+    Type(101204, "岳麓区乙路2号");
+    EXPECT_EQ(Prompts->Texts(), QStringList{"输入的浮点数不正确，请重新输入。"});
+    EXPECT_DOUBLE_EQ(parcels.FieldByName("ZDMJ")->AsFloat(), 1200.5);
+    EXPECT_TRUE(Shown(101208).startsWith("1200.5")) << Shown(101208).toStdString();
+    EXPECT_EQ(parcels.FieldByName("RJL")->AsFloat(), ratio);
+}

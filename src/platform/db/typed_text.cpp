@@ -75,10 +75,8 @@ TTypedValue TypedValue(const TField& column, const QString& text) {
 
 void WriteTypedText(TField& column, const QString& text) {
     const TTypedValue typed = TypedValue(column, text);
-    if (!typed.Ok()) {
-        column.Clear();
+    if (!typed.Ok())
         throw EDatabaseError(typed.Error);
-    }
     column.SetValue(typed.Value);
 }
 

@@ -28,7 +28,7 @@ struct TTypedValue {
 TTypedValue TypedValue(const TField& column, const QString& text);
 
 // Writes a typed text into the column of the current record. A refused text leaves the
-// column empty and raises EDatabaseError with the message.
+// column as it was and raises EDatabaseError with the message.
 void WriteTypedText(TField& column, const QString& text);
 
 // Whether a typed text stands for no value in the column.
