@@ -450,12 +450,16 @@ QString TInSheet::CheckRequired() {
         }
         d->SetScrollEvents(scrolled);
     }
+    // A sheet of a group record (a parcel) says which record lacks the inputs.
+    QString sheet = QStringLiteral("表单[") + InSheetName + u']';
+    if (const QString record = Host ? Host->GroupRecordOf(*this) : QString(); !record.isEmpty())
+        sheet += QStringLiteral("（") + record + QStringLiteral("）");
     QString text;
     if (!captions.isEmpty())
-        text = QStringLiteral("表单[") + InSheetName + QStringLiteral("]的字段：“") +
-               captions.join(QStringLiteral("，")) + QStringLiteral("”不能为空");
+        text = sheet + QStringLiteral("的字段：“") + captions.join(QStringLiteral("，")) +
+               QStringLiteral("”不能为空");
     if (duplicates)
-        text += QStringLiteral("表单[") + InSheetName + QStringLiteral("]填写的要件名称有重复！");
+        text += sheet + QStringLiteral("填写的要件名称有重复！");
     return text;
 }
 

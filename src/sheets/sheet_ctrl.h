@@ -109,6 +109,7 @@ class TInSheetCtrl : public TSheetHost {
     void SelectPhrase(TCustomField& field) override;
     TSheetView* View() const override { return View_.get(); }
     QString WorkingFolder() const override;
+    QString GroupRecordOf(const TCustomSheet& sheet) const override;
 
     TInSheet* Sheet(int i) const { return Sheets[i].get(); }
     // The sheet that shows a table; null for one no sheet shows.

@@ -454,6 +454,42 @@ void TInSheetCtrl::GetGroupRecordText(TInsheetGroup* group, int detailNum, int& 
     text = group->AddRecordHint;
 }
 
+QString TInSheetCtrl::GroupRecordOf(const TCustomSheet& sheet) const {
+    TInsheetGroupDetail* member = RecordGroupDetails.value(sheet.InSheetID);
+    TSheetData* main = sheet.MainData();
+    if (!member || !member->Group || !main || !main->IsMultiRecord())
+        return QString();
+    TInsheetGroup* group = member->Group;
+    int num = main->CurDetailNum;
+    if (!member->SheetIsRelation) {
+        // The sheet's records hang under a record of its group.
+        const TField* senior = main->DataSet.FindField(kGroupSeniorID);
+        num = senior && !main->DataSet.IsEmpty() ? senior->AsInteger() : 0;
+    }
+    const TField* groupID = GroupInfo.FindField(QStringLiteral("GroupID"));
+    const TField* number = GroupInfo.FindField(kDetailNum);
+    const TField* seniorID = GroupInfo.FindField(kGroupSeniorID);
+    QStringList names;
+    for (int depth = 0; group && num > 0 && depth < 16; ++depth) {
+        int displayField = 0;
+        QString text;
+        const_cast<TInSheetCtrl*>(this)->GetGroupRecordText(group, num, displayField, text);
+        names.prepend(text);
+        if (!group->Parent || !group->GroupIsInRecordNode || !groupID || !number || !seniorID)
+            break;
+        // The record of the parent group that this one hangs under.
+        int senior = 0;
+        for (const auto& row : GroupInfo.Store().Rows)
+            if (row->Status != TUpdateStatus::Deleted &&
+                row->Value(groupID->Index()).toInt() == group->GroupID &&
+                row->Value(number->Index()).toInt() == num)
+                senior = row->Value(seniorID->Index()).toInt();
+        group = group->Parent;
+        num = senior;
+    }
+    return names.join(QStringLiteral("›"));
+}
+
 bool TInSheetCtrl::GetDisplayFieldInfo(TInsheetGroup* group, const QString& fieldIDText,
                                        QString& sheetName, QString& caption) {
     for (const TGroupDisplayField& f : group->DisplayFields) {

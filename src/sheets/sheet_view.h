@@ -86,6 +86,9 @@ class TSheetHost {
     // A folder of the controller's own for the working copies of files that fields show;
     // it goes with the controller. Empty when it cannot be made.
     virtual QString WorkingFolder() const = 0;
+    // The name of the group record (a parcel, an owner) whose record of the sheet is current,
+    // with the records it hangs under ("宗地二号›张三"); empty outside group records.
+    virtual QString GroupRecordOf(const TCustomSheet& sheet) const = 0;
 };
 
 // What a field asks of the sheet it belongs to; the sheet implements it.

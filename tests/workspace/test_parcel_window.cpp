@@ -386,3 +386,19 @@ TEST_F(TwoParcelWindow, ARefusedNumberLeavesTheFieldAndItsDependantsAgreeing) {
     EXPECT_TRUE(Shown(101208).startsWith("1200.5")) << Shown(101208).toStdString();
     EXPECT_EQ(parcels.FieldByName("RJL")->AsFloat(), ratio);
 }
+
+// 全部存盘 refused for a parcel without boundary points says which parcel lacks them.
+TEST_F(TwoParcelWindow, ARequiredInputMessageNamesTheParcel) {
+    for (const char* parcel : {"宗地甲", "宗地乙"}) {
+        Form->Tree()->setCurrentItem(SheetUnder(parcel, "宗地基本信息"));
+        Type(101201, "430104001001GB0000" + QString::number(parcel == QString("宗地甲") ? 1 : 2));
+        Type(101208, "800");
+        Current()->FieldByID(101205)->WriteText("071");
+    }
+    Form->Tree()->setCurrentItem(SheetUnder("宗地乙", "界址点成果表"));
+    Prompts->Records.clear();
+    Form->Action("SaveAllBtn")->trigger();
+    const QString said = Prompts->Texts().join('|');
+    EXPECT_TRUE(said.contains("表单[界址点成果表]（宗地乙）的字段：“")) << said.toStdString();
+    EXPECT_FALSE(said.contains("表单[界址点成果表]的字段")) << said.toStdString();
+}
