@@ -215,6 +215,11 @@ inline const TSqlText LevelTableItems{"Sheets.LevelTableItems",
 // The rows of the dictionary table of a dictionary field. %1: the table.
 inline const TSqlText DictionaryRows{"Sheets.DictionaryRows", "select * from [%1]"};
 
+// The sheet, table and column of a field. Bound: InFieldID.
+inline const TSqlText FieldColumn{
+    "Sheets.FieldColumn",
+    "select InSheetID, InFieldName, InSheetPhyName from vcInField where InFieldID = ?"};
+
 }  // namespace Sheets
 
 // ------------------------------------------------------------------ the case of a report file
@@ -646,10 +651,6 @@ inline const TSqlText OfBusiness{"Phrases.OfBusiness",
                                  "from tcPhrase  where BizID = ?"};
 
 // Where a field keeps its value, for a sheet whose fields are not made yet. Bound: InFieldID.
-inline const TSqlText FieldColumn{
-    "Phrases.FieldColumn",
-    "select InSheetID, InFieldName, InSheetPhyName from vcInField where InFieldID = ?"};
-
 }  // namespace Phrases
 
 // ------------------------------------------------------------------ whole tables

@@ -116,28 +116,96 @@ void CheckCoord(TInSheet& sheet) {
     RunCoordCheck(fields, xFirst);
 }
 
+namespace {
+
+// Draws the parcel of the sheet's current record into its embedded map; false, with the
+// reason, when its points make no parcel. The map is cleared once the rows were read, as a
+// drawing stopped by an empty coordinate leaves it empty, and always with `clear`.
+bool DrawIntoMap(TInSheet& sheet, TQXGISControl& map, QString& warning, bool clear) {
+    TParcelRead parcel = ReadParcel(FindCoordFields(sheet));
+    warning = parcel.Warning;
+    if (clear || parcel.RowsRead || parcel.Ok()) {
+        map.ClearLayers();
+        map.AddPreviewLayer();
+    }
+    if (parcel.Ok()) {
+        auto line = std::make_unique<TqxPLine>();
+        line->Rings = std::move(parcel.Rings);
+        map.Layers().back()->Add(std::move(line));
+        map.FullExtent();
+    } else {
+        map.Changed();
+    }
+    return parcel.Ok();
+}
+
+// Keeps a drawing in a sheet's map on the record the sheet shows: when the sheet goes to
+// another record (another parcel), that record's parcel is drawn, or nothing when its points
+// make none. The rows of the new record are filtered in only once the move is done.
+class TMapFollower : public QObject, public TDataLink {
+  public:
+    TMapFollower(TInSheet& sheet, TQXGISControl& map)
+        : QObject(&map), Sheet_(&sheet), Map_(&map), Record_(CurrentRecord()) {
+        setObjectName(QStringLiteral("MapFollower"));
+        SetDataSource(&sheet.MainData()->DataSource);
+    }
+    void Drawn() { Record_ = CurrentRecord(); }
+    void DataSetScrolled(int) override { Follow(); }
+    void DataSetChanged() override { Follow(); }
+
+  private:
+    int CurrentRecord() const {
+        TSheetData* main = Sheet_->MainData();
+        return main ? main->CurDetailNum : 0;
+    }
+    void Follow() {
+        if (Pending_)
+            return;
+        Pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Pending_ = false;
+                if (CurrentRecord() == Record_)
+                    return;
+                Record_ = CurrentRecord();
+                QString warning;
+                DrawIntoMap(*Sheet_, *Map_, warning, true);
+            },
+            Qt::QueuedConnection);
+    }
+    TInSheet* Sheet_;
+    TQXGISControl* Map_;
+    int Record_;
+    bool Pending_ = false;
+};
+
+}  // namespace
+
 void PreviewLand(TInSheet& sheet) {
     const TCoordFields fields = FindCoordFields(sheet);
-    TParcelRead parcel = ReadParcel(fields);
-    // The embedded map is cleared before the rows are read, as a drawing stopped by an empty
-    // coordinate leaves it empty.
     QWidget* container = TSheetBinder::ContainerOf(sheet);
     TQXGISControl* embedded = container ? container->findChild<TQXGISControl*>() : nullptr;
-    if (embedded && parcel.RowsRead) {
-        embedded->ClearLayers();
-        embedded->AddPreviewLayer();
+    if (embedded) {
+        QString warning;
+        const bool drawn = DrawIntoMap(sheet, *embedded, warning, false);
+        if (sheet.MainData() && sheet.MainData()->IsMultiRecord()) {
+            auto* follower = embedded->findChild<TMapFollower*>(QStringLiteral("MapFollower"));
+            if (!follower)
+                follower = new TMapFollower(sheet, *embedded);
+            follower->Drawn();
+        }
+        if (!drawn)
+            ShowWarning(warning);
+        return;
     }
+    TParcelRead parcel = ReadParcel(fields);
     if (!parcel.Ok()) {
         ShowWarning(parcel.Warning);
         return;
     }
     auto line = std::make_unique<TqxPLine>();
     line->Rings = std::move(parcel.Rings);
-    if (embedded) {
-        embedded->Layers().back()->Add(std::move(line));
-        embedded->FullExtent();
-        return;
-    }
     QPointer<TPreviewLandForm>& window = PreviewWindow();
     if (!window)
         window = new TPreviewLandForm;

@@ -233,6 +233,10 @@ QVariant TFunCalField::Aggregate() const {
     const int id = DependsOn.toInt(&isNumber);
     const TCustomField* source = isNumber && Sheet ? Sheet->FieldByID(id) : nullptr;
     TField* column = source ? source->OwnColumn() : nullptr;
+    // A field of another sheet of the case: its table's rows, the records of every group
+    // record (the areas of all parcels, say).
+    if (!source && isNumber && Sheet && Sheet->SheetHost())
+        column = Sheet->SheetHost()->ColumnOfField(id);
     if (!column)
         return QVariant();
     // The rows as they stand, the one being edited with its pending values; the cursor does

@@ -60,7 +60,8 @@ class TNumCalField : public TStrCalField {
     bool Evaluate(double& value) const;
 };
 
-// Kind 105: SUM, STRSUM, AVG, MAX, MIN or COUNT over a column of the same sheet.
+// Kind 105: SUM, STRSUM, AVG, MAX, MIN or COUNT over a column of the same sheet, or of another
+// sheet of the case when the number names none of this one.
 class TFunCalField : public TCalcField {
   public:
     const char* ClassName() const override { return "TFunCalField"; }

@@ -250,6 +250,13 @@ void TCustomSheet::SetActive(bool flag) {
     SetHookOnChange(flag);
     for (TSheetData* d : Datas())
         d->SetScrollEvents(flag);
+    // Shown, its browse fields show the source record of the record it stands on, however
+    // that record became current: the window locates it before the sheet is current.
+    if (TSheetData* main = flag ? MainData() : nullptr;
+        main && main->IsMultiRecord() && !main->DataSet.IsEmpty() &&
+        main->DataSet.State() == TDataSetState::Browse)
+        for (const auto& field : Fields)
+            field->FollowMasterRecord(main->CurDetailNum);
     if (TSheetView* view = Host ? Host->View() : nullptr)
         view->SetCommand(
             kCmdSave, true,

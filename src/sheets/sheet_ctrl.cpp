@@ -339,6 +339,20 @@ TCustomField* TInSheetCtrl::FieldElsewhere(int fieldID, const TFieldOwner* excep
     return nullptr;
 }
 
+TField* TInSheetCtrl::ColumnOfField(int fieldID) const {
+    if (const TCustomField* f = FieldElsewhere(fieldID, nullptr))
+        return f->OwnColumn();
+    // A sheet not shown has no fields yet; its table has the column all the same.
+    const TRecordSet rows = Main_.Query(Sql::Sheets::FieldColumn(), {fieldID});
+    if (rows.RowCount() == 0 ||
+        IndexOfSheetID(rows.Value(0, QStringLiteral("InSheetID")).toInt()) < 0)
+        return nullptr;
+    const int data = IndexOfDataUpper(rows.Value(0, QStringLiteral("InSheetPhyName")).toString());
+    if (data < 0 || !Datas[data]->DataSet.Active())
+        return nullptr;
+    return Datas[data]->DataSet.FindField(rows.Value(0, QStringLiteral("InFieldName")).toString());
+}
+
 TInSheet* TInSheetCtrl::SheetOfData(const TSheetData* data) const {
     for (const auto& sheet : Sheets)
         if (data && data->Listener == sheet.get())

@@ -104,6 +104,7 @@ class TInSheetCtrl : public TSheetHost {
     int IndexOfTable(const QString& phyName) const override { return IndexOfDataUpper(phyName); }
     TCustomField* FieldOfSheet(int sheetID, int fieldID) const override;
     TCustomField* FieldElsewhere(int fieldID, const TFieldOwner* except) const override;
+    TField* ColumnOfField(int fieldID) const override;
     void SheetModifiedChanged(TCustomSheet& sheet, bool modified) override;
     bool WritesOnSwitch() const override { return WriteOnSwitch; }
     void SelectPhrase(TCustomField& field) override;

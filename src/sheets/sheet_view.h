@@ -5,6 +5,7 @@
 #include <functional>
 
 class TDatabase;
+class TField;
 class TSheetData;
 class TCustomField;
 class TFieldOwner;
@@ -67,6 +68,9 @@ class TSheetHost {
     virtual TCustomField* FieldOfSheet(int sheetID, int fieldID) const = 0;
     // The field of that number in any sheet but `except`.
     virtual TCustomField* FieldElsewhere(int fieldID, const TFieldOwner* except) const = 0;
+    // The column of the case's tables that holds a field of a loaded sheet, whether the
+    // sheet was shown (its fields made) or not; null if none.
+    virtual TField* ColumnOfField(int fieldID) const = 0;
     virtual void UpdateFields(bool currentOnly, const QString& targets) = 0;
     // While many rows are written into one table, the fields of other tables that the rows
     // update are computed once when the run ends rather than after every row; the fields of

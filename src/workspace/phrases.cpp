@@ -42,19 +42,10 @@ QString ColumnText(const TField* column) {
 // A sheet that was never shown has no fields yet; making them would write its defaults, so
 // the value is read from the current record of its table instead.
 QString UnmadeFieldText(const TInSheetCtrl& ctrl, int fieldID) {
-    const TRecordSet rows = ctrl.MainConn().Query(Sql::Phrases::FieldColumn(), {fieldID});
-    if (rows.RowCount() == 0)
+    const TField* column = ctrl.ColumnOfField(fieldID);
+    if (!column || column->DataSet()->RecordCount() == 0)
         return QString();
-    const int sheetIndex = ctrl.IndexOfSheetID(rows.Value(0, QStringLiteral("InSheetID")).toInt());
-    if (sheetIndex < 0)
-        return QString();
-    const int dataIndex =
-        ctrl.IndexOfDataUpper(rows.Value(0, QStringLiteral("InSheetPhyName")).toString());
-    const TSheetData* data = dataIndex < 0 ? nullptr : ctrl.Data(dataIndex);
-    if (!data || !data->DataSet.Active() || data->DataSet.RecordCount() == 0)
-        return QString();
-    return ColumnText(
-        data->DataSet.FindField(rows.Value(0, QStringLiteral("InFieldName")).toString()));
+    return ColumnText(column);
 }
 
 }  // namespace

@@ -501,11 +501,16 @@ TEST_F(SampleConfig, FieldsMatchTheirTablesDictionariesAndReferences) {
         Q("select InFieldID, InSheetID, InFieldName, InFieldTypeID, InFieldTypeCharInfo, "
           "SeniorInFieldID, UpdateField, SourcePhyName, SourceSheetID, SourceFieldName, "
           "AppendOperationInfo, InSheetPhyName from vcInField");
-    QHash<int, int> sheetOf, kindOf;
+    QHash<int, int> sheetOf, kindOf, bizOf;
+    QHash<int, QString> updatesOf;
     for (int r = 0; r < f.RowCount(); ++r) {
         sheetOf[f.Value(r, "InFieldID").toInt()] = f.Value(r, "InSheetID").toInt();
         kindOf[f.Value(r, "InFieldID").toInt()] = f.Value(r, "InFieldTypeID").toInt();
+        updatesOf[f.Value(r, "InFieldID").toInt()] = f.Value(r, "UpdateField").toString();
     }
+    const TRecordSet members = Q("select BizID, InSheetID from tcBizInSheet");
+    for (int r = 0; r < members.RowCount(); ++r)
+        bizOf[members.Value(r, "InSheetID").toInt()] = members.Value(r, "BizID").toInt();
     const auto targetsExist = [&](int field, const QString& targets) {
         for (const QString& pair : targets.split(u';', Qt::SkipEmptyParts)) {
             const int id = pair.section(u'=', 0, 0).toInt();
@@ -579,7 +584,16 @@ TEST_F(SampleConfig, FieldsMatchTheirTablesDictionariesAndReferences) {
         if (kind == 105) {
             const auto m = aggregate.match(ci);
             ASSERT_TRUE(m.hasMatch()) << S(ci);
-            EXPECT_EQ(sheetOf.value(m.captured(2).toInt()), sheetOf[id]) << S(ci);
+            // Over a column of its own sheet, or of another sheet of its business, which then
+            // tells it of every change.
+            const int over = m.captured(2).toInt();
+            ASSERT_TRUE(sheetOf.contains(over)) << S(ci);
+            if (sheetOf[over] != sheetOf[id]) {
+                EXPECT_EQ(bizOf.value(sheetOf[over]), bizOf.value(sheetOf[id])) << S(ci);
+                EXPECT_TRUE(updatesOf.value(over).split(u';').contains(
+                    QString("%1=%2").arg(id).arg(sheetOf[id])))
+                    << S(ci);
+            }
         }
         const int senior = f.Value(r, "SeniorInFieldID").toInt();
         if (senior > 0)

@@ -76,7 +76,7 @@ TEST_F(CliSheets, AFillThatCannotBeSavedSaysWhyAndFails) {
 
 TEST_F(CliSheets, ARefusedFillStoresNothingOfWhatItWasGiven) {
     // The contract number is required: neither value is stored, the sheet switch included.
-    const TRun r = Cli({"fill", "--sheet", "1015", "101503=1200.5", "101505=300"});
+    const TRun r = Cli({"fill", "--sheet", "1015", "101503=1200.5", "101507=300"});
     EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(r.Err.contains("出让合同编号")) << r.Err.toStdString();
     EXPECT_EQ(Rec->Query("select count(*) from toSheetCRJK").Value(0, 0).toInt(), 0);

@@ -194,7 +194,7 @@ TEST_F(RecordIntegrity, ShowingTheCurrentSheetAgainWritesNothing) {
 
 namespace {
 
-TEST_F(TwoParcels, ACopiedValueRecalculatesItsDependantsOnASheetNotShown) {
+TEST_F(TwoParcels, AnAreaOfTheParcelsRecalculatesItsDependantsOnASheetNotShown) {
     TInSheet* price = Show(1015);
     price->FieldByID(101501)->WriteText("湘出让〔2026〕001号");
     price->FieldByID(101503)->WriteText("1500");
@@ -206,11 +206,8 @@ TEST_F(TwoParcels, ACopiedValueRecalculatesItsDependantsOnASheetNotShown) {
     EXPECT_TRUE(price->CalculationPending);
     ASSERT_TRUE(price->Save().Ok());
     EXPECT_DOUBLE_EQ(Stored(*Rec, "select CRJK from toSheetCRJK").toDouble(), 1200000);
-    // Shown after another copy, the sheet shows the new price at once.
+    // Shown after another change, the sheet shows the new price at once.
     TClientDataSet& prices = DataOf("toSheetCRJK")->DataSet;
-    prices.Edit();
-    prices.FieldByName("CRMJ")->Clear();
-    prices.Post();
     parcel->FieldByID(101208)->WriteText("1000");
     EXPECT_DOUBLE_EQ(prices.FieldByName("CRMJ")->AsFloat(), 1000);
     Show(1015);

@@ -109,44 +109,6 @@ TEST_F(RefFields, BrowseDetailGridShowsTheSourceColumnsReadOnly) {
 
 // ---- copy fields --------------------------------------------------------------------------------
 
-// The sample's copy field 101505 takes the parcel area of the current parcel record.
-TEST_F(RefFields, CopyFieldNeverReplacesTypedInput) {
-    Rec->Execute("insert into toSheetZDJBXX (RecID, DetailNum1, ZDMJ) values (1, 1, 100)");
-    Rec->Execute("insert into toSheetZDJBXX (RecID, DetailNum1, ZDMJ) values (1, 2, 300)");
-    Load(101);
-    TInSheet* s = Show(1015);
-    TSheetData* d = s->MainData();
-    TCustomField* crmj = s->FieldByID(101505);
-    ASSERT_STREQ(crmj->ClassName(), "TCopyField");
-    EXPECT_EQ(crmj->DependsOn, "101208");
-    EXPECT_EQ(Value(d, "CRMJ").toDouble(), 300);  // the current parcel is the last one
-    DataOf("toSheetZDJBXX")->DataSet.First();
-    const struct {
-        QVariant Before, Default;
-        std::optional<double> Source;
-        QVariant After;
-    } cases[] = {
-        {QVariant(), QVariant(), 100.0, 100.0},
-        {50.0, QVariant(), 100.0, 50.0},  // typed by the user
-        {7.0, 7.0, 100.0, 100.0},         // still the default
-        {QVariant(), QVariant(), std::nullopt, QVariant()},
-    };
-    for (const auto& c : cases) {
-        Put(DataOf("toSheetZDJBXX"), "ZDMJ", c.Source ? QVariant(*c.Source) : QVariant());
-        crmj->DefaultValue = c.Default;
-        Put(d, "CRMJ", c.Before);
-        crmj->Calculate(true);
-        EXPECT_EQ(Value(d, "CRMJ"), c.After) << c.Before.toString().toStdString();
-    }
-    // A copied value reaches the formula that names it: CRJK = CRDJ * CRMJ.
-    Put(d, "CRDJ", 2.0);
-    Put(d, "CRMJ", QVariant());
-    Put(DataOf("toSheetZDJBXX"), "ZDMJ", 100.0);
-    crmj->Calculate(true);
-    EXPECT_EQ(Value(d, "CRJK").toDouble(), 200);
-    EXPECT_TRUE(s->Modified);
-}
-
 // Copy fields for the combinations the sample has none of, added to shown sheets.
 class CopyCombinations : public SheetFixture {
   protected:
@@ -164,6 +126,36 @@ class CopyCombinations : public SheetFixture {
         return f;
     }
 };
+
+// A repeated source copied into a single record takes the current source record's value, and
+// never replaces what the clerk typed.
+TEST_F(CopyCombinations, ACopyNeverReplacesTypedInput) {
+    Rec->Execute("insert into toSheetZDJBXX (RecID, DetailNum1, ZDMJ) values (1, 1, 100)");
+    Rec->Execute("insert into toSheetZDJBXX (RecID, DetailNum1, ZDMJ) values (1, 2, 300)");
+    Load(101);
+    TCopyField* copy = AddCopy(1015, "YJJE", "toSheetCRJK", "toSheetZDJBXX", "ZDMJ");
+    TSheetData* d = DataOf("toSheetCRJK");
+    copy->Calculate(true);
+    EXPECT_EQ(Value(d, "YJJE").toDouble(), 300);  // the current parcel is the last one
+    DataOf("toSheetZDJBXX")->DataSet.First();
+    const struct {
+        QVariant Before, Default;
+        std::optional<double> Source;
+        QVariant After;
+    } cases[] = {
+        {QVariant(), QVariant(), 100.0, 100.0},
+        {50.0, QVariant(), 100.0, 50.0},  // typed by the user
+        {7.0, 7.0, 100.0, 100.0},         // still the default
+        {QVariant(), QVariant(), std::nullopt, QVariant()},
+    };
+    for (const auto& c : cases) {
+        Put(DataOf("toSheetZDJBXX"), "ZDMJ", c.Source ? QVariant(*c.Source) : QVariant());
+        copy->DefaultValue = c.Default;
+        Put(d, "YJJE", c.Before);
+        copy->Calculate(true);
+        EXPECT_EQ(Value(d, "YJJE"), c.After) << c.Before.toString().toStdString();
+    }
+}
 
 TEST_F(CopyCombinations, EachSourceAndOwnKind) {
     for (int n : {1, 2, 3}) {

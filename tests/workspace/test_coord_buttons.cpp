@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -206,6 +207,54 @@ TEST_F(CoordButtons, LinkageSelectionFillsTheCantonListFromTheTopLevelDown) {
     askedMode = 0;
     button->click();
     EXPECT_EQ(askedMode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two parcels: each sheet of a parcel shows that parcel's values, however the clerk went from
+// one to the other, and the map shows the parcel of the sheet shown.
+TEST_F(CoordButtons, EachParcelsSheetShowsItsOwnValuesAndDrawing) {
+    AddRecords("宗地", {QStringLiteral("宗地乙")});
+    const auto square = [&](double side) {
+        AddPoint("J1", 0, 0);
+        AddPoint("J2", side, 0);
+        AddPoint("J3", side, side);
+        AddPoint("J4", 0, side);
+    };
+    const auto code = [&](const char* parcel, const char* value) {
+        ShowSheetOf(QString::fromUtf8(parcel), "宗地基本信息");
+        Current()->FieldByID(101201)->WriteText(value);
+    };
+    const auto shownCode = [&] {
+        auto* edit =
+            qobject_cast<QLineEdit*>(TSheetBinder::ControlOf(*Current()->FieldByID(101301)));
+        return edit ? edit->text() : QString("<no edit>");
+    };
+    const auto area = [&] {
+        QApplication::processEvents();  // the window has done its move
+        auto* map = TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>();
+        return map ? map->StatusBar()->findChildren<QLabel*>()[1]->text() : QString("<no map>");
+    };
+    ShowSheetOf("宗地甲", "界址点成果表");
+    square(10);
+    ShowSheetOf("宗地乙", "界址点成果表");
+    square(20);
+    code("宗地甲", "430104001001GB00001");
+    code("宗地乙", "430104001001GB00002");
+    ShowSheetOf("宗地乙", "界址点成果表");
+    EXPECT_EQ(shownCode(), "430104001001GB00002");
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    EXPECT_EQ(area(), "面积：400平方米");
+    // Typed into the second parcel last, the first parcel's sheet shows the first parcel.
+    code("宗地乙", "430104001001GB00003");
+    ShowSheetOf("宗地甲", "界址点成果表");
+    EXPECT_EQ(shownCode(), "430104001001GB00001");
+    EXPECT_EQ(area(), "面积：100平方米");
+    ShowSheetOf("宗地乙", "界址点成果表");
+    EXPECT_EQ(shownCode(), "430104001001GB00003");
+    EXPECT_EQ(area(), "面积：400平方米");
 }
 
 }  // namespace

@@ -402,3 +402,27 @@ TEST_F(TwoParcelWindow, ARequiredInputMessageNamesTheParcel) {
     EXPECT_TRUE(said.contains("表单[界址点成果表]（宗地乙）的字段：“")) << said.toStdString();
     EXPECT_FALSE(said.contains("表单[界址点成果表]的字段")) << said.toStdString();
 }
+
+// 出让面积 of the case is the parcels' areas together, whichever parcel was shown last; it
+// follows an area changed later, and 出让价款 is computed from it.
+TEST_F(TwoParcelWindow, TheAreaOfTheCaseIsTheParcelsAreasTogether) {
+    const auto area = [&](const char* parcel, const char* value) {
+        Form->Tree()->setCurrentItem(SheetUnder(parcel, "宗地基本信息"));
+        Type(101208, value);
+        Type(101204, "岳麓区");
+    };
+    area("宗地甲", "850.25");
+    area("宗地乙", "1200.5");
+    const auto shownOnTheCaseSheet = [&] {
+        Form->Tree()->setCurrentItem(Find("出让及审核"));
+        EXPECT_EQ(Current()->InSheetID, 1015);
+        return Current()->MainData()->DataSet.FieldByName("CRMJ")->AsFloat();
+    };
+    EXPECT_DOUBLE_EQ(shownOnTheCaseSheet(), 2050.75);
+    Type(101503, "100");
+    Type(101501, "HT-2026-001");
+    EXPECT_DOUBLE_EQ(Current()->MainData()->DataSet.FieldByName("CRJK")->AsFloat(), 205075);
+    area("宗地甲", "900");
+    EXPECT_DOUBLE_EQ(shownOnTheCaseSheet(), 2100.5);
+    EXPECT_DOUBLE_EQ(Current()->MainData()->DataSet.FieldByName("CRJK")->AsFloat(), 210050);
+}

@@ -77,7 +77,7 @@ const QString kSheetIds = QStringLiteral("1001,1002,1003,1004");
 const QHash<QString, TSample> kSamples = {
     {"Businesses.NameOf", {{}, {101}}},
     {"Phrases.OfBusiness", {{}, {101}}},
-    {"Phrases.FieldColumn", {{}, {101101}}},
+    {"Sheets.FieldColumn", {{}, {101101}}},
     {"Businesses.ProcessDefinition", {{}, {101}}},
     {"Businesses.GroupsOfBusinesses", {{"?,?,?"}, {101, 102, 103}}},
     {"Businesses.DocumentGroupOfAlias", {{}, {101, "国有建设用地使用权首次登记"}}},

@@ -382,7 +382,7 @@ TEST_F(DataControlTest, ReadOnlyFieldsTakeNoTyping) {
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldEmpty) {
+TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldAsItWas) {
     auto* edit = Shown(new TDBEdit(&Window));
     auto* other = Shown(new QLineEdit(&Window));
     edit->SetDataSource(&Source);
@@ -397,6 +397,8 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldEmpty) {
     for (const auto& c : cases) {
         Prompts->Records.clear();
         edit->SetDataField(c.Column);
+        const QVariant before = Ds.FieldByName(c.Column)->Value();
+        const QString shown = edit->text();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, c.Typed);
@@ -404,8 +406,8 @@ TEST_F(DataControlTest, RefusedValuesAreReportedAndLeaveTheFieldEmpty) {
         ASSERT_EQ(Prompts->Records.size(), 1) << c.Column;
         EXPECT_EQ(Prompts->Records[0].Kind, "error");
         EXPECT_EQ(Prompts->Records[0].Text, QString::fromUtf8(c.Message));
-        EXPECT_TRUE(Ds.FieldByName(c.Column)->IsNull()) << c.Column;
-        EXPECT_EQ(edit->text(), "") << c.Column;
+        EXPECT_EQ(Ds.FieldByName(c.Column)->Value(), before) << c.Column;
+        EXPECT_EQ(edit->text(), shown) << c.Column;
         // What is typed next is taken.
         edit->setFocus();
         edit->selectAll();
