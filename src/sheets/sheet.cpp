@@ -417,8 +417,11 @@ QString TInSheet::CheckRequired() {
     bool duplicates = false;
     for (TSheetData* d : Datas()) {
         TClientDataSet& ds = d->DataSet;
-        // The text still in a control counts as typed.
+        // The text still in a control counts as typed; a new record nothing was typed into is
+        // dropped, as it would be when saving, and lacks nothing.
         ds.UpdateRecord();
+        if (ds.State() == TDataSetState::Insert && !ds.Modified())
+            ds.Cancel();
         const bool scrolled = d->DataSet.AfterScroll != nullptr;
         d->SetScrollEvents(false);
         const auto collect = [&]() {

@@ -359,8 +359,15 @@ TEST_F(TwoParcelWindow, PointsAreEnteredFromTheKeyboardAlone) {
     // Down again on the empty new record opens no other.
     QTest::keyClick(Grid(), Qt::Key_Down);
     EXPECT_EQ(Grid()->model()->rowCount(), 4);
-    Keys("4\tJ4\t3100000.5\t38500010.5\t");
+    // Past the last cell a new point opens, its first cell in an editor; the clerk then goes
+    // to another control: the untouched cell gives the new point nothing, and it is dropped.
+    Keys("4\tJ4\t3100000.5\t38500010.5\t\t");
+    EXPECT_EQ(Grid()->model()->rowCount(), 5);
+    Prompts->Records.clear();
+    TSheetBinder::ControlOf(*Current()->FieldByID(101303))->setFocus();
+    QApplication::processEvents();
     Form->Action("SaveBtn")->trigger();
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join('|').toStdString();
     EXPECT_EQ(Stored("select count(*) from toSheetJZDD101306").toInt(), 4)
         << Prompts->Texts().join('|').toStdString();
     EXPECT_EQ(Stored("select JZDH from toSheetJZDD101306 where XH = 3").toString(), "J3");

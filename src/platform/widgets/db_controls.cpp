@@ -778,6 +778,11 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!f || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString();
+    // A cell left as it was shown writes nothing: a new record it belongs to stays one that
+    // nothing was typed into.
+    WriteRefused = false;
+    if (text == data(index, Qt::EditRole).toString())
+        return true;
     try {
         // A cell of another record than the current one makes that record current first.
         const int row = index.row();
