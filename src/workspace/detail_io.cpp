@@ -438,7 +438,7 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
             end = static_cast<int>(lines.size());
         } else {
             end = start;
-            while (!cells.Cell(end - 1, 0).isEmpty())
+            while (!cells.Cell(end - 1, 0).isEmpty() || cells.IsUncalculated(end - 1, 0))
                 ++end;
         }
     }
@@ -482,6 +482,14 @@ TImportResult ImportDetailRows(TCustomField& detailField, const QString& fileNam
             if (!fields[i]) {
                 badColumn = c;
                 reason = QStringLiteral("没有对应的字段");
+                break;
+            }
+            if (!o.Text && cells.IsUncalculated(row - 1, c - 1)) {
+                badColumn = c;
+                reason = QStringLiteral(
+                             "单元格%1是公式，文件中没有保存它的计算结果"
+                             "（请用Excel或WPS打开该文件并保存后再导入）")
+                             .arg(CellName(row - 1, c - 1));
                 break;
             }
             if (c > values.size()) {

@@ -16,6 +16,7 @@
 #include "data/data_main.h"
 #include "in_sheet_window_fixture.h"
 #include "platform/db/database.h"
+#include "platform/office/office_renderer.h"
 #include "platform/spreadsheet/xlsx_writer.h"
 #include "sheets/binding/sheet_binder.h"
 #include "sheets/sheet_data.h"
@@ -180,6 +181,65 @@ TEST_F(DetailButtons, TheImportDialogRefusesBadColumnsAndListsTheWorksheets) {
         });
     EXPECT_TRUE(driven);
     EXPECT_EQ(PointNames(), QStringList());  // cancelled: nothing imported
+}
+
+TEST_F(DetailButtons, FormulaCellsImportTheirResultsAndOneWithoutAResultIsToldByItsCell) {
+    if (!TOfficeRenderer::Available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TOfficeRenderer::SetCacheFolder(Temp.Path("office-cache"));
+    // LibreOffice writes the legacy workbook; the X of the point is a formula whose result,
+    // 100.125, the file keeps.
+    const QByteArray fods =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+        "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+        "<office:spreadsheet><table:table table:name=\"界址点\"><table:table-row>"
+        "<table:table-cell office:value-type=\"string\"><text:p>J1</text:p></table:table-cell>"
+        "<table:table-cell table:formula=\"of:=100+0.125\" office:value-type=\"float\" "
+        "office:value=\"100.125\"/>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"200.5\"/>"
+        "</table:table-row></table:table></office:spreadsheet></office:body></office:document>";
+    QByteArray xls;
+    QString error;
+    ASSERT_TRUE(TOfficeRenderer::ConvertFile(fods, "fods", "xls:MS Excel 97", "xls", &xls, &error))
+        << error.toStdString();
+    Temp.Write("points.xls", xls);
+    auto import = [&](const QString& file) {
+        Prompts->Records.clear();
+        Prompts->Answers = {file};
+        return Click<TImpDetailFromExcelForm>(TqxDBTextBtnStyle::qxbsImpdata, [&](auto& form) {
+            Tick(form, "界址点号", "1");
+            Tick(form, "X坐标", "2");
+            Tick(form, "Y坐标", "3");
+            form.OkButton()->click();
+        });
+    };
+    ASSERT_TRUE(import(Temp.Path("points.xls")));
+    EXPECT_EQ(Prompts->Texts().last(), "导入结束，共导入1行数据。");
+    ASSERT_EQ(PointNames(), QStringList{"J1"});
+    Points->DataSet.First();
+    EXPECT_DOUBLE_EQ(Points->DataSet.FieldByName("XZB")->AsFloat(), 100.125);
+    EXPECT_DOUBLE_EQ(Points->DataSet.FieldByName("YZB")->AsFloat(), 200.5);
+
+    // openpyxl writes formulas without calculating them: the cell is named, nothing is taken.
+    const TProgramRun made =
+        RunProgram("/usr/bin/python3", {"-c",
+                                        "import sys, openpyxl\n"
+                                        "wb = openpyxl.Workbook()\n"
+                                        "ws = wb.active\n"
+                                        "ws.append(['J2', '=100+0.125', 300])\n"
+                                        "wb.save(sys.argv[1])\n",
+                                        Temp.Path("points.xlsx")});
+    if (made.Code != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not available: " << made.Err.toStdString();
+    ASSERT_TRUE(import(Temp.Path("points.xlsx")));
+    const QString told = Prompts->Texts().last();
+    EXPECT_TRUE(told.contains("单元格B1是公式，文件中没有保存它的计算结果")) << told.toStdString();
+    EXPECT_TRUE(told.contains("本次导入的数据已全部撤销")) << told.toStdString();
+    EXPECT_EQ(PointNames(), QStringList{"J1"});
 }
 
 TEST_F(DetailButtons, ExportWritesTheChosenColumnsInTheChosenOrder) {

@@ -14,6 +14,19 @@ QString TSheetCells::Cell(int row, int column) const {
     return Rows[row][column];
 }
 
+void TSheetCells::MarkUncalculated(int row, int column) {
+    Uncalculated_.insert(static_cast<qint64>(row) * kMaxSheetColumns + column);
+}
+
+bool TSheetCells::IsUncalculated(int row, int column) const {
+    return !Uncalculated_.isEmpty() &&
+           Uncalculated_.contains(static_cast<qint64>(row) * kMaxSheetColumns + column);
+}
+
+QString CellName(int row, int column) {
+    return ColumnLetters(column) + QString::number(row + 1);
+}
+
 std::unique_ptr<TWorkbook> TWorkbook::Open(const QString& fileName, QString* error) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -48,6 +61,46 @@ QString SpreadsheetNumberText(double value) {
         return QString::number(static_cast<qint64>(value));
     QString text = QString::number(value, 'g', 15);
     return text;
+}
+
+int NumberFormatKind(int formatID, const QString& code) {
+    bool date = false, time = false;
+    if ((formatID >= 14 && formatID <= 17) || formatID == 22 ||
+        (formatID >= 27 && formatID <= 36) || (formatID >= 50 && formatID <= 58))
+        date = true;
+    if ((formatID >= 18 && formatID <= 22) || (formatID >= 45 && formatID <= 47))
+        time = true;
+    if (!code.isEmpty()) {
+        // Letters y, m, d, h or s outside quoted texts, bracketed parts and escaped
+        // characters.
+        date = time = false;
+        bool quoted = false;
+        int bracket = 0;
+        for (int i = 0; i < code.size(); ++i) {
+            const QChar c = code[i].toLower();
+            if (c == u'"')
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == u'\\')
+                ++i;
+            else if (c == u'[')
+                ++bracket;
+            else if (c == u']')
+                bracket = bracket > 0 ? bracket - 1 : 0;
+            else if (bracket)
+                continue;
+            else if (c == u'y' || c == u'd' || c == u'm')
+                date = true;
+            else if (c == u'h' || c == u's')
+                time = true;
+        }
+        // "m" next to h or s means minutes.
+        if (time && !code.contains(u'y', Qt::CaseInsensitive) &&
+            !code.contains(u'd', Qt::CaseInsensitive))
+            date = false;
+    }
+    return (date ? 1 : 0) | (time ? 2 : 0);
 }
 
 QString ColumnLetters(int column) {

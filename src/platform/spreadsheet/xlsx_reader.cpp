@@ -30,37 +30,6 @@ int ColumnOfRef(QStringView ref) {
     return letters ? column - 1 : -1;
 }
 
-// Whether a number format code shows a date or a time: letters y, m, d, h or s outside
-// quoted texts, bracketed parts and escaped characters.
-void DateParts(const QString& code, bool* date, bool* time) {
-    *date = *time = false;
-    bool quoted = false;
-    int bracket = 0;
-    for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (c == u'"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == u'\\')
-            ++i;
-        else if (c == u'[')
-            ++bracket;
-        else if (c == u']')
-            bracket = bracket > 0 ? bracket - 1 : 0;
-        else if (bracket)
-            continue;
-        else if (c == u'y' || c == u'd' || c == u'm')
-            *date = true;
-        else if (c == u'h' || c == u's')
-            *time = true;
-    }
-    // "m" next to h or s means minutes.
-    if (*time && !code.contains(u'y', Qt::CaseInsensitive) &&
-        !code.contains(u'd', Qt::CaseInsensitive))
-        *date = false;
-}
-
 class TXlsxWorkbook : public TWorkbook {
   public:
     std::unique_ptr<zip_t, TZipCloser> Zip;
@@ -200,15 +169,7 @@ class TXlsxWorkbook : public TWorkbook {
                     inCellXfs = true;
                 } else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    bool date = false, time = false;
-                    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) ||
-                        (id >= 50 && id <= 58))
-                        date = true;
-                    if ((id >= 18 && id <= 22) || (id >= 45 && id <= 47))
-                        time = true;
-                    if (formats.contains(id))
-                        DateParts(formats.value(id), &date, &time);
-                    StyleKinds << ((date ? 1 : 0) | (time ? 2 : 0));
+                    StyleKinds << NumberFormatKind(id, formats.value(id));
                 }
             } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
                 inCellXfs = false;
@@ -233,6 +194,7 @@ class TXlsxWorkbook : public TWorkbook {
         int style = 0;
         QString value;
         bool haveValue = false;
+        bool formula = false;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -261,6 +223,10 @@ class TXlsxWorkbook : public TWorkbook {
                     style = a.value(QLatin1String("s")).toInt();
                     value.clear();
                     haveValue = false;
+                    formula = false;
+                } else if (name == u"f") {
+                    formula = true;
+                    xml.skipCurrentElement();
                 } else if (name == u"v") {
                     value = xml.readElementText();
                     haveValue = true;
@@ -271,7 +237,11 @@ class TXlsxWorkbook : public TWorkbook {
                     xml.skipCurrentElement();
                 }
             } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
-                if (haveValue && row >= 0)
+                // A program that writes formulas without calculating them leaves their value
+                // out or empty; only a text result may be empty.
+                if (formula && row >= 0 && (!haveValue || (value.isEmpty() && type != u"str")))
+                    cells->MarkUncalculated(row, column);
+                else if (haveValue && row >= 0)
                     Store(cells, row, column, CellText(type, style, value));
             }
         }

@@ -37,6 +37,49 @@ const QByteArray kWorkbook =
     R"(<sheets><sheet name="宗地" sheetId="1" r:id="rId1"/><sheet name="第二页" sheetId="2" r:id="rId2"/>)"
     R"(</sheets></workbook>)";
 
+// A flat OpenDocument spreadsheet of one sheet with these rows; the cell style "ce1" shows a
+// date, as a spreadsheet program writes one.
+QByteArray FlatSheet(const QByteArray& name, const QByteArray& rows) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+           "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+           "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+           "<office:automatic-styles><number:date-style style:name=\"N1\">"
+           "<number:year number:style=\"long\"/><number:text>-</number:text>"
+           "<number:month number:style=\"long\"/><number:text>-</number:text>"
+           "<number:day number:style=\"long\"/></number:date-style>"
+           "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
+           "style:data-style-name=\"N1\"/></office:automatic-styles><office:body>"
+           "<office:spreadsheet><table:table table:name=\"" +
+           name + "\">" + rows +
+           "</table:table></office:spreadsheet></office:body></office:document>";
+}
+
+// The first sheet of a flat spreadsheet as LibreOffice writes it in a workbook format
+// ("xls:MS Excel 97", "xlsx:Calc MS Excel 2007 XML") and our reader reads it back.
+TSheetCells Converted(const QByteArray& fods, const QString& kind, const TTempFolder& dir,
+                      QStringList* sheetNames = nullptr) {
+    const QString suffix = kind.section(u':', 0, 0);
+    QByteArray data;
+    QString error;
+    TSheetCells cells;
+    if (!TOfficeRenderer::ConvertFile(fods, "fods", kind, suffix, &data, &error)) {
+        ADD_FAILURE() << suffix.toStdString() << ": " << error.toStdString();
+        return cells;
+    }
+    dir.Write("lo." + suffix, data);
+    auto book = TWorkbook::Open(dir.Path("lo." + suffix), &error);
+    if (!book || !book->ReadSheet(0, &cells, &error))
+        ADD_FAILURE() << suffix.toStdString() << ": " << error.toStdString();
+    if (book && sheetNames)
+        *sheetNames = book->SheetNames();
+    return cells;
+}
+
 }  // namespace
 
 TEST(Spreadsheet, ReadsSharedInlineNumbersDatesAndGapsOfAHandMadePackage) {
@@ -145,47 +188,24 @@ TEST(Spreadsheet, WorkbooksConvertedByLibreOfficeRead) {
                "office:date-value=\"" +
                date + "\"/></table:table-row>";
     };
-    const QByteArray csv =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
-        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
-        // A date cell shows as a date through its style, as a spreadsheet program writes it.
-        "<office:automatic-styles><number:date-style style:name=\"N1\">"
-        "<number:year number:style=\"long\"/><number:text>-</number:text>"
-        "<number:month number:style=\"long\"/><number:text>-</number:text>"
-        "<number:day number:style=\"long\"/></number:date-style>"
-        "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
-        "style:data-style-name=\"N1\"/></office:automatic-styles><office:body>"
-        "<office:spreadsheet><table:table table:name=\"宗地\"><table:table-row>"
+    const QByteArray fods = FlatSheet(
+        "宗地",
+        "<table:table-row>"
         "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"
         "<table:table-cell office:value-type=\"string\"><text:p>面积</text:p></table:table-cell>"
         "<table:table-cell office:value-type=\"string\"><text:p>日期</text:p></table:table-cell>"
         "</table:table-row>" +
-        row("甲地块", "12.5", "2024-03-05") + row("乙", "7", "2023-12-31") +
-        "</table:table></office:spreadsheet></office:body></office:document>";
+            row("甲地块", "12.5", "2024-03-05") + row("乙", "7", "2023-12-31"));
     for (const QString& kind :
          {QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("xls:MS Excel 97")}) {
-        const QString suffix = kind.section(u':', 0, 0);
-        QByteArray data;
-        QString error;
-        ASSERT_TRUE(TOfficeRenderer::ConvertFile(csv, "fods", kind, suffix, &data, &error))
-            << error.toStdString();
-        const QString path = dir.Path("lo." + suffix);
-        dir.Write("lo." + suffix, data);
-        auto book = TWorkbook::Open(path, &error);
-        ASSERT_TRUE(book) << suffix.toStdString() << ": " << error.toStdString();
-        EXPECT_EQ(book->SheetNames(), QStringList{"宗地"});
-        TSheetCells cells;
-        ASSERT_TRUE(book->ReadSheet(0, &cells, &error)) << error.toStdString();
-        ASSERT_EQ(cells.RowCount(), 3) << suffix.toStdString();
+        const std::string suffix = kind.section(u':', 0, 0).toStdString();
+        QStringList names;
+        const TSheetCells cells = Converted(fods, kind, dir, &names);
+        EXPECT_EQ(names, QStringList{"宗地"}) << suffix;
+        ASSERT_EQ(cells.RowCount(), 3) << suffix;
         EXPECT_EQ(cells.Rows[0], (QStringList{"名称", "面积", "日期"}));
-        EXPECT_EQ(cells.Rows[1], (QStringList{"甲地块", "12.5", "2024-03-05"}))
-            << suffix.toStdString();
-        EXPECT_EQ(cells.Rows[2], (QStringList{"乙", "7", "2023-12-31"})) << suffix.toStdString();
+        EXPECT_EQ(cells.Rows[1], (QStringList{"甲地块", "12.5", "2024-03-05"})) << suffix;
+        EXPECT_EQ(cells.Rows[2], (QStringList{"乙", "7", "2023-12-31"})) << suffix;
     }
 }
 
@@ -227,4 +247,90 @@ TEST(Spreadsheet, SplitAtEveryCharacterOfTheSeparatorText) {
     EXPECT_EQ(ColumnLetters(25), "Z");
     EXPECT_EQ(ColumnLetters(26), "AA");
     EXPECT_EQ(ColumnLetters(27), "AB");
+}
+
+TEST(Spreadsheet, FormulaCellsReadAsTheResultTheFileKeeps) {
+    if (!TOfficeRenderer::Available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TTempFolder dir;
+    TOfficeRenderer::SetCacheFolder(dir.Path("cache"));
+    // A number, a date and a text made by formulas; the text is long enough to be continued
+    // over several records of the legacy format.
+    const QString longText(5000, u'界');
+    const QByteArray fods = FlatSheet(
+        "公式",
+        "<table:table-row>"
+        "<table:table-cell office:value-type=\"string\"><text:p>J1</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"100\"/>"
+        "<table:table-cell table:formula=\"of:=[.B1]+0.125\" office:value-type=\"float\" "
+        "office:value=\"100.125\"/>"
+        "<table:table-cell table:style-name=\"ce1\" table:formula=\"of:=DATE(2024;3;5)+1\" "
+        "office:value-type=\"date\" office:date-value=\"2024-03-06\"/>"
+        "<table:table-cell table:formula=\"of:=REPT(&quot;界&quot;;5000)\" "
+        "office:value-type=\"string\"><text:p>" +
+            longText.toUtf8() +
+            "</text:p></table:table-cell>"
+            "<table:table-cell table:formula=\"of:=[.B1]&gt;1\" office:value-type=\"boolean\" "
+            "office:boolean-value=\"true\"/></table:table-row>");
+    for (const QString& kind :
+         {QStringLiteral("xls:MS Excel 97"), QStringLiteral("xlsx:Calc MS Excel 2007 XML")}) {
+        const std::string suffix = kind.section(u':', 0, 0).toStdString();
+        const TSheetCells cells = Converted(fods, kind, dir);
+        ASSERT_EQ(cells.RowCount(), 1) << suffix;
+        EXPECT_EQ(cells.Cell(0, 2), "100.125") << suffix;
+        EXPECT_EQ(cells.Cell(0, 3), "2024-03-06") << suffix;
+        EXPECT_EQ(cells.Cell(0, 4), longText) << suffix;
+        EXPECT_EQ(cells.Cell(0, 5), "TRUE") << suffix;
+        EXPECT_EQ(cells.UncalculatedCount(), 0) << suffix;
+    }
+    // Damaged copies of the legacy workbook are read or refused with a reason; the reader of
+    // its record stream never reads past what the file holds.
+    QFile made(dir.Path("lo.xls"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray whole = made.readAll();
+    int refused = 0;
+    for (qsizetype at = 0; at < whole.size(); at += 37) {
+        QByteArray bad = whole;
+        bad[at] = static_cast<char>(~bad[at]);
+        if (at % 3 == 0)
+            bad.truncate(std::max<qsizetype>(at, 600));
+        dir.Write("bad.xls", bad);
+        QString error;
+        TSheetCells cells;
+        auto book = TWorkbook::Open(dir.Path("bad.xls"), &error);
+        if (!book || !book->ReadSheet(0, &cells, &error)) {
+            EXPECT_FALSE(error.isEmpty()) << at;
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST(Spreadsheet, AFormulaWithoutAKeptResultIsMarkedNotTakenAsEmpty) {
+    TTempFolder dir;
+    // As a program that writes formulas without calculating them leaves them: no value, or an
+    // empty one; an empty text result is a result.
+    const QByteArray sheet1 =
+        R"(<worksheet><sheetData><row r="2"><c r="A2"><v>100</v></c>)"
+        R"(<c r="B2"><f>A2+0.125</f></c><c r="C2"><f>A2*2</f><v></v></c>)"
+        R"(<c r="D2" t="str"><f>""</f><v></v></c><c r="E2"><f>A2/4</f><v>25</v></c>)"
+        R"(</row></sheetData></worksheet>)";
+    const QString path = dir.Path("uncalculated.xlsx");
+    WriteZip(path, {{"xl/_rels/workbook.xml.rels", kRels},
+                    {"xl/workbook.xml", kWorkbook},
+                    {"xl/worksheets/sheet1.xml", sheet1},
+                    {"xl/worksheets/sheet2.xml", "<worksheet><sheetData/></worksheet>"}});
+    QString error;
+    auto book = TWorkbook::Open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    TSheetCells cells;
+    ASSERT_TRUE(book->ReadSheet(0, &cells, &error)) << error.toStdString();
+    EXPECT_EQ(cells.Cell(1, 1), "");
+    EXPECT_TRUE(cells.IsUncalculated(1, 1));
+    EXPECT_TRUE(cells.IsUncalculated(1, 2));
+    EXPECT_FALSE(cells.IsUncalculated(1, 3));
+    EXPECT_EQ(cells.Cell(1, 4), "25");
+    EXPECT_FALSE(cells.IsUncalculated(1, 4));
+    EXPECT_EQ(cells.UncalculatedCount(), 2);
+    EXPECT_EQ(CellName(1, 2), "C2");
 }
