@@ -140,6 +140,37 @@ TEST_F(DetailButtons, ImportFillsTheParcelShownAndTheSaveWritesIt) {
     EXPECT_EQ(PointNames(), QStringList());
 }
 
+// More points than a small integer counts: the parcel's 界址点数 holds them and the save
+// writes them all.
+TEST_F(DetailButtons, AParcelOfMorePointsThanASmallIntegerCountsIsImportedAndSaved) {
+    constexpr int kPoints = 32768;
+    QByteArray text;
+    for (int i = 1; i <= kPoints; ++i)
+        text += QString("J%1;%2;%3\r\n")
+                    .arg(i)
+                    .arg(3512345.125 + i, 0, 'f', 3)
+                    .arg(40512345.5 + i, 0, 'f', 3)
+                    .toUtf8();
+    Temp.Write("many.txt", text);
+    Prompts->Answers = {Temp.Path("many.txt")};
+    ASSERT_TRUE(Click<TImpDetailFromTextForm>(TqxDBTextBtnStyle::qxbsImpdata, [&](auto& form) {
+        form.SemiCheck()->setChecked(true);
+        Tick(form, "界址点号", "1");
+        Tick(form, "X坐标", "2");
+        Tick(form, "Y坐标", "3");
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(Prompts->Texts().last(), QString("导入结束，共导入%1行数据！").arg(kPoints));
+    EXPECT_EQ(Sheet()->FieldByID(101317)->OwnColumn()->AsInteger(), kPoints);  // 界址点数
+    Prompts->Records.clear();
+    Form->Notify(TInSheetEditForm::kSaveAllQuiet, 1);
+    EXPECT_TRUE(Prompts->Records.isEmpty()) << Prompts->Texts().join('|').toStdString();
+    auto check = TDatabase::Open(Temp.Path("case.mdb"));
+    EXPECT_EQ(check->Query("select count(*) from toSheetJZDD101306").Value(0, 0).toInt(), kPoints);
+    EXPECT_EQ(check->Query("select JZDS from toSheetJZD where DetailNum1 = 2").Value(0, 0).toInt(),
+              kPoints);
+}
+
 TEST_F(DetailButtons, TheImportDialogRefusesBadColumnsAndListsTheWorksheets) {
     QString error;
     ASSERT_TRUE(WriteXlsxTable(Temp.Path("book.xlsx"), "界址点", {"点号", "X", "Y"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -911,6 +912,11 @@ void TClientDataSet::BuildFields() {
 }
 
 TField* TClientDataSet::FindField(const QString& name) const {
+    // Names mostly come spelt as the table spells them, which is the cheaper comparison.
+    for (const auto& f : Fields_) {
+        if (f->FieldName() == name)
+            return f.get();
+    }
     for (const auto& f : Fields_) {
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
@@ -1273,13 +1279,7 @@ bool TClientDataSet::Locate(const QString& fields, const QVariantList& values,
 
 TBookmark TClientDataSet::GetBookmark() const {
     TRow* row = CurrentRow();
-    if (!row)
-        return {};
-    for (const auto& r : Store_->Rows) {
-        if (r.get() == row)
-            return r;
-    }
-    return {};
+    return row ? row->weak_from_this() : TBookmark();
 }
 
 bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const {
@@ -1407,6 +1407,8 @@ void TClientDataSet::Post() {
             if (IsNullValue(v))
                 continue;
             const TFieldType t = f->DataType();
+            if (t != ftInteger && t != ftSmallint && t != ftWord)
+                continue;
             const double d = v.toDouble();
             const bool overflow = (t == ftInteger && (d > 2147483647.0 || d < -2147483648.0)) ||
                                   (t == ftSmallint && (d > 32767 || d < -32768)) ||
@@ -1480,8 +1482,10 @@ void TClientDataSet::Post() {
             auto at = View_.end();
             if (before) {
                 at = std::find(View_.begin(), View_.end(), before);
-            } else if (!SortKeys_.empty()) {
-                // The sort is stable in the order of the store, where an appended row is last.
+            } else if (!SortKeys_.empty() &&
+                       (View_.empty() || CompareRows(*posted, *View_.back()) < 0)) {
+                // The sort is stable in the order of the store, where an appended row is last;
+                // rows appended in their sort order (an import) go last without a search.
                 at = std::upper_bound(
                     View_.begin(), View_.end(), posted,
                     [this](const TRow* a, const TRow* b) { return CompareRows(*a, *b) < 0; });
@@ -1599,14 +1603,24 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
     std::vector<std::pair<TRow*, qint64>> newIds;
     {
         TTransaction tx(db);
+        // Rows with the same columns share one prepared statement: preparing costs more than
+        // writing a row.
+        std::map<QString, TStatement> prepared;
+        std::map<QByteArray, TStatement> inserts;
+        const auto run = [&](const QString& sql, const QVariantList& params) {
+            auto it = prepared.find(sql);
+            if (it == prepared.end())
+                it = prepared.emplace(sql, db.PrepareNativeStatement(sql)).first;
+            it->second.BindAll(params);
+            it->second.Execute();
+        };
         for (const auto& r : Store_->Rows) {
             switch (r->Status) {
                 case TUpdateStatus::Unmodified:
                     break;
                 case TUpdateStatus::Deleted:
                     if (r->RowId != 0)
-                        db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qt),
-                                         {r->RowId});
+                        run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qt), {r->RowId});
                     break;
                 case TUpdateStatus::Modified: {
                     QStringList sets;
@@ -1628,30 +1642,38 @@ void TClientDataSet::UpdateBatch(TDatabase& db) {
                     if (sets.isEmpty() || r->RowId == 0)
                         break;
                     params << r->RowId;
-                    db.ExecuteNative(
-                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qt, sets.join(u',')),
+                    run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qt, sets.join(u',')),
                         params);
                     break;
                 }
                 case TUpdateStatus::Inserted: {
-                    QStringList cols, marks;
+                    // The statement is made once for each set of columns that hold values.
+                    QByteArray filled(n, '\0');
                     QVariantList params;
                     for (int c = 0; c < n; ++c) {
                         if (r->Values.IsNull(c))
                             continue;
-                        cols << quote(Fields_[c]->FieldName());
-                        marks << QStringLiteral("?");
+                        filled[c] = 1;
                         params << r->Value(c);
                     }
-                    const QString sql =
-                        cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qt)
-                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(qt, cols.join(u','), marks.join(u','));
-                    db.ExecuteNative(sql, params);
-                    newIds.emplace_back(r.get(),
-                                        db.QueryNative(QStringLiteral("SELECT last_insert_rowid()"))
-                                            .Value(0, 0)
-                                            .toLongLong());
+                    auto it = inserts.find(filled);
+                    if (it == inserts.end()) {
+                        QStringList cols, marks;
+                        for (int c = 0; c < n; ++c) {
+                            if (filled[c]) {
+                                cols << quote(Fields_[c]->FieldName());
+                                marks << QStringLiteral("?");
+                            }
+                        }
+                        const QString sql =
+                            cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qt)
+                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                 .arg(qt, cols.join(u','), marks.join(u','));
+                        it = inserts.emplace(filled, db.PrepareNativeStatement(sql)).first;
+                    }
+                    it->second.BindAll(params);
+                    it->second.Execute();
+                    newIds.emplace_back(r.get(), db.LastInsertRowId());
                     break;
                 }
             }

@@ -60,8 +60,9 @@ enum class TDataSetState { Inactive, Browse, Edit, Insert };
 enum class TUpdateStatus { Unmodified, Modified, Inserted, Deleted };
 enum class TDataAction { Fail, Abort };
 
-// One row of a data set's store, its values packed in one block.
-struct TRow {
+// One row of a data set's store, its values packed in one block. Rows are always made
+// shared (std::make_shared), so that a bookmark of the current row is taken in constant time.
+struct TRow : std::enable_shared_from_this<TRow> {
     TPackedValues Values;
     TPackedValues Original;  // the values as read, while the row is modified
     qint64 RowId = 0;        // the row in its base table; 0 for a row not yet written

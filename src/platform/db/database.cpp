@@ -587,6 +587,14 @@ int TDatabase::ExecuteNative(const QString& sql, const QVariantList& params) {
     return st.Execute();
 }
 
+TStatement TDatabase::PrepareNativeStatement(const QString& sql) {
+    return TStatement(this, PrepareNative(sql, sql), sql);
+}
+
+qint64 TDatabase::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(Db_);
+}
+
 TRecordSet TDatabase::QueryNative(const QString& sql, const QVariantList& params) {
     TStatement st(this, PrepareNative(sql, sql), sql);
     st.BindAll(params);

@@ -91,6 +91,9 @@ class TDatabase {
     // Statements in SQLite's own dialect, for the layer's own catalogue and copy code.
     int ExecuteNative(const QString& sql, const QVariantList& params = {});
     TRecordSet QueryNative(const QString& sql, const QVariantList& params = {});
+    TStatement PrepareNativeStatement(const QString& sql);
+    // The rowid of the row the last insert of this connection made.
+    qint64 LastInsertRowId() const;
 
     // What SQLite's full check of the file finds wrong (pages, records, the order of every
     // index under the collation it was made with); empty when the file is sound.

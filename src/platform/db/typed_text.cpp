@@ -1,6 +1,7 @@
 #include "platform/db/typed_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/db/client_data_set.h"
@@ -41,6 +42,28 @@ bool IsEmptyTypedText(const TField& column, const QString& text) {
 }
 
 bool ReadTypedNumber(const QString& text, double& value) {
+    // Plain decimals ("12", "-3512345.125", "1e3") are nearly all that is typed or imported:
+    // they are read without the locale machinery of QString, which costs ten times as much.
+    // Anything else (a leading "+", say) takes the general way, so both agree.
+    const QStringView plain = QStringView(text).trimmed();
+    char digits[40] = {};
+    if (!plain.isEmpty() && plain.size() < qsizetype(sizeof digits)) {
+        qsizetype n = 0;
+        for (const QChar c : plain) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'e' || u == u'E'))
+                break;
+            digits[n++] = static_cast<char>(u);
+        }
+        double d = 0;
+        if (n == plain.size()) {
+            const std::from_chars_result read = std::from_chars(digits, digits + n, d);
+            if (read.ec == std::errc() && read.ptr == digits + n && std::isfinite(d)) {
+                value = d;
+                return true;
+            }
+        }
+    }
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
@@ -58,6 +81,12 @@ TTypedValue TypedValue(const TField& column, const QString& text) {
         double d = 0;
         if (!ReadTypedNumber(text, d))
             return {QVariant(), column.InvalidValueText(text)};
+        // The number read is the value: the text is not read a second time.
+        try {
+            return {column.Converted(QVariant(d)), QString()};
+        } catch (const EDatabaseError&) {
+            return {QVariant(), column.InvalidValueText(text)};
+        }
     } else if (IsDateType(type)) {
         // "2024-03-01 :" is what an edit shows of a date-and-time mask whose time was left out.
         typed = typed.trimmed();

@@ -52,15 +52,14 @@ bool ReadTextLines(const QString& fileName, QStringList* lines, QString* error, 
 
 QStringList SplitAtAny(const QString& line, const QString& separators) {
     QStringList values;
-    QString current;
-    for (QChar c : line) {
-        if (separators.contains(c)) {
-            values << current.trimmed();
-            current.clear();
-        } else {
-            current += c;
+    const QStringView text(line);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (separators.contains(text[i])) {
+            values << text.mid(start, i - start).trimmed().toString();
+            start = i + 1;
         }
     }
-    values << current.trimmed();
+    values << text.mid(start).trimmed().toString();
     return values;
 }
