@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,11 +79,7 @@ TPhraseForm::TPhraseForm(TCustomField& field, QList<TPhrase> phrases, QWidget* p
     auto* buttons = new QDialogButtonBox(this);
     OkButton_ = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    // Enter belongs to the edits (finding a code, moving between blanks), never to a button.
-    for (QPushButton* b : {OkButton_, cancel, LocateButton_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    LocateButton_->setAutoDefault(false);
     layout->addWidget(buttons, 6, 0, 1, 3);
 
     connect(PhraseGrid_, &QTableWidget::currentCellChanged, this,
@@ -99,6 +96,17 @@ TPhraseForm::TPhraseForm(TCustomField& field, QList<TPhrase> phrases, QWidget* p
     InputEdit_->setEnabled(false);
     if (!Phrases_.isEmpty())
         PhraseGrid_->setCurrentCell(0, 2);
+}
+
+void TPhraseForm::keyPressEvent(QKeyEvent* event) {
+    // Enter in the code and input edits is theirs (finding a code, the next blank); the edits
+    // pass it on, and the default button, which the button box sets when shown, would take it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (focusWidget() == PhraseCodeEdit_ || focusWidget() == InputEdit_)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TPhraseForm::SelectPhrase(int row) {

@@ -34,6 +34,9 @@ class TPhraseForm : public QDialog {
     // "确定"
     void Accept();
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void SelectPhrase(int row);
     void SelectNode(QTreeWidgetItem* node);

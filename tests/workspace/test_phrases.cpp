@@ -211,6 +211,30 @@ TEST_F(PhraseWindow, APhraseFoundByCodeIsFilledAndPastedIntoTheField) {
     EXPECT_TRUE(Current()->Modified);
 }
 
+TEST_F(PhraseWindow, EnterInTheCodeAndInputEditsKeepsTheDialogOpen) {
+    OpenWindow(101);
+    Form->Tree()->setCurrentItem(Find("审核意见"));
+    QWidget* control = TSheetBinder::ControlOf(*Current()->FieldByID(101601));
+    const QString before = TextOf(control);
+    QStringList seen;
+    RunPhraseCommand(101601, [&](TPhraseForm& form) {
+        ASSERT_TRUE(form.isVisible());
+        // Enter in 简称 moves the grid to the phrase of that code, and no more.
+        form.PhraseCodeEdit()->setFocus();
+        QTest::keyClicks(form.PhraseCodeEdit(), "bz");
+        QTest::keyClick(form.PhraseCodeEdit(), Qt::Key_Return);
+        seen << QString("row %1 %2").arg(form.PhraseGrid()->currentRow()).arg(form.isVisible());
+        // Enter in 输入内容 moves to the next blank, and no more.
+        form.InputEdit()->setFocus();
+        QTest::keyClicks(form.InputEdit(), "2024-06-30");
+        QTest::keyClick(form.InputEdit(), Qt::Key_Enter);
+        seen << form.PhraseTree()->currentItem()->text(0) + QString(" %1").arg(form.isVisible());
+        seen << form.Result();
+    });
+    EXPECT_EQ(seen, QStringList({"row 2 1", "补正材料 1", ""}));
+    EXPECT_EQ(TextOf(control), before);  // nothing pasted
+}
+
 TEST_F(PhraseWindow, ATooLongPhraseIsRefusedAndNothingPasted) {
     OpenWindow(101);
     Form->Tree()->setCurrentItem(Find("审核意见"));
