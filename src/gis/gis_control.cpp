@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,82 @@ namespace {
 
 // The largest paint box the control makes: a zoom far in scrolls, it does not allocate.
 constexpr int kMaxBoxSide = 16000;
+
+// The status bar: the position and the area panels, 200 pixels wide each, side by side
+// while both texts fit, else one above the other across the whole width, so that neither
+// text is cut or drawn over the other in a narrow map.
+class TMapStatus : public QFrame {
+  public:
+    explicit TMapStatus(QWidget* parent) : QFrame(parent) {
+        setFrameShape(QFrame::NoFrame);
+        // A status bar's colours, not the map's highlight around the drawing.
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        for (QLabel*& panel : Panels_) {
+            panel = new QLabel(this);
+            panel->setFrameShape(QFrame::Panel);
+            panel->setFrameShadow(QFrame::Sunken);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QLabel* Position() const { return Panels_[0]; }
+    QLabel* Area() const { return Panels_[1]; }
+    void Show(QLabel* panel, const QString& text) {
+        if (panel->text() == text)
+            return;
+        panel->setText(text);
+        // The text's width may call for the other arrangement.
+        Arrange();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return (SideBySide(width) ? 1 : 2) * LineHeight() + 2 * kGap;
+    }
+    QSize sizeHint() const override {
+        return {PanelWidth(0) + PanelWidth(1) + 3 * kGap, LineHeight() + 2 * kGap};
+    }
+    QSize minimumSizeHint() const override { return {kPanelWidth / 2, heightForWidth(0)}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QFrame::resizeEvent(e);
+        Arrange();
+    }
+
+  private:
+    static constexpr int kPanelWidth = 200;
+    static constexpr int kGap = 2;
+
+    int LineHeight() const { return Panels_[0]->sizeHint().height(); }
+    // A panel's width: 200 pixels, or more when its text needs more.
+    int PanelWidth(int i) const {
+        const QLabel* p = Panels_[i];
+        const int text = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->frameWidth() +
+                         2 * p->margin() + 4;
+        return std::max(kPanelWidth, text);
+    }
+    bool SideBySide(int width) const { return PanelWidth(0) + PanelWidth(1) + 3 * kGap <= width; }
+    void Arrange() {
+        const int line = LineHeight();
+        if (SideBySide(width())) {
+            Panels_[0]->setGeometry(kGap, kGap, PanelWidth(0), line);
+            Panels_[1]->setGeometry(2 * kGap + PanelWidth(0), kGap, PanelWidth(1), line);
+        } else {
+            const int full = std::max(0, width() - 2 * kGap);
+            Panels_[0]->setGeometry(kGap, kGap, full, line);
+            Panels_[1]->setGeometry(kGap, kGap + line, full, line);
+        }
+        // The height follows the arrangement once the layout has run again.
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+
+    QLabel* Panels_[2] = {nullptr, nullptr};
+};
 
 // The paint box: draws what the map control paints and hands it the mouse.
 class TPaintBox : public QWidget {
@@ -112,14 +187,10 @@ TQXGISControl::TQXGISControl(QWidget* parent) : QFrame(parent) {
     Scroll_->setWidget(PaintBox_);
     Scroll_->setWidgetResizable(false);
     layout->addWidget(Scroll_, 1);
-    Status_ = new QStatusBar(this);
-    Status_->setSizeGripEnabled(false);
-    PositionPanel_ = new QLabel(Status_);
-    AreaPanel_ = new QLabel(Status_);
-    PositionPanel_->setFixedWidth(200);
-    AreaPanel_->setFixedWidth(200);
-    Status_->addWidget(PositionPanel_);
-    Status_->addWidget(AreaPanel_);
+    auto* status = new TMapStatus(this);
+    Status_ = status;
+    PositionPanel_ = status->Position();
+    AreaPanel_ = status->Area();
     layout->addWidget(Status_);
 
     Menu_ = new QMenu(this);
@@ -272,7 +343,7 @@ QImage TQXGISControl::RenderImage(const QSize& size) const {
 
 void TQXGISControl::Changed() {
     CacheValid_ = false;
-    AreaPanel_->setText(AreaStatusText());
+    static_cast<TMapStatus*>(Status_)->Show(AreaPanel_, AreaStatusText());
     PaintBox_->update();
 }
 
@@ -284,7 +355,7 @@ void TQXGISControl::PaintBoxContent(QPainter& painter) {
         QPainter p(&Cache_);
         PaintLayers(p);
         CacheValid_ = true;
-        AreaPanel_->setText(AreaStatusText());
+        static_cast<TMapStatus*>(Status_)->Show(AreaPanel_, AreaStatusText());
     }
     painter.drawPixmap(0, 0, Cache_);
     if (Pressed_ && Moved_) {
@@ -316,7 +387,7 @@ void TQXGISControl::BoxPressed(QMouseEvent* e) {
 void TQXGISControl::BoxMoved(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     MousePosition_ = ScreenToMap(at.x(), at.y());
-    PositionPanel_->setText(PositionText());
+    static_cast<TMapStatus*>(Status_)->Show(PositionPanel_, PositionText());
     if (Pressed_)
         UpdateBand(at);
 }

@@ -14,7 +14,6 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QScrollArea;
-class QStatusBar;
 class TQXGISControl;
 class TqxGisLayer;
 
@@ -100,7 +99,8 @@ class TQXGISControl : public QFrame {
     QString AreaStatusText() const;
 
     QWidget* PaintBox() const { return PaintBox_; }
-    QStatusBar* StatusBar() const { return Status_; }
+    // The position and the area panels, in that order.
+    QWidget* StatusBar() const { return Status_; }
     QMenu* PopupMenu() const { return Menu_; }
     // Draws the layers with the current view (the paint box, an export).
     void PaintLayers(QPainter& painter) const;
@@ -130,7 +130,7 @@ class TQXGISControl : public QFrame {
     std::vector<std::unique_ptr<TqxGisLayer>> Layers_;
     QScrollArea* Scroll_ = nullptr;
     QWidget* PaintBox_ = nullptr;
-    QStatusBar* Status_ = nullptr;
+    QWidget* Status_ = nullptr;
     QLabel* PositionPanel_ = nullptr;
     QLabel* AreaPanel_ = nullptr;
     QMenu* Menu_ = nullptr;

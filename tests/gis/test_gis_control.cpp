@@ -206,3 +206,41 @@ TEST(PreviewLandWindow, ExportsSvgAndPngAndShowsAnExistingDrawingFile) {
 }
 
 }  // namespace
+
+// The preview window as the clerk sees it, a parcel in real coordinates: once the pointer
+// moves over the map, the position and the area panels stay apart, each text whole.
+TEST(PreviewLandWindow, ThePositionAndAreaPanelsStayApartAndReadableWhenThePointerMoves) {
+    TPreviewLandForm form;
+    form.Map()->AddPreviewLayer()->Add(Square(100, 3512345.125, 40512345.5));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Map()->FullExtent();
+    QWidget* box = form.Map()->PaintBox();
+    const QPoint at(box->width() / 2, box->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QApplication::processEvents();
+    const auto labels = form.Map()->StatusBar()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    QLabel* position = labels[0];
+    QLabel* area = labels[1];
+    ASSERT_TRUE(position->text().startsWith("3512"));
+    EXPECT_EQ(area->text(), "面积：10000平方米");
+    const auto where = [](const QLabel* l) {
+        const QRect g = l->geometry();
+        return QString("%1 at %2..%3 needs %4")
+            .arg(l->text())
+            .arg(g.left())
+            .arg(g.right())
+            .arg(l->fontMetrics().horizontalAdvance(l->text()));
+    };
+    const QString shown = where(position) + " | " + where(area);
+    EXPECT_FALSE(position->geometry().intersects(area->geometry())) << shown.toStdString();
+    for (const QLabel* l : {position, area}) {
+        EXPECT_TRUE(l->isVisible()) << shown.toStdString();
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+            << shown.toStdString();
+        EXPECT_TRUE(form.Map()->StatusBar()->rect().contains(l->geometry())) << shown.toStdString();
+    }
+}

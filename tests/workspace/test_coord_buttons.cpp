@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -142,6 +143,49 @@ TEST_F(CoordButtons, PreviewDrawsTheRingsIntoTheEmbeddedMap) {
     EXPECT_EQ(map->StatusBar()->findChildren<QLabel*>()[1]->text(), "面积：100平方米");
     EXPECT_EQ(map->Layers()[0]->PenColor, QColor(0, 0, 200));
     EXPECT_FALSE(PreviewLandWindow()) << "the embedded map is drawn into, no window opens";
+}
+
+// The map on the sheet is 260 pixels wide: once the pointer moves over the parcel, the
+// position panel and the area panel stay apart, each text whole.
+TEST_F(CoordButtons, TheMapsPositionAndAreaPanelsStayReadableWhenThePointerMoves) {
+    AddPoint("J1", 3512345.125, 40512345.5);
+    AddPoint("J2", 3512445.125, 40512345.5);
+    AddPoint("J3", 3512445.125, 40512445.5);
+    AddPoint("J4", 3512345.125, 40512445.5);
+    Button(TqxClickStyle::qxPreviewLand)->click();
+    auto* map = TSheetBinder::ContainerOf(*Sheet())->findChild<TQXGISControl*>();
+    ASSERT_TRUE(map && map->isVisible());
+    QWidget* box = map->PaintBox();
+    const QPoint at(40, 40);
+    QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QApplication::processEvents();
+    const auto panels = map->StatusBar()->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 2);
+    ASSERT_TRUE(panels[0]->text().startsWith("35123")) << panels[0]->text().toStdString();
+    EXPECT_EQ(panels[1]->text(), "面积：10000平方米");
+    QString shown;
+    for (const QLabel* p : panels)
+        shown += QString("[%1 at %2,%3 %4x%5 needs %6]")
+                     .arg(p->text())
+                     .arg(p->geometry().x())
+                     .arg(p->geometry().y())
+                     .arg(p->width())
+                     .arg(p->height())
+                     .arg(p->fontMetrics().horizontalAdvance(p->text()));
+    shown += QString(" bar %1x%2 map %3x%4")
+                 .arg(map->StatusBar()->width())
+                 .arg(map->StatusBar()->height())
+                 .arg(map->width())
+                 .arg(map->height());
+    EXPECT_FALSE(panels[0]->geometry().intersects(panels[1]->geometry())) << shown.toStdString();
+    EXPECT_TRUE(map->rect().contains(map->StatusBar()->geometry())) << shown.toStdString();
+    for (const QLabel* p : panels) {
+        EXPECT_GE(p->contentsRect().width(), p->fontMetrics().horizontalAdvance(p->text()))
+            << shown.toStdString();
+        EXPECT_TRUE(map->StatusBar()->rect().contains(p->geometry())) << shown.toStdString();
+    }
 }
 
 TEST_F(CoordButtons, PreviewRefusesTooFewOrEmptyPoints) {
