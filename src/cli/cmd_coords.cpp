@@ -15,13 +15,18 @@ int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!OpenCase(args, TAccess::Look, c, rest, err))
             return 1;
         TInSheetCtrl& ctrl = *c.Ctrl;
-        int sheetID = 0, groupRecord = 0;
+        int sheetID = 0;
+        TGroupChoice group;
         for (int i = 0; i < rest.size(); ++i) {
             bool ok = true;
             if (rest[i] == u"--sheet" && i + 1 < rest.size()) {
                 sheetID = rest[++i].toInt(&ok);
             } else if (rest[i] == u"--group" && i + 1 < rest.size()) {
-                groupRecord = rest[++i].toInt(&ok);
+                QString error;
+                if (!ParseGroupChoice(rest[++i], &group, &error)) {
+                    err << error << "\n";
+                    return 2;
+                }
             } else {
                 err << "多余的参数：" << rest[i] << "\n";
                 return 2;
@@ -32,7 +37,7 @@ int RunCoords(const QStringList& args, QTextStream& out, QTextStream& err) {
             }
         }
         // A sheet of a group shows one record of it: the one asked for, or the first.
-        if (!ShowSheetRecord(ctrl, sheetID, groupRecord, err))
+        if (!ShowSheetRecord(ctrl, sheetID, group, err))
             return 2;
         TInSheet* sheet = ctrl.Sheet(ctrl.IndexOfSheetID(sheetID));
         const TCoordFields fields = FindCoordFields(*sheet);

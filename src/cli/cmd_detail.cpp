@@ -23,7 +23,8 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
     TInSheetCtrl& ctrl = *c.Ctrl;
     int fieldID = 0;
     QString exportFile, importFile, sheetName, columnList, separator;
-    int start = 1, end = 0, groupRecord = 0;
+    int start = 1, end = 0;
+    TGroupChoice group;
     QStringList maps;
     for (int i = 0; i < rest.size(); ++i) {
         const QString& a = rest[i];
@@ -44,9 +45,13 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
             end = rest[++i].toInt();
         else if (a == u"--separator" && more)
             separator = rest[++i];
-        else if (a == u"--group" && more)
-            groupRecord = rest[++i].toInt();
-        else if (a == u"--map" && more)
+        else if (a == u"--group" && more) {
+            QString error;
+            if (!ParseGroupChoice(rest[++i], &group, &error)) {
+                err << error << "\n";
+                return 2;
+            }
+        } else if (a == u"--map" && more)
             maps << rest[++i];
         else if (a.contains(u'=') && !maps.isEmpty())
             maps << a;
@@ -67,7 +72,7 @@ int RunDetail(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
     // The rows belong to the record of the sheet's group asked for, or its first one.
-    if (!ShowSheetRecord(ctrl, sheetID, groupRecord, err))
+    if (!ShowSheetRecord(ctrl, sheetID, group, err))
         return 2;
     TCustomField* field = ctrl.Sheet(s)->FieldByID(fieldID);
     if (!field || !field->Data()) {

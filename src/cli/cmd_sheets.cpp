@@ -1,6 +1,7 @@
 // show, fill and groups: a report file's sheets and group records through the same engine
 // as the input window, built offscreen.
 #include <QDir>
+#include <QSet>
 
 #include "cli/cli.h"
 #include "cli/open_case.h"
@@ -79,7 +80,20 @@ bool OpenCase(const QStringList& args, TAccess access, TOpenedCase& c, QStringLi
     }
 }
 
-bool ShowSheetRecord(TInSheetCtrl& ctrl, int sheetID, int groupRecord, QTextStream& err) {
+bool ParseGroupChoice(const QString& text, TGroupChoice* choice, QString* error) {
+    const QStringList parts = text.split(u':');
+    bool okGroup = true, okRecord = false;
+    choice->GroupID = parts.size() == 2 ? parts[0].trimmed().toInt(&okGroup) : 0;
+    choice->Record = parts.size() <= 2 ? parts.last().trimmed().toInt(&okRecord) : 0;
+    if (!okGroup || !okRecord || choice->Record <= 0 || choice->GroupID < 0) {
+        *error = QStringLiteral("--group 的格式为 分组号:记录号（记录号为正整数）：%1").arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool ShowSheetRecord(TInSheetCtrl& ctrl, int sheetID, const TGroupChoice& choice,
+                     QTextStream& err) {
     const int index = ctrl.IndexOfSheetID(sheetID);
     if (index < 0) {
         err << QStringLiteral("本业务没有表单 %1").arg(sheetID) << "\n";
@@ -87,6 +101,16 @@ bool ShowSheetRecord(TInSheetCtrl& ctrl, int sheetID, int groupRecord, QTextStre
     }
     ctrl.SetCurrentSheet(index);
     if (TInsheetGroupDetail* member = ctrl.RecordGroupDetails.value(sheetID)) {
+        if (choice.GroupID != 0 && choice.GroupID != member->Group->GroupID) {
+            err << QStringLiteral("表单 %1 的记录属于分组“%2”（分组号 %3），不属于分组 %4")
+                       .arg(sheetID)
+                       .arg(member->Group->GroupName)
+                       .arg(member->Group->GroupID)
+                       .arg(choice.GroupID)
+                << "\n";
+            return false;
+        }
+        const int groupRecord = choice.Record;
         const auto records = ctrl.GroupRecords(member->Group);
         const int wanted = groupRecord > 0     ? groupRecord
                            : records.isEmpty() ? 0
@@ -244,14 +268,21 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         // The group record chosen, as a click on it in the sheet tree chooses it.
         TInsheetGroup* group = nullptr;
-        int groupRecord = 0;
+        TGroupChoice choice;
         if (!groupText.isEmpty()) {
-            if (!groupText.contains(u':'))
-                throw EUsage{QStringLiteral("--group 的格式为 分组号:记录号")};
-            group = GroupOf(ctrl, groupText.section(u':', 0, 0));
-            groupRecord = ToNumber(groupText.section(u':', 1), QStringLiteral("记录号"));
-            SeniorOfRecord(ctrl, group, groupRecord);
+            QString error;
+            if (!ParseGroupChoice(groupText, &choice, &error))
+                throw EUsage{error};
+            if (choice.GroupID != 0) {
+                group = GroupOf(ctrl, QString::number(choice.GroupID));
+                SeniorOfRecord(ctrl, group, choice.Record);
+            }
         }
+        const int groupRecord = choice.Record;
+        // The record of each group is entered once, and "--row new" makes one row per table
+        // that takes every value given: entering the record again would post the new row.
+        QSet<TInsheetGroupDetail*> entered;
+        QSet<TSheetData*> added;
         // Everything typed is saved together, or nothing of it.
         TTransaction tx(ctrl.RecConn());
         for (const TAssignment& a : values) {
@@ -262,25 +293,30 @@ int RunFill(const QStringList& args, QTextStream& out, QTextStream& err) {
             TInsheetGroupDetail* member = ctrl.RecordGroupDetails.value(sheet->InSheetID);
             const bool inGroup = member && member->SheetIsRelation;
             const bool relation = inGroup && member->Data == d;
-            if (inGroup) {
-                if (!group || member->Group != group)
+            if (inGroup && !entered.contains(member)) {
+                // "--group N" alone is a record of the sheet's own group.
+                TInsheetGroup* own = group ? group : groupRecord > 0 ? member->Group : nullptr;
+                if (!own || member->Group != own)
                     throw EUsage{
                         QStringLiteral("表单[%1]的记录属于分组“%2”，请用 --group %3:记录号 "
                                        "指定要填写的记录。")
                             .arg(sheet->InSheetName, member->Group->GroupName)
                             .arg(member->Group->GroupID)};
+                const int senior = SeniorOfRecord(ctrl, own, groupRecord);
                 if (!ctrl.LocateDetailRecord(member, groupRecord)) {
-                    ctrl.PutGroupRecord(member, QString(), QVariant(), false, groupRecord,
-                                        SeniorOfRecord(ctrl, group, groupRecord));
+                    ctrl.PutGroupRecord(member, QString(), QVariant(), false, groupRecord, senior);
                     ctrl.LocateDetailRecord(member, groupRecord);
                 }
+                entered.insert(member);
             }
             if (row == u"new") {
                 if (!d->IsMultiRecord() || relation)
                     throw EUsage{
                         QStringLiteral("表单[%1]的这张表不能增加记录。").arg(sheet->InSheetName)};
-                if (d->DataSet.State() != TDataSetState::Insert)
+                if (!added.contains(d)) {
                     d->DataSet.Append();
+                    added.insert(d);
+                }
             } else if (!row.isEmpty() && d->IsMultiRecord() && !relation) {
                 // A row among those the sheet shows: a detail table shows its master's rows.
                 const int n = row.toInt();

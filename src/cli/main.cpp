@@ -27,9 +27,11 @@ const TCliCommand kCommands[] = {
     {"show", "show REPORT.mdb --home DIR                列出报件文件中每张表单每条记录的字段值",
      RunShow},
     {"fill",
-     "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--group GROUPID:DETAILNUM] [--row N|new]\n"
+     "fill REPORT.mdb --home DIR [--sheet INSHEETID] [--group GROUPID:N] [--row N|new]\n"
      "                                            FIELDID=VALUE...\n"
-     "                                            按录入的方式填写字段并保存；全部保存或全不保存",
+     "                                            "
+     "按录入的方式填写字段并保存；全部保存或全不保存；\n"
+     "                                            --row new 增加一行，所给的值都填入这一行",
      RunFill},
     {"groups",
      "groups REPORT.mdb --home DIR [--add GROUPID [--under N] [--name NAME] |\n"
@@ -78,19 +80,19 @@ const TCliCommand kCommands[] = {
      "把输出表单按打印的样子写成PDF（多张表单依次写为 OUT.pdf、OUT-2.pdf …）",
      RunPrint},
     {"coords",
-     "coords REPORT.mdb --home DIR --sheet INSHEETID [--group N]\n"
+     "coords REPORT.mdb --home DIR --sheet INSHEETID [--group GROUPID:N]\n"
      "                                            "
-     "检查表单的界址点坐标，并输出宗地面积（N：表单所在分组的记录号）",
+     "检查表单的界址点坐标，并输出宗地面积",
      RunCoords},
     {"detail",
-     "detail REPORT.mdb --home DIR --field INFIELDID [--group N] [--separator S]\n"
+     "detail REPORT.mdb --home DIR --field INFIELDID [--group GROUPID:N] [--separator S]\n"
      "                                            (--export FILE [--columns A;B] |\n"
      "                                            --import FILE [--sheet-name NAME] [--start N]\n"
      "                                            [--end N] [--map CAPTION=COLUMN...])\n"
      "                                            "
      "把明细表导出为文本文件或Excel工作簿，或从中导入明细行\n"
      "                                            "
-     "（N：表单所在分组的记录号；S：文本文件的分隔符，默认为逗号）",
+     "（S：文本文件的分隔符，默认为逗号）",
      RunDetail},
     {"upload",
      "upload FILE --server ftp://HOST[:PORT]/FOLDER [--user U --password-file F]\n"
@@ -112,6 +114,8 @@ void Usage(QTextStream& err) {
     err << "用法：filora-cli 子命令 参数...\n";
     for (const TCliCommand& c : kCommands)
         err << "  filora-cli " << QString::fromUtf8(c.Usage) << "\n";
+    err << "--group GROUPID:N 指分组 GROUPID 的第 N 条记录（groups 列出分组号与记录号）；\n"
+           "只写 --group N 也可以，指表单所在分组的第 N 条记录。\n";
 }
 
 }  // namespace

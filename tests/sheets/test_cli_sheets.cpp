@@ -149,6 +149,55 @@ TEST_F(CliSheets, ANewRowIsAppendedNotWrittenOverTheFirst) {
     EXPECT_EQ(rows.Value(1, 1).toString(), "复审");
 }
 
+TEST_F(CliSheets, ANewPointRowHoldsEveryValueGivenAndEveryCommandTakesOneGroupForm) {
+    ASSERT_EQ(Cli({"groups", "--add", "11", "--name", "宗地甲"}).Code, 0);
+    ASSERT_EQ(Cli({"groups", "--add", "11", "--name", "宗地乙"}).Code, 0);
+    ASSERT_EQ(Cli({"groups", "--add", "12", "--under", "1", "--name", "张三"}).Code, 0);
+    // One "--row new" is one point with all its values, under the parcel named.
+    TRun r = Cli({"fill", "--sheet", "1013", "--group", "11:2", "--row", "new", "101308=J1",
+                  "101309=3512345.125", "101310=40512345.5"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    // "--group N" alone is a record of the sheet's own group.
+    r = Cli({"fill", "--sheet", "1013", "--group", "2", "--row", "new", "101308=J2",
+             "101309=3512346", "101310=40512346"});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const TRecordSet points = Rec->Query(
+        "select SeniorDetailNum, JZDH, XZB, YZB from toSheetJZDD101306 order by DetailNum1");
+    ASSERT_EQ(points.RowCount(), 2);
+    EXPECT_EQ(points.Value(0, 0).toInt(), 2);
+    EXPECT_EQ(points.Value(0, 1).toString(), "J1");
+    EXPECT_DOUBLE_EQ(points.Value(0, 2).toDouble(), 3512345.125);
+    EXPECT_DOUBLE_EQ(points.Value(0, 3).toDouble(), 40512345.5);
+    EXPECT_EQ(points.Value(1, 1).toString(), "J2");
+    EXPECT_DOUBLE_EQ(points.Value(1, 3).toDouble(), 40512346);
+
+    // The same forms name the parcel for coords and detail; another group's number is refused.
+    for (const QString& group : {QString("11:2"), QString("2")}) {
+        r = Cli({"detail", "--field", "101306", "--group", group, "--export",
+                 Temp.Path("points.txt"), "--columns", "界址点号"});
+        EXPECT_EQ(r.Code, 0) << group.toStdString() << ": " << r.Err.toStdString();
+        QFile out(Temp.Path("points.txt"));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), "界址点号,\r\nJ1,\r\nJ2,\r\n") << group.toStdString();
+        QFile::remove(Temp.Path("points.txt"));
+        r = Cli({"coords", "--sheet", "1013", "--group", group});
+        EXPECT_TRUE(r.Out.contains("点数小于")) << group.toStdString() << r.Out.toStdString();
+    }
+    for (const QString& command : {QString("coords"), QString("detail"), QString("fill")}) {
+        QStringList args = {command, "--group", "12:1"};
+        args << (command == "coords" ? QStringList{"--sheet", "1013"}
+                 : command == "detail"
+                     ? QStringList{"--field", "101306", "--export", Temp.Path("x.txt")}
+                     : QStringList{"--sheet", "1013", "101308=J9"});
+        r = Cli(args);
+        EXPECT_EQ(r.Code, 2) << command.toStdString();
+        EXPECT_TRUE(r.Err.contains("宗地")) << command.toStdString() << r.Err.toStdString();
+        r = Cli({command, "--group", "11:x"});
+        EXPECT_EQ(r.Code, 2) << command.toStdString();
+    }
+    EXPECT_EQ(Rec->Query("select count(*) from toSheetJZDD101306").Value(0, 0).toInt(), 2);
+}
+
 TEST_F(CliSheets, ShowOnlyReadsAndASecondWriterIsRefused) {
     ASSERT_EQ(Cli({"fill", "101101=甲公司", "101103=91430100MA4L000000", "101105=430104",
                    "101108=岳麓区某路1号"})
