@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -51,6 +52,39 @@ QString TempPackageName(const QString& package) {
         name = WorkFileName(package);
     } while (QFileInfo::exists(name));
     return name;
+}
+
+// The packages of this system inside a folder and its subfolders.
+QStringList PackagesIn(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (it.fileInfo().isSymLink())
+            continue;
+        TZipReader reader(file);
+        if (reader.Open() && reader.Comment() == kPackageMarker)
+            found << file;
+    }
+    return found;
+}
+
+// Why a package may not be written there: inside the attachment folder it would be packed
+// into the next package of the case.
+QString PackagePlaceProblem(const QString& reportFile, const QString& package) {
+    // Through links as the files are found; a folder not made yet by its path.
+    auto real = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+    };
+    const QFileInfo folder(TPackager::AttachmentFolder(reportFile));
+    const QString inside = real(folder.absoluteFilePath());
+    const QString place = real(QFileInfo(package).absolutePath());
+    if (place == inside || place.startsWith(inside + u'/'))
+        return QStringLiteral("电子报件包不能放在要件文件夹%1中，请选择其他位置！")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return QString();
 }
 
 // Whether a file chosen in the dialog could be replaced by the new package.
@@ -198,13 +232,18 @@ TPackResult TPackager::PackReport(const QString& reportFile, const QString& pack
         result.Error = QStringLiteral("文件夹%1不存在！").arg(Native(targetDir));
         return result;
     }
+    if (const QString refused = PackagePlaceProblem(reportFile, package); !refused.isEmpty()) {
+        result.Error = refused;
+        return result;
+    }
     const QString temp = TempPackageName(package);
     const QString folder = AttachmentFolder(reportFile);
     TZipWriter writer(temp);
     writer.AddFile(report.absoluteFilePath(), report.fileName());
-    // The package may be chosen inside the attachment folder: it never packs itself.
+    // A package left in the attachment folder (by an older version, or put there by hand)
+    // would make each package hold the one before it.
     if (QFileInfo(folder).isDir() &&
-        !writer.AddFolder(folder, report.completeBaseName() + u'/', {temp, package})) {
+        !writer.AddFolder(folder, report.completeBaseName() + u'/', PackagesIn(folder))) {
         result.Error = writer.ErrorString();
         return result;
     }
@@ -434,15 +473,24 @@ QString TPackager::CheckPackage(const QString& package, bool checkData) {
 }
 
 QString TPackager::ChoosePackage(const QString& reportFile, bool& confirmed) const {
-    const QString folder = QFileInfo(reportFile).absolutePath() + u'/';
+    const QFileInfo report(reportFile);
+    // The report's own name is proposed; a name typed without ".zip" gets it before the
+    // dialog looks, so that typing the case's name does not open its attachment folder.
+    const QString proposed =
+        report.absolutePath() + u'/' + report.completeBaseName() + QStringLiteral(".zip");
     for (;;) {
-        QString chosen =
-            Prompts().SaveFile(QStringLiteral("选择打包文件名"), folder, kPackageFilter);
+        QString chosen = Prompts().SaveFile(QStringLiteral("选择打包文件名"), proposed,
+                                            kPackageFilter, QStringLiteral("zip"));
         if (chosen.isEmpty())
             return QString();
         if (QFileInfo(chosen).suffix().isEmpty())
             chosen += QStringLiteral(".ZIP");
         confirmed = false;
+        if (const QString refused = PackagePlaceProblem(reportFile, PackageFileName(chosen));
+            !refused.isEmpty()) {
+            ShowWarning(refused);
+            continue;
+        }
         if (!QFileInfo::exists(chosen))
             return chosen;
         if (Prompts().Ask(TPromptKind::Confirmation,

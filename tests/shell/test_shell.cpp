@@ -5,18 +5,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
@@ -290,6 +294,85 @@ TEST_F(ShellTest, AGivenFileOpensAndAGivenPackageIsUnpackedAndOpened) {
     ASSERT_TRUE(form->CloseAllWindows());
     OpenGivenFile(Temp.Path("nowhere.mdb"));
     EXPECT_EQ(Prompts->Texts().last(), "文件" + Temp.Path("nowhere.mdb") + "不存在！");
+}
+
+// "数据打包" with the windows' own file dialog: the report's name is proposed in its folder,
+// and the case's name typed with Enter (the attachment folder bears it too) writes the package
+// beside the report, never into the folder; a package found in the folder is never packed.
+TEST_F(ShellTest, ThePackDialogProposesTheReportNameAndNeverPacksIntoTheAttachmentFolder) {
+    auto form = Start();
+    const QString path = CreateReportFile(103, "土地用途变更登记");
+    QString disp = QFileInfo(path).fileName();
+    bool isNew = true;
+    QDir().mkpath(Temp.Path("given"));
+    Prompts->Answers << Temp.Path("given/变更.mdb");
+    SaveReportFileAs(disp, isNew);
+    ASSERT_TRUE(form->CloseAllWindows());
+    QDir().mkpath(Temp.Path("given/变更"));
+    Temp.Write("given/变更/R1_1_1_申请书.jpg", "page");
+    OpenGivenFile(Temp.Path("given/变更.mdb"));
+    ASSERT_EQ(Windows(*form).size(), 1);
+
+    QString proposed;
+    QStringList told;
+    int enters = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            told << box->text();
+            box->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(edit);
+        if (enters == 0)
+            proposed = dialog->directory().filePath(edit->text());
+        if (enters >= 3) {
+            dialog->reject();
+            return;
+        }
+        // As the clerk types the name, once more when the dialog is still open.
+        edit->setFocus();
+        edit->clear();
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, "变更");
+        QApplication::sendEvent(edit, &typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ++enters;
+    });
+    driver.start(20);
+    std::unique_ptr<TPrompts> scripted = SetPrompts(nullptr);
+    form->Action("ZipBtn")->trigger();
+    SetPrompts(std::move(scripted));
+    driver.stop();
+    EXPECT_EQ(proposed, Temp.Path("given/变更.zip"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(Temp.Path("given/变更.zip")));
+    EXPECT_EQ(QDir(Temp.Path("given/变更")).entryList({"*.zip", "*.ZIP"}, QDir::Files),
+              QStringList());
+
+    // A package put into the attachment folder by hand stays out of the next package, and
+    // no package is written there.
+    ASSERT_TRUE(QFile::copy(Temp.Path("given/变更.zip"), Temp.Path("given/变更/旧包.zip")));
+    OpenGivenFile(Temp.Path("given/变更.mdb"));
+    Prompts->Records.clear();
+    Prompts->Answers << Temp.Path("given/变更/新包.zip") << Temp.Path("given/变更2.zip");
+    form->Action("ZipBtn")->trigger();
+    EXPECT_EQ(Prompts->Texts().value(1), "电子报件包不能放在要件文件夹" +
+                                             QDir::toNativeSeparators(Temp.Path("given/变更")) +
+                                             "中，请选择其他位置！");
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path("given/变更/新包.zip")));
+    TZipReader reader(Temp.Path("given/变更2.zip"));
+    ASSERT_TRUE(reader.Open()) << reader.ErrorString().toStdString();
+    QStringList names;
+    for (const TZipEntry& e : reader.Entries())
+        names << e.Name;
+    EXPECT_TRUE(names.contains("变更/R1_1_1_申请书.jpg")) << names.join('|').toStdString();
+    EXPECT_FALSE(names.contains("变更/旧包.zip")) << names.join('|').toStdString();
 }
 
 TEST_F(ShellTest, NewReportWithoutBusinesses) {

@@ -32,7 +32,9 @@ class TConsolePrompts : public TPrompts {
     }
     bool Input(const QString&, const QString&, QString&) override { return false; }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
     QString ChooseFolder(const QString&, const QString&) override { return {}; }
 
   private:
@@ -135,7 +137,8 @@ QStringList TScriptedPrompts::OpenFiles(const QString& caption, const QString& f
     return a.isEmpty() ? QStringList() : a.split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString TScriptedPrompts::SaveFile(const QString& caption, const QString&, const QString&) {
+QString TScriptedPrompts::SaveFile(const QString& caption, const QString&, const QString&,
+                                   const QString&) {
     Records.append({QStringLiteral("save"), caption});
     const QString a = NextAnswer();
     return a == u"cancel" || a == u"ok" ? QString() : a;

@@ -33,8 +33,10 @@ class TPrompts {
         const QString one = OpenFile(caption, folder, filter);
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
-    virtual QString SaveFile(const QString& caption, const QString& fileName,
-                             const QString& filter) = 0;
+    // A name typed without an extension gets defaultSuffix (when given) before the dialog
+    // looks at it, so that a name that is also a folder's does not open the folder.
+    virtual QString SaveFile(const QString& caption, const QString& fileName, const QString& filter,
+                             const QString& defaultSuffix = QString()) = 0;
     virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
     // Long work begins (on) or ends (off): the windows show the wait cursor meanwhile.
     virtual void Busy(bool on) { Q_UNUSED(on); }
@@ -95,8 +97,8 @@ class TScriptedPrompts : public TPrompts {
     // The answer holds the files one per line.
     QStringList OpenFiles(const QString& caption, const QString& folder,
                           const QString& filter) override;
-    QString SaveFile(const QString& caption, const QString& fileName,
-                     const QString& filter) override;
+    QString SaveFile(const QString& caption, const QString& fileName, const QString& filter,
+                     const QString& defaultSuffix = QString()) override;
     QString ChooseFolder(const QString& caption, const QString& folder) override;
 
     // The texts recorded, in order.

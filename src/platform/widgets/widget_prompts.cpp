@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -162,10 +163,20 @@ class TWidgetPrompts : public TPrompts {
                           const QString& filter) override {
         return QFileDialog::getOpenFileNames(Parent(), caption, folder, filter);
     }
-    QString SaveFile(const QString& caption, const QString& fileName,
-                     const QString& filter) override {
-        return QFileDialog::getSaveFileName(Parent(), caption, fileName, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+    QString SaveFile(const QString& caption, const QString& fileName, const QString& filter,
+                     const QString& defaultSuffix) override {
+        if (defaultSuffix.isEmpty())
+            return QFileDialog::getSaveFileName(Parent(), caption, fileName, filter, nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+        QFileDialog dialog(Parent(), caption, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(defaultSuffix);
+        const QFileInfo proposed(fileName);
+        dialog.setDirectory(fileName.endsWith(u'/') ? fileName : proposed.absolutePath());
+        if (!fileName.endsWith(u'/'))
+            dialog.selectFile(proposed.fileName());
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
     QString ChooseFolder(const QString& caption, const QString& folder) override {
         return QFileDialog::getExistingDirectory(Parent(), caption, folder);
