@@ -46,14 +46,33 @@ int TFTPFileTransfer::OneTry(const QString& localFile, const QString& remotePath
     if (watch.TryStarted)
         watch.TryStarted(offset, total);
     bool announced = false;
-    const TFtpClient::TProgress progress = [&](qint64 done, qint64 all) {
+    // What is handed to the connection runs ahead of what the server has: the server is
+    // asked, at most four times a second, how much its copy holds, and only that is told.
+    TFtpSizeProbe probe(Client_, remotePath);
+    QElapsedTimer asked;
+    qint64 confirmed = offset;
+    bool waiting = false;
+    const auto tellWaiting = [&](bool now) {
+        if (now != waiting && watch.AwaitingServer)
+            watch.AwaitingServer(now);
+        waiting = now;
+    };
+    const TFtpClient::TProgress progress = [&](qint64 sent, qint64 all) {
         if (!announced && watch.Caption)
             watch.Caption(QStringLiteral("正在传输文件"));
         announced = true;
-        return !watch.Progress || watch.Progress(done, all);
+        if (sent > confirmed && (!asked.isValid() || asked.elapsed() >= 250)) {
+            asked.start();
+            const qint64 size = probe.Size();
+            if (size > confirmed)
+                confirmed = std::min(size, sent);
+        }
+        tellWaiting(sent > confirmed);
+        return !watch.Progress || watch.Progress(confirmed, all);
     };
     const TFtpClient::TEnd end =
         Client_.Upload(localFile, offset, remotePath, progress, &LastError_);
+    tellWaiting(false);
     if (end != TFtpClient::TEnd::Done) {
         cancelled = end == TFtpClient::TEnd::Cancelled;
         // What a broken connection left stays for the next try to go on from.
@@ -64,8 +83,11 @@ int TFTPFileTransfer::OneTry(const QString& localFile, const QString& remotePath
         return cancelled ? Cancelled : Failed;
     }
     const qint64 stored = Client_.RemoteSize(remotePath, &LastError_);
-    if (stored == total)
+    if (stored == total) {
+        if (watch.Progress)
+            watch.Progress(total, total);
         return Uploaded;
+    }
     LastError_ = QStringLiteral("文件服务器上的文件大小（%1）与本地文件（%2）不一致。")
                      .arg(stored)
                      .arg(total);

@@ -11,8 +11,10 @@ struct TTransferWatch {
     std::function<void(const QString& caption)> Caption;
     // A try starts: the bytes already on the server, of the file's size.
     std::function<void(qint64 offset, qint64 total)> TryStarted;
-    // Bytes on the server so far; false cancels.
+    // Bytes the server has confirmed (its copy has them) so far; false cancels.
     std::function<bool(qint64 done, qint64 total)> Progress;
+    // Whether bytes were sent that the server has not confirmed yet.
+    std::function<void(bool waiting)> AwaitingServer;
 };
 
 // Uploads files to the file server, resuming from what a broken try left there and checking

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "platform/settings/ini_file.h"
 
@@ -105,7 +104,9 @@ TTransferWatch TFileTransProgressForm::Watch() {
             Cancelled_ = false;
             Cancel_->setEnabled(false);
             Bar_->setValue(0);
-            Percent_->setText(QStringLiteral("0%"));
+            Confirmed_ = QStringLiteral("0%");
+            Waiting_ = false;
+            Percent_->setText(Confirmed_);
             show();
         } else {
             Cancel_->setEnabled(true);
@@ -116,14 +117,22 @@ TTransferWatch TFileTransProgressForm::Watch() {
         Bar_->setRange(0, 1000);
         Bar_->setValue(total > 0 ? static_cast<int>(offset * 1000 / total) : 0);
     };
+    // The bar and the percentage show what the server has confirmed; while bytes sent wait
+    // for that, the window says so.
     w.Progress = [this](qint64 done, qint64 total) {
         if (total > 0) {
             Bar_->setValue(static_cast<int>(done * 1000 / total));
-            Percent_->setText(
-                QStringLiteral("%1%").arg(std::lround(static_cast<double>(done) * 100 / total)));
+            Confirmed_ = QStringLiteral("%1%").arg(done * 100 / total);
+            Percent_->setText(Waiting_ ? Confirmed_ + QStringLiteral("，正在等待服务器确认")
+                                       : Confirmed_);
         }
         QApplication::processEvents();
         return !Cancelled_;
+    };
+    w.AwaitingServer = [this](bool waiting) {
+        Waiting_ = waiting;
+        Percent_->setText(waiting ? Confirmed_ + QStringLiteral("，正在等待服务器确认")
+                                  : Confirmed_);
     };
     return w;
 }

@@ -46,4 +46,6 @@ class TFileTransProgressForm : public QDialog {
     QLabel* Percent_;
     QPushButton* Cancel_;
     bool Cancelled_ = false;
+    QString Confirmed_ = QStringLiteral("0%");
+    bool Waiting_ = false;
 };

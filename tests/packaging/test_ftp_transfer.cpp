@@ -148,16 +148,21 @@ TEST_F(FtpUpload, CancellingInTheThirdTryStopsThereAndLeavesNothing) {
     Temp.Write("p.zip", Content(600000));
     TFTPFileTransfer t = Transfer();
     int tries = 0;
+    qint64 start = 0;
     TTransferWatch watch;
-    watch.TryStarted = [&](qint64, qint64) { ++tries; };
+    watch.TryStarted = [&](qint64 offset, qint64) {
+        ++tries;
+        start = offset;
+    };
     bool cutThisTry = false;
     int lastTry = 0;
+    // Each try is cut once the server has 60 kB more than it had when the try began.
     watch.Progress = [&](qint64 done, qint64) {
         if (lastTry != tries) {
             lastTry = tries;
             cutThisTry = false;
         }
-        if (tries < 3 && !cutThisTry && done > 60000 * tries + 60000) {
+        if (tries < 3 && !cutThisTry && done > start + 60000) {
             cutThisTry = true;
             Server->CutSessions();
         }

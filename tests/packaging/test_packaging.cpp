@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-
+#include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "data/app_path.h"
 #include "data/app_state.h"
@@ -151,6 +152,43 @@ TEST(FileTransProgress, ShowsThePercentageAndCancels) {
     // The next upload starts afresh.
     watch.Caption("准备上传文件");
     EXPECT_TRUE(watch.Progress(0, 200));
+}
+
+// A server slower than the connection: what the window shows is never more than the server's
+// copy holds, and while bytes sent wait for the server the window says so.
+TEST(FileTransProgress, ShowsWhatTheServerHasConfirmed) {
+    TTempFolder temp;
+    TFtpServerProcess server(temp, 500000);
+    if (!server.Problem().isEmpty())
+        GTEST_SKIP() << server.Problem().toStdString();
+    temp.Write("p.zip", QByteArray(1000000, 'x'));
+    TFtpServer s;
+    s.Host = "127.0.0.1";
+    s.Port = server.Port();
+    s.User = "anonymous";
+    TFTPFileTransfer transfer(s);
+    TFileTransProgressForm form;
+    TTransferWatch watch = form.Watch();
+    const auto show = watch.Progress;
+    QStringList ahead;
+    bool toldWaiting = false;
+    watch.Progress = [&](qint64 done, qint64 total) {
+        const bool go = show(done, total);
+        const qint64 onServer = QFileInfo(server.Path("pub/p.zip")).size();
+        const qint64 bar = qint64(form.Bar()->value()) * total / form.Bar()->maximum();
+        const qint64 percent =
+            form.Percent()->text().section(u'%', 0, 0).toLongLong() * total / 100;
+        if (bar > onServer || percent > onServer)
+            ahead
+                << QString("%1 shown, %2 on the server").arg(std::max(bar, percent)).arg(onServer);
+        toldWaiting = toldWaiting || form.Percent()->text().contains("正在等待服务器确认");
+        return go;
+    };
+    EXPECT_EQ(transfer.UploadFile(temp.Path(), "p.zip", "pub", watch), TFTPFileTransfer::Uploaded);
+    EXPECT_TRUE(ahead.isEmpty()) << ahead.join("\n").toStdString();
+    EXPECT_TRUE(toldWaiting);
+    EXPECT_EQ(form.Percent()->text(), "100%");
+    EXPECT_EQ(form.Bar()->value(), form.Bar()->maximum());
 }
 
 // The settings keep the password out of the shared settings file, in a file for its owner.

@@ -108,6 +108,35 @@ qint64 TFtpClient::RemoteSize(const QString& remotePath, QString* error) const {
     return size < 0 ? -1 : static_cast<qint64>(size);
 }
 
+TFtpSizeProbe::TFtpSizeProbe(const TFtpClient& client, const QString& remotePath) {
+    TCurl c = NewHandle(client.Server_, client.Url(remotePath));
+    if (!c)
+        return;
+    curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+    // The answer must come quickly, or the transfer it watches would wait for it.
+    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 10L);
+    Handle_ = c.release();
+}
+
+TFtpSizeProbe::~TFtpSizeProbe() {
+    if (Handle_)
+        curl_easy_cleanup(static_cast<CURL*>(Handle_));
+}
+
+qint64 TFtpSizeProbe::Size() {
+    if (!Handle_)
+        return -2;
+    CURL* c = static_cast<CURL*>(Handle_);
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_REMOTE_ACCESS_DENIED)
+        return -1;
+    if (rc != CURLE_OK)
+        return -2;
+    curl_off_t size = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return size < 0 ? -1 : static_cast<qint64>(size);
+}
+
 namespace {
 
 struct TSend {

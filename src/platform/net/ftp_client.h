@@ -41,5 +41,22 @@ class TFtpClient {
     QString Url(const QString& remotePath) const;
 
   private:
+    friend class TFtpSizeProbe;
     TFtpServer Server_;
+};
+
+// Asks the server for the size of one remote file, again and again over one connection kept
+// open, while a transfer of that file runs on another: what the server has written is what it
+// has received.
+class TFtpSizeProbe {
+  public:
+    TFtpSizeProbe(const TFtpClient& client, const QString& remotePath);
+    ~TFtpSizeProbe();
+    TFtpSizeProbe(const TFtpSizeProbe&) = delete;
+    TFtpSizeProbe& operator=(const TFtpSizeProbe&) = delete;
+    // The size now; -1 when the file is not there (yet), -2 when the server could not be asked.
+    qint64 Size();
+
+  private:
+    void* Handle_ = nullptr;
 };
