@@ -117,7 +117,12 @@ int RunDocs(const QStringList& args, QTextStream& out, QTextStream& err) {
                 out << "missing\t" << m << '\n';
             for (const QString& s : problems.StrayFiles)
                 out << "stray\t" << s << '\n';
-            return problems.MissingFiles.isEmpty() && problems.StrayFiles.isEmpty() ? 0 : 1;
+            for (const QString& o : problems.OrphanPages)
+                out << "orphan\t" << o << '\n';
+            return problems.MissingFiles.isEmpty() && problems.StrayFiles.isEmpty() &&
+                           problems.OrphanPages.isEmpty()
+                       ? 0
+                       : 1;
         }
         TImpDocCase docs(*c.Rec, *c.Main, {c.Ctrl->RecItem.RecID, c.Ctrl->BizID, 0, c.ReportFile});
         if (!LoadAllDocs(docs, err))
@@ -245,8 +250,8 @@ int RunScan(const QStringList& args, QTextStream& out, QTextStream& err) {
         // the scan-and-bind window scans them.
         std::optional<TScanBindPages> binding;
         if (pdf) {
-            binding = TScanBindPages::ForDocument(WorkPath(), docs.Case().RecID, doc->ImpDocNum,
-                                                  doc->ImpDocName);
+            binding =
+                TScanBindPages::ForDocument(docs.Paths().Work, doc->ImpDocNum, doc->ImpDocName);
             binding->Clear();
         }
         const TScanOutcome outcome = scanner.Acquire(settings, [&](const QImage& image) {

@@ -1,12 +1,39 @@
 #include "data/data_main.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 
 namespace {
 TDataMain* gDataMain = nullptr;
+
+// The watches of RecConn, in the order they were made.
+std::vector<TRecConnWatch*>& Watches() {
+    static std::vector<TRecConnWatch*> watches;
+    return watches;
+}
+}  // namespace
+
+TRecConnWatch::TRecConnWatch(TChanged changed) : Changed_(std::move(changed)) {
+    Watches().push_back(this);
+}
+
+TRecConnWatch::~TRecConnWatch() {
+    auto& all = Watches();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TDataMain::TellRecChanged() const {
+    // A holder told may close a window and so end other watches: each is looked up again.
+    const std::vector<TRecConnWatch*> told = Watches();
+    for (TRecConnWatch* w : told) {
+        const auto& now = Watches();
+        if (std::find(now.begin(), now.end(), w) != now.end() && w->Changed_)
+            w->Changed_(Rec_.get());
+    }
 }
 
 TDataMain::TDataMain() {
@@ -32,20 +59,24 @@ void TDataMain::ConnectMain(const QString& fileName) {
 }
 
 void TDataMain::ConnectRec(const QString& fileName, TRecUse use) {
-    Rec_.reset();
+    DisconnectRec();
     if (use == TRecUse::Look) {
         Rec_ = TDatabase::Open(fileName, TDatabase::TOpenMode::ReadOnly);
-        return;
+    } else {
+        auto rec = TDatabase::Open(fileName);
+        // The open case belongs to this program until it is closed: another program that
+        // would write it is refused instead of overwriting what is typed here.
+        rec->LockForWriting();
+        Rec_ = std::move(rec);
     }
-    auto rec = TDatabase::Open(fileName);
-    // The open case belongs to this program until it is closed: another program that would
-    // write it is refused instead of overwriting what is typed here.
-    rec->LockForWriting();
-    Rec_ = std::move(rec);
+    TellRecChanged();
 }
 
 void TDataMain::DisconnectRec() {
+    if (!Rec_)
+        return;
     Rec_.reset();
+    TellRecChanged();
 }
 
 bool IsReportDatabase(TDatabase& db) {

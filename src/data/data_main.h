@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "platform/db/database.h"
@@ -33,8 +34,27 @@ class TDataMain {
     void DisconnectRec();
 
   private:
+    void TellRecChanged() const;
+
     std::unique_ptr<TDatabase> Main_;
     std::unique_ptr<TDatabase> Rec_;
+};
+
+// Tells its holder of every change of RecConn for as long as it lives: the connection open
+// afterwards, or null when none is. RecConn is replaced whenever a report file is created,
+// opened, named at its first save or packed, and the old one is freed; whoever keeps a
+// reference to it (a window, its controller, its documents) follows through this.
+class TRecConnWatch {
+  public:
+    using TChanged = std::function<void(TDatabase* rec)>;
+    explicit TRecConnWatch(TChanged changed);
+    ~TRecConnWatch();
+    TRecConnWatch(const TRecConnWatch&) = delete;
+    TRecConnWatch& operator=(const TRecConnWatch&) = delete;
+
+  private:
+    friend class TDataMain;
+    TChanged Changed_;
 };
 
 // What the program says of a file that holds no case.

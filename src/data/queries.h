@@ -336,6 +336,13 @@ inline const TSqlText AllPages{
     "select RecID, ImpDocNum, ImpDocPage, ImpDocSaveType, ImpDocStorageLoc from toRecImpDocPage "
     "order by RecID, ImpDocNum, ImpDocPage"};
 // The largest file of a page, in megabytes (configuration database); 0 or none: no limit.
+// Page rows that belong to no document of their case.
+inline const TSqlText OrphanPages{
+    "Documents.OrphanPages",
+    "select p.RecID, p.ImpDocNum, p.ImpDocPage, p.ImpDocStorageLoc from toRecImpDocPage p "
+    "where not exists (select d.ImpDocNum from toRecImpDoc d where d.RecID = p.RecID and "
+    "d.ImpDocNum = p.ImpDocNum) order by p.RecID, p.ImpDocNum, p.ImpDocPage"};
+
 inline const TSqlText MaxFileSize{"Documents.MaxFileSize",
                                   "Select IntOption from tcSysInfoOption where OptionID = 7 "};
 // The acceptance number of a case, when it has a row for one. Bound: RecID.

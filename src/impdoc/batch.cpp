@@ -133,14 +133,27 @@ bool BatchAddImpDocs(TImpDocCase& docs, const QStringList& files) {
             docs.Load(docs.Scope());
         return false;
     }
+    // A file keeps its number when that was free before the batch; one whose number stood
+    // before is shifted past the pages that stood before, and, when that meets another page
+    // of the batch, to the next number free.
+    QSet<std::pair<TImpDoc*, int>> taken;
+    for (const TCandidate& c : accepted)
+        if (!hasPage(c.Doc, c.Page))
+            taken.insert({c.Doc, c.Page});
+    QList<int> pages;
     for (const TCandidate& c : accepted) {
         int page = c.Page;
-        if (hasPage(c.Doc, page))
+        if (hasPage(c.Doc, page)) {
             page += maxPage.value(c.Doc);
-        // A shifted number can meet another page of the batch; the next free one is taken.
-        while (hasPage(c.Doc, page))
-            ++page;
-        if (!docs.AddPage(c.Doc, c.Path, page)) {
+            while (hasPage(c.Doc, page) || taken.contains({c.Doc, page}))
+                ++page;
+            taken.insert({c.Doc, page});
+        }
+        pages.append(page);
+    }
+    for (qsizetype i = 0; i < accepted.size(); ++i) {
+        const TCandidate& c = accepted[i];
+        if (!docs.AddPage(c.Doc, c.Path, pages[i])) {
             ShowWarning(StoreFailedText({QFileInfo(c.Path).fileName()}));
             return false;
         }

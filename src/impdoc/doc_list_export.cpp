@@ -17,16 +17,11 @@ TDocListGroups FirstGroupRecords(TInSheetCtrl& ctrl) {
             first = group.get();
             break;
         }
-    if (!first)
+    // Documents belong to records: a first group that holds none (a tab group, or a group of
+    // records without any yet) gives the list without groups.
+    if (!first || first->GroupTypeID != kGroupTree || ctrl.GroupRecords(first).empty())
         return out;
     out.Caption = first->GroupName;
-    if (first->GroupTypeID != kGroupTree) {
-        // Under a group that holds no records of its own stand its sub-groups, which no
-        // document belongs to.
-        for (TInsheetGroup* child : first->Children)
-            out.Records.append({child->GroupName, QString()});
-        return out;
-    }
     const TField* gid = ctrl.GroupInfo.FindField(QStringLiteral("GroupID"));
     const TField* num = ctrl.GroupInfo.FindField(QStringLiteral("DetailNum1"));
     const TField* guid = ctrl.GroupInfo.FindField(QStringLiteral("RecordGUID"));

@@ -21,7 +21,8 @@ struct TDocList {
 };
 
 // The records of the first group of the business, as the group tree shows them under its first
-// node: the node's caption, then each record's caption and RecordGUID in tree order.
+// node: the node's caption, then each record's caption and RecordGUID in tree order. Empty
+// (the list goes without groups) when that group holds no records.
 struct TDocListGroups {
     QString Caption;
     QList<std::pair<QString, QString>> Records;  // caption, RecordGUID

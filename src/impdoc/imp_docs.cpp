@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "platform/ui/prompts.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDocuments, "filora.documents")
 
 int IntOr(const QVariant& v, int fallback) {
     return v.isNull() ? fallback : v.toInt();
@@ -195,17 +198,24 @@ QList<TImpDocType> GetBizImpDocTypes(TDatabase& mainConn, TDatabase& recConn, in
 // ---------------------------------------------------------------------------------------
 
 TImpDocCase::TImpDocCase(TDatabase& recConn, TDatabase& mainConn, TCase c)
-    : Rec_(recConn), Main_(mainConn), Case_(std::move(c)) {}
+    : Rec_(&recConn), Main_(mainConn), Case_(std::move(c)) {}
 
-TImpDocCase::~TImpDocCase() = default;
+TImpDocCase::~TImpDocCase() {
+    // The working folder was this case's alone: nothing another window shows is in it.
+    if (OwnWorkFolder_)
+        QDir(Paths_.Work).removeRecursively();
+}
 
 int TImpDocCase::Prepare() {
+    const QString work = Paths_.Work;
     Paths_ = GetImpDocStoragePath(Case_.ReportFile);
+    Paths_.Work = work;
     if (!Paths_.Valid())
         return 1;
     if (!QFileInfo(Paths_.AttachmentFolder()).isDir() && !QDir().mkdir(Paths_.AttachmentFolder()))
         return 2;
-    PrepareWorkFolder(Paths_);
+    if (!OwnWorkFolder_)
+        OwnWorkFolder_ = PrepareWorkFolder(Paths_);
     MaxFileSizeMB_ = MaxImpDocFileSizeMegabytes(Main_);
     MaxFileSize_ = qint64(MaxFileSizeMB_) * 1000000;
     Recover();
@@ -231,7 +241,26 @@ void RecoverSave(TDatabase& rec, const QString& folder) {
 }  // namespace
 
 void TImpDocCase::Recover() {
-    RecoverSave(Rec_, Paths_.AttachmentFolder());
+    // Inside a transaction this connection sees its own uncommitted rows: a note is then a
+    // save still waiting for that transaction, which puts its files in place itself.
+    if (Rec_->TransactionDepth() == 0)
+        RecoverSave(*Rec_, Paths_.AttachmentFolder());
+}
+
+void TImpDocCase::Reconnect(TDatabase& recConn, const QString& reportFile) {
+    Rec_ = &recConn;
+    Case_.ReportFile = reportFile;
+    const TImpDocPaths moved = GetImpDocStoragePath(reportFile);
+    if (!moved.Valid())
+        return;
+    Paths_.Root = moved.Root;
+    Paths_.Base = moved.Base;
+    // The rows were given the new folder's name as the file moved; the pages held here follow.
+    for (const auto& d : Docs_)
+        for (const auto& p : d->Pages)
+            p->ImpDocStorageLoc = StorageLocation(Paths_.Base, p->FileName);
+    for (TContent& c : Contents_)
+        c.StorageLoc = StorageLocation(Paths_.Base, c.FileName);
 }
 
 void FinishInterruptedImpDocSave(const QString& reportFile) {
@@ -257,13 +286,13 @@ void TImpDocCase::Load(const TImpDocScope& scope) {
     DeletedDocs_.clear();
     Modified_ = false;
 
-    const TRecordSet docs = Rec_.Query(Sql::Documents::OfCase(), {Case_.RecID});
-    const TRecordSet pages = Rec_.Query(Sql::Documents::PagesOfCase(), {Case_.RecID});
+    const TRecordSet docs = Rec_->Query(Sql::Documents::OfCase(), {Case_.RecID});
+    const TRecordSet pages = Rec_->Query(Sql::Documents::PagesOfCase(), {Case_.RecID});
     const int docPart = docs.FieldIndex(QStringLiteral("PartID"));
     const int pagePart = pages.FieldIndex(QStringLiteral("PartID"));
     HasDocPartID_ = docPart >= 0;
     HasPagePartID_ = pagePart >= 0;
-    const TRecordSet max = Rec_.Query(Sql::Documents::MaxNum(), {Case_.RecID});
+    const TRecordSet max = Rec_->Query(Sql::Documents::MaxNum(), {Case_.RecID});
     LastImpDocNum_ = max.RowCount() ? IntOr(max.Value(0, 0), 0) : 0;
 
     for (int r = 0; r < docs.RowCount(); ++r) {
@@ -277,7 +306,10 @@ void TImpDocCase::Load(const TImpDocScope& scope) {
         d->ImpDocID = docs.Value(r, QStringLiteral("ImpDocID")).toInt();
         d->ImpDocName = docs.Value(r, QStringLiteral("ImpDocName")).toString();
         d->ImpDocDescription = docs.Value(r, QStringLiteral("ImpDocDescription")).toString();
-        d->ImpDocCount = docs.Value(r, QStringLiteral("ImpDocCount")).toInt();
+        // A document that a sheet's check box put on the list has no count: one copy, as the
+        // window shows it.
+        const int count = docs.Value(r, QStringLiteral("ImpDocCount")).toInt();
+        d->ImpDocCount = count >= 1 && count <= 100 ? count : 1;
         d->AppendDes = docs.Value(r, QStringLiteral("AppendDes")).toString();
         d->PartID = docPart >= 0 ? IntOr(docs.Value(r, docPart), Case_.UserID) : Case_.UserID;
         d->RecordGUID = guid;
@@ -410,8 +442,6 @@ void TImpDocCase::Reorder(const QList<TImpDoc*>& order) {
     for (auto& rest : Docs_)
         sorted.push_back(std::move(rest));
     Docs_ = std::move(sorted);
-    for (auto& d : Docs_)
-        d->Changed = true;
     RenumberDisplayOrder();
     Modified_ = true;
 }
@@ -552,7 +582,7 @@ bool TImpDocCase::Fail(const QString& text) {
     return false;
 }
 
-bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed) {
+bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed, bool move) {
     for (TImpDocPage* p : PagesToStore_) {
         const QString working = WorkingFile(*p);
         const QString stored = Paths_.StoredFile(p->FileName);
@@ -561,29 +591,70 @@ bool TImpDocCase::CopyPagesToStore(QList<TStore>& stores, QStringList& failed) {
             continue;
         }
         const QString work = WorkFileName(stored);
+        // On one file system the working copy itself goes into the folder, so that a page's
+        // bytes are written once; the window fetches it again when it shows it.
+        if (move && ReplaceFile(working, work)) {
+            stores.append({p, work, working, true});
+            continue;
+        }
         if (!CopyFileContents(working, work)) {
             QFile::remove(work);
             failed.append(p->FileName);
             continue;
         }
-        stores.append({p, work});
+        stores.append({p, work, working, false});
     }
     return failed.isEmpty();
+}
+
+void TImpDocCase::SetNumber(TImpDoc* doc, int impDocNum) {
+    doc->ImpDocNum = impDocNum;
+    for (const auto& p : doc->Pages) {
+        const QString name = NameWithoutPrefix(p->FileName, p->ImpDocPrefix);
+        p->ImpDocNum = impDocNum;
+        p->ImpDocPrefix = PagePrefix(Case_.RecID, impDocNum, p->ImpDocPage);
+        p->FileName = p->ImpDocPrefix + name;
+        p->ImpDocStorageLoc = StorageLocation(Paths_.Base, p->FileName);
+    }
+}
+
+QList<std::pair<TImpDoc*, int>> TImpDocCase::NumberNewDocuments() {
+    const TRecordSet max = Rec_->Query(Sql::Documents::MaxNum(), {Case_.RecID});
+    int taken = max.RowCount() ? IntOr(max.Value(0, 0), 0) : 0;
+    for (const auto& d : Docs_)
+        if (!d->New)
+            taken = std::max(taken, d->ImpDocNum);
+    std::vector<TImpDoc*> fresh;
+    for (const auto& d : Docs_)
+        if (d->New)
+            fresh.push_back(d.get());
+    std::sort(fresh.begin(), fresh.end(),
+              [](const TImpDoc* a, const TImpDoc* b) { return a->ImpDocNum < b->ImpDocNum; });
+    QList<std::pair<TImpDoc*, int>> renumbered;
+    for (TImpDoc* d : fresh) {
+        if (d->ImpDocNum > taken) {
+            taken = d->ImpDocNum;
+            continue;
+        }
+        renumbered.append({d, d->ImpDocNum});
+        SetNumber(d, ++taken);
+    }
+    return renumbered;
 }
 
 void TImpDocCase::WriteRows(const QList<TStore>& stores, int firstContentID,
                             QStringList& filesToDelete) {
     const int rec = Case_.RecID;
     for (const auto& [num, page] : DeletedPages_) {
-        const TGonePage gone = DeletePageRow(Rec_, rec, num, page);
+        const TGonePage gone = DeletePageRow(*Rec_, rec, num, page);
         if (!gone.File.isEmpty())
             filesToDelete.append(QStringList{gone.File, QString::number(num), QString::number(page),
                                              QString::number(gone.ContentID)}
                                      .join(u'\t'));
     }
     for (int num : DeletedDocs_) {
-        Rec_.Execute(Sql::GroupRecords::DeleteDocumentPages(), {rec, num});
-        Rec_.Execute(Sql::Documents::Delete(), {rec, num});
+        Rec_->Execute(Sql::GroupRecords::DeleteDocumentPages(), {rec, num});
+        Rec_->Execute(Sql::Documents::Delete(), {rec, num});
     }
     const QString docPart = HasDocPartID_ ? QStringLiteral(", PartID") : QString();
     const QString docMark = HasDocPartID_ ? QStringLiteral(", ?") : QString();
@@ -601,11 +672,11 @@ void TImpDocCase::WriteRows(const QList<TStore>& stores, int firstContentID,
                                 NullIfEmpty(d->RecordGUID)};
             if (HasDocPartID_)
                 params.append(d->PartID);
-            Rec_.Execute(Sql::Documents::Insert(docPart, docMark), params);
+            Rec_->Execute(Sql::Documents::Insert(docPart, docMark), params);
         } else if (d->Changed) {
-            Rec_.Execute(Sql::Documents::Update(),
-                         {d->ImpDocName, NullIfEmpty(d->ImpDocDescription), d->ImpDocCount,
-                          NullIfEmpty(d->AppendDes), d->DisplayOrder, rec, d->ImpDocNum});
+            Rec_->Execute(Sql::Documents::Update(),
+                          {d->ImpDocName, NullIfEmpty(d->ImpDocDescription), d->ImpDocCount,
+                           NullIfEmpty(d->AppendDes), d->DisplayOrder, rec, d->ImpDocNum});
         }
     }
     const QString pagePart = HasPagePartID_ ? QStringLiteral(", PartID") : QString();
@@ -614,22 +685,65 @@ void TImpDocCase::WriteRows(const QList<TStore>& stores, int firstContentID,
     for (const TStore& s : stores) {
         TImpDocPage* p = s.Page;
         if (p->Loaded) {
-            Rec_.Execute(Sql::Documents::SetPageContent(),
-                         {cid, p->ImpDocStorageLoc, rec, p->ImpDocNum, p->ImpDocPage});
+            Rec_->Execute(Sql::Documents::SetPageContent(),
+                          {cid, p->ImpDocStorageLoc, rec, p->ImpDocNum, p->ImpDocPage});
         } else {
             QVariantList params{rec, p->ImpDocNum, p->ImpDocPage, 0, p->ImpDocStorageLoc, cid};
             if (HasPagePartID_)
                 params.append(p->PartID);
-            Rec_.Execute(Sql::Documents::InsertPage(pagePart, pageMark), params);
+            Rec_->Execute(Sql::Documents::InsertPage(pagePart, pageMark), params);
         }
         ++cid;
     }
     for (const auto& d : Docs_)
-        Rec_.Execute(Sql::Documents::CountPages(), {rec, d->ImpDocNum});
+        Rec_->Execute(Sql::Documents::CountPages(), {rec, d->ImpDocNum});
+}
+
+namespace {
+
+// The copies of a save that did not come about: a moved working copy goes back to the window,
+// a copy is removed.
+struct TPut {
+    QString WorkFile;
+    QString Working;
+    bool Moved;
+};
+const QString kNoteFailedText = QStringLiteral("无法在附件文件夹中记录保存过程。");
+
+void TakeBack(const QList<TPut>& puts) {
+    for (const TPut& p : puts) {
+        if (p.Moved && ReplaceFile(p.WorkFile, p.Working))
+            continue;
+        QFile::remove(p.WorkFile);
+    }
+}
+
+}  // namespace
+
+QString DocumentsDatabaseText(const QString& action, const QString& detail) {
+    qCWarning(lcDocuments).noquote() << action << "失败：" << detail;
+    const QString d = detail.toLower();
+    QString cause;
+    if (d.contains(QLatin1String("locked")) || d.contains(QLatin1String("busy")))
+        cause = QStringLiteral("报件文件正被其他程序使用，请稍后再试");
+    else if (d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("read-only")))
+        cause = QStringLiteral("报件文件是只读的，不能写入");
+    else if (d.contains(QLatin1String("full")))
+        cause = QStringLiteral("磁盘空间不足");
+    else if (d.contains(QLatin1String("malformed")) || d.contains(QLatin1String("not a database")))
+        cause = QStringLiteral("报件文件已损坏");
+    else if (d.contains(QLatin1String("unique constraint")))
+        cause = QStringLiteral("报件文件中已有相同编号的要件或要件页");
+    else if (d.contains(QLatin1String("no such")))
+        cause = QStringLiteral("报件文件缺少要件的表或字段");
+    else
+        cause = QStringLiteral("报件文件不能写入");
+    return action + QStringLiteral("失败：") + cause + QStringLiteral("。详细原因已记入日志。");
 }
 
 bool TImpDocCase::Save() {
     LastError_.clear();
+    Renumbered_.clear();
     if (!Paths_.Valid()) {
         ShowError(QStringLiteral("系统未定义保存要件路径，无法保存！"));
         return Fail(QStringLiteral("系统未定义保存要件路径，无法保存！"));
@@ -642,37 +756,46 @@ bool TImpDocCase::Save() {
     QDir().mkdir(folder);
     Recover();
     RemoveStaleWorkFiles(folder);
+    // Within a transaction of the sheets the files wait for its commit, and the window goes on
+    // showing its working copies meanwhile: they are copied, not moved.
+    const bool nested = Rec_->TransactionDepth() > 0;
+    QStringList unstored;
+    for (TImpDocPage* p : PagesToStore_)
+        unstored.append(p->FileName);
 
     // Every page goes into the attachment folder under a work name before any row changes.
     QList<TStore> stores;
     QStringList failed;
-    const auto dropCopies = [&stores] {
-        for (const TStore& s : stores)
-            QFile::remove(s.WorkFile);
-    };
-    if (!CopyPagesToStore(stores, failed)) {
-        dropCopies();
-        ShowWarning(StoreFailedText(failed));
-        return Fail(StoreFailedText(failed));
+    const bool copied = CopyPagesToStore(stores, failed, !nested);
+    QList<TPut> puts;
+    for (const TStore& st : stores)
+        puts.append({st.WorkFile, st.Working, st.Moved});
+    if (!copied) {
+        TakeBack(puts);
+        // Nothing of a refused save is stored: every page of it is named.
+        ShowWarning(StoreFailedText(unstored));
+        return Fail(StoreFailedText(unstored));
     }
 
     const QString notePath = folder + u'/' + kSaveNoteName;
     QList<TNoteLine> note;
+    QList<std::pair<TImpDoc*, int>> renumbered;
     try {
         // Page files are moved into place once the rows are committed: the rows must be in
         // the file for good then, not held back with what the input window wrote.
-        TTransaction tx(Rec_, TTransaction::TDurable{});
-        const TRecordSet max = Rec_.Query(Sql::Documents::MaxContentID());
+        TTransaction tx(*Rec_, TTransaction::TDurable{});
+        renumbered = NumberNewDocuments();
+        const TRecordSet max = Rec_->Query(Sql::Documents::MaxContentID());
         const int firstContentID = (max.RowCount() ? max.Value(0, 0).toInt() : 0) + 1;
         QStringList deletes;
         WriteRows(stores, firstContentID, deletes);
-        SyncImpDocFieldsToSheets(Main_, Rec_, Case_.BizID, Case_.RecID);
+        SyncImpDocFieldsToSheets(Main_, *Rec_, Case_.BizID, Case_.RecID);
         QSet<QString> putNames;
         int cid = firstContentID;
-        for (const TStore& s : stores) {
-            note.append({true, QFileInfo(s.WorkFile).fileName(), s.Page->FileName, Case_.RecID,
-                         s.Page->ImpDocNum, s.Page->ImpDocPage, cid++});
-            putNames.insert(s.Page->FileName);
+        for (const TStore& st : stores) {
+            note.append({true, QFileInfo(st.WorkFile).fileName(), st.Page->FileName, Case_.RecID,
+                         st.Page->ImpDocNum, st.Page->ImpDocPage, cid++});
+            putNames.insert(st.Page->FileName);
         }
         for (const QString& d : deletes) {
             const QStringList p = d.split(u'\t');
@@ -682,21 +805,35 @@ bool TImpDocCase::Save() {
                              p[3].toInt()});
         }
         if (!note.isEmpty() && !WriteNote(notePath, note))
-            throw EDatabaseError(QStringLiteral("无法在附件文件夹中记录保存过程。"));
+            throw EDatabaseError(kNoteFailedText);
+        // The files follow the rows when they are committed for good, which inside another
+        // transaction is when that one commits; its rollback takes them back.
+        Rec_->OnCommit([folder, notePath, note] {
+            ApplyNote(folder, note, true);
+            QFile::remove(notePath);
+        });
+        Rec_->OnRollback([notePath, puts] {
+            TakeBack(puts);
+            QFile::remove(notePath);
+        });
         tx.Commit();
     } catch (const EDatabaseError& e) {
-        dropCopies();
+        TakeBack(puts);
         QFile::remove(notePath);
-        QStringList names;
-        for (TImpDocPage* p : PagesToStore_)
-            names.append(p->FileName);
-        const QString text = names.isEmpty() ? QStringLiteral("要件保存失败：") + e.Message()
-                                             : StoreFailedText(names) + e.Message();
+        for (auto it = renumbered.rbegin(); it != renumbered.rend(); ++it)
+            SetNumber(it->first, it->second);
+        const QString text = e.Message() == kNoteFailedText
+                                 ? StoreFailedText(unstored) + e.Message()
+                                 : DocumentsDatabaseText(QStringLiteral("要件保存"), e.Message());
         ShowWarning(text);
         return Fail(text);
     }
-    ApplyNote(folder, note, true);
-    QFile::remove(notePath);
+    for (const auto& [doc, shown] : renumbered)
+        Renumbered_.insert(shown, doc->ImpDocNum);
+    // A working copy left under a document's former number would pass for another page.
+    for (const TStore& st : stores)
+        if (!st.Moved && st.Working != WorkingFile(*st.Page))
+            QFile::remove(st.Working);
     PagesToStore_.clear();
     Load(Scope_);
     return true;
@@ -820,6 +957,12 @@ TStorageProblems CheckAttachmentFolder(TDatabase& recConn, const QString& report
                                                      pages.Value(r, 2).toString(), loc}
                                              .join(u'\t'));
     }
+    const TRecordSet orphans = recConn.Query(Sql::Documents::OrphanPages());
+    for (int r = 0; r < orphans.RowCount(); ++r)
+        problems.OrphanPages.append(
+            QStringList{orphans.Value(r, 0).toString(), orphans.Value(r, 1).toString(),
+                        orphans.Value(r, 2).toString(), orphans.Value(r, 3).toString()}
+                .join(u'\t'));
     const QFileInfoList files =
         QDir(paths.AttachmentFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& f : files) {

@@ -99,8 +99,11 @@ class TImpDocCase {
     int Prepare();
     const TImpDocPaths& Paths() const { return Paths_; }
     const TCase& Case() const { return Case_; }
-    TDatabase& Rec() { return Rec_; }
+    TDatabase& Rec() { return *Rec_; }
     TDatabase& Main() { return Main_; }
+    // The report file was named and opened again under its new name: the documents go on
+    // with that connection and that attachment folder, keeping what is not saved yet.
+    void Reconnect(TDatabase& recConn, const QString& reportFile);
 
     // Reads the documents and pages of the scope; what was changed and not saved is dropped.
     void Load(const TImpDocScope& scope);
@@ -128,7 +131,7 @@ class TImpDocCase {
     void SetAppendDes(TImpDoc* doc, const QString& text);
     // A count outside 1..100 becomes 1; false then.
     bool SetCount(TImpDoc* doc, int count);
-    // Puts the documents in this order (DisplayOrder 0, 1, 2 …).
+    // Puts the documents in this order (DisplayOrder 0, 1, 2 …); those not named follow.
     void Reorder(const QList<TImpDoc*>& order);
 
     // The largest file a page may have, in bytes (0: no limit).
@@ -154,10 +157,14 @@ class TImpDocCase {
     QString NameProblem() const;
 
     // Saves; false with the message shown when something failed, and nothing of the save is
-    // in the file then. The documents are read again after a good save.
+    // in the file then. The documents are read again after a good save. A new document takes
+    // its number from the file as it is saved: the number it had is kept unless something
+    // else took it meanwhile (a sheet's check box, say).
     bool Save();
     // What the last failed save said.
     const QString& LastError() const { return LastError_; }
+    // The number under which the last save stored a document shown with this number.
+    int SavedNumber(int impDocNum) const { return Renumbered_.value(impDocNum, impDocNum); }
 
   private:
     struct TContent {
@@ -169,18 +176,26 @@ class TImpDocCase {
     struct TStore {
         TImpDocPage* Page;
         QString WorkFile;  // the copy under its work name in the attachment folder
+        QString Working;   // the working copy it came from
+        bool Moved;        // the working copy itself was moved there
     };
     bool Fail(const QString& text);
     void Recover();
-    bool CopyPagesToStore(QList<TStore>& stores, QStringList& failed);
+    bool CopyPagesToStore(QList<TStore>& stores, QStringList& failed, bool move);
+    // Gives the new documents numbers that the file does not hold; returns (document, number
+    // it had) of those renumbered.
+    QList<std::pair<TImpDoc*, int>> NumberNewDocuments();
+    void SetNumber(TImpDoc* doc, int impDocNum);
     void WriteRows(const QList<TStore>& stores, int firstContentID, QStringList& filesToDelete);
     TImpDocPage* NewPage(TImpDoc* doc, int page, const QString& fileName);
     void RenumberDisplayOrder();
 
-    TDatabase& Rec_;
+    TDatabase* Rec_;
     TDatabase& Main_;
     TCase Case_;
     TImpDocPaths Paths_;
+    bool OwnWorkFolder_ = false;
+    QHash<int, int> Renumbered_;
     TImpDocScope Scope_;
     bool HasDocPartID_ = false;
     bool HasPagePartID_ = false;
@@ -198,6 +213,11 @@ class TImpDocCase {
     int MaxFileSizeMB_ = 0;
     QString LastError_;
 };
+
+// What the clerk is told when the report file refused the documents' rows: "<action>失败：", a
+// sentence of the cause and where the details are; the database's own words (with the
+// statement) go to the log only.
+QString DocumentsDatabaseText(const QString& action, const QString& detail);
 
 // Syncs the check and property fields of the business's sheets with the documents of the
 // case (after documents were saved). Statements that fail are passed over.
@@ -218,5 +238,6 @@ void FinishInterruptedImpDocSave(const QString& reportFile);
 struct TStorageProblems {
     QStringList MissingFiles;  // page rows whose stored file is missing: "RecID\tNum\tPage\tloc"
     QStringList StrayFiles;    // files in the attachment folder that no row names
+    QStringList OrphanPages;   // page rows of no document: "RecID\tNum\tPage\tloc"
 };
 TStorageProblems CheckAttachmentFolder(TDatabase& recConn, const QString& reportFile);

@@ -34,13 +34,17 @@ TScanBindPages::TScanBindPages(const QString& folder, const QString& baseName)
     QDir().mkpath(Folder_);
 }
 
-QString TScanBindPages::CaseFolder(const QString& appPath, int recID, int impDocNum) {
-    return QDir(appPath).filePath(QStringLiteral("RecJpgPdf/%1/%2").arg(recID).arg(impDocNum));
+QString TScanBindPages::CaseFolder(const QString& workFolder, int impDocNum) {
+    return QDir(workFolder).filePath(QStringLiteral("RecJpgPdf/%1").arg(impDocNum));
 }
 
-TScanBindPages TScanBindPages::ForDocument(const QString& appPath, int recID, int impDocNum,
+TScanBindPages TScanBindPages::ForDocument(const QString& workFolder, int impDocNum,
                                            const QString& docName) {
-    return TScanBindPages(CaseFolder(appPath, recID, impDocNum), FileNamePart(docName));
+    return TScanBindPages(CaseFolder(workFolder, impDocNum), FileNamePart(docName));
+}
+
+void TScanBindPages::RemoveFolder() {
+    QDir(Folder_).removeRecursively();
 }
 
 QString TScanBindPages::TempBaseName() {

@@ -18,12 +18,16 @@ class TScanBindPages {
 
     // The folder of the pages (made when missing) and the name their files begin with.
     TScanBindPages(const QString& folder, const QString& baseName);
-    // The folder of a case's document: <program folder>/RecJpgPdf/<RecID>/<ImpDocNum>.
-    static QString CaseFolder(const QString& appPath, int recID, int impDocNum);
+    // The folder of a case's document: "RecJpgPdf/<ImpDocNum>" in the working folder of the
+    // window that shows the case's documents, which is that window's and that report file's
+    // alone, so that the pages of one case are never offered in another.
+    static QString CaseFolder(const QString& workFolder, int impDocNum);
     // The pages of a case's document: in its folder, named after the document (a name that
     // holds a folder separator has it replaced by "_").
-    static TScanBindPages ForDocument(const QString& appPath, int recID, int impDocNum,
+    static TScanBindPages ForDocument(const QString& workFolder, int impDocNum,
                                       const QString& docName);
+    // Removes the folder with everything in it, once its pages were stored or given up.
+    void RemoveFolder();
     // The name of pages not tied to a case: "Temp_" and the time, down to the second.
     static QString TempBaseName();
 

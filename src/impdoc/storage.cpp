@@ -1,10 +1,12 @@
 #include "impdoc/storage.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -50,11 +52,10 @@ TImpDocPaths GetImpDocStoragePath(const QString& reportFile) {
     paths.Root = info.absolutePath() + u'/';
     const QString name = info.fileName();
     paths.Base = name.size() > 4 ? name.left(name.size() - 4) : QString();
-    paths.Work = QDir::tempPath() + QStringLiteral("/ImpDoc/") + WorkFolderName(reportFile) + u'/';
     return paths;
 }
 
-void PrepareWorkFolder(TImpDocPaths& paths) {
+bool PrepareWorkFolder(TImpDocPaths& paths) {
     const QString parent = QDir::tempPath() + QStringLiteral("/ImpDoc");
     const QFileInfoList folders = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo& f : folders) {
@@ -63,8 +64,22 @@ void PrepareWorkFolder(TImpDocPaths& paths) {
         if (ok && !f.isSymLink() && pid != QCoreApplication::applicationPid() && ProcessEnded(pid))
             QDir(f.absoluteFilePath()).removeRecursively();
     }
-    if (paths.Work.isEmpty() || !QDir().mkpath(paths.Work))
-        paths.Work = QDir::tempPath() + u'/';
+    static int made = 0;
+    if (QDir().mkpath(parent)) {
+        const QString stem = parent + u'/' + WorkFolderName(paths.Root + paths.Base) + u'-';
+        // A folder made now is this window's alone; one that is there already is another's.
+        for (int tries = 0; tries < 1000; ++tries) {
+            const QString folder = stem + QString::number(++made);
+            if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0) {
+                paths.Work = folder + u'/';
+                return true;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    paths.Work = QDir::tempPath() + u'/';
+    return false;
 }
 
 QString PagePrefix(int recID, int impDocNum, int page) {
@@ -72,7 +87,22 @@ QString PagePrefix(int recID, int impDocNum, int page) {
 }
 
 QString PageFileName(int recID, int impDocNum, int page, const QString& sourceName) {
-    return PagePrefix(recID, impDocNum, page) + WindowsSafeFileName(sourceName);
+    const QString prefix = PagePrefix(recID, impDocNum, page);
+    const QString name = WindowsSafeFileName(sourceName);
+    if ((prefix + name).toUtf8().size() <= kMaxPageFileNameBytes)
+        return prefix + name;
+    // The name is cut before its extension (a short one), a character at a time, so that no
+    // character is split.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - ext.size());
+    const qsizetype room = kMaxPageFileNameBytes - (prefix + u'~' + ext).toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return prefix + stem + u'~' + ext;
 }
 
 QString PrefixOfFileName(const QString& fileName) {

@@ -28,18 +28,25 @@ struct TImpDocPaths {
     QString WorkingFile(const QString& fileName) const;
 };
 
-// The paths of a report file. The working folder belongs to this process and this report
-// file, so that two report files whose cases share a number never show each other's pages.
+// The paths of a report file; the working folder is chosen by PrepareWorkFolder.
 TImpDocPaths GetImpDocStoragePath(const QString& reportFile);
-// Creates the working folder (the temporary folder itself when that fails) and removes the
-// working folders that processes which have ended left behind.
-void PrepareWorkFolder(TImpDocPaths& paths);
+// Makes a working folder of the caller's own below "ImpDoc" in the temporary folder, named
+// after this process and the report file and numbered, so that two windows never share one and
+// two report files whose cases share a number never show each other's pages; removes the
+// working folders that processes which have ended left behind. False when it falls back to the
+// temporary folder itself, which is nobody's own.
+bool PrepareWorkFolder(TImpDocPaths& paths);
 
 // "R12_3_4_" for case 12, document 3, page 4.
 QString PagePrefix(int recID, int impDocNum, int page);
 // The file name of a page: its prefix and the source file's name, in which every character
-// that Windows refuses in file names becomes "_".
+// that Windows refuses in file names becomes "_". A long name is shortened in its middle so
+// that the stored file and its work name fit the file system's limit of a name; the prefix
+// keeps it unique and the extension is kept.
 QString PageFileName(int recID, int impDocNum, int page, const QString& sourceName);
+// The longest page file name, in bytes of its UTF-8 form: a name of 255 bytes less what a
+// work name adds around it.
+inline constexpr int kMaxPageFileNameBytes = 200;
 // The leading part of a stored file name made of up to three segments that each end in "_":
 // "R12_3_4_" of "R12_3_4_S4.jpg"; empty when the name has no "_".
 QString PrefixOfFileName(const QString& fileName);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/case_window.h"
+#include "data/data_main.h"
 #include "data/rec_data.h"
 #include "print/prn_sheet_ctrl.h"
 
@@ -66,6 +67,11 @@ class TPrnSheetForm : public QWidget, public TCaseWindow {
 
     TRecData RecData_;
     TPrnSheetCtrl Ctrl_;
+    // Naming the report file at its first save opens it again while this window is open.
+    TRecConnWatch RecWatch_{[this](TDatabase* rec) {
+        if (rec && Ctrl_.Context.Rec)
+            Ctrl_.Context.Rec = rec;
+    }};
     QHash<QString, QAction*> Actions_;
     QTreeWidget* Tree_ = nullptr;
     QWidget* Panel_ = nullptr;

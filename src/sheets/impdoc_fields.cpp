@@ -90,6 +90,35 @@ QString AttachmentFolderOfReport(const QString& reportFile) {
     return fi.absolutePath() + u'/' + fi.completeBaseName();
 }
 
+// Deletes the page rows whose document is gone, and their files once the rows are gone for
+// good; a file that a remaining page still names stays.
+void DropPagesOfGoneDocuments(TDatabase& report, int recID) {
+    QSet<QString> files;
+    const TRecordSet pages = report.Query(Sql::ImpDocSync::UnlistedPageLocations(), {recID, recID});
+    if (pages.RowCount() == 0)
+        return;
+    for (int p = 0; p < pages.RowCount(); ++p)
+        files << PageFileName(pages.Value(p, 0).toString());
+    try {
+        TTransaction point(report);
+        report.Execute(Sql::ImpDocSync::DeleteUnlistedPages(), {recID, recID});
+        point.Commit();
+    } catch (const EDatabaseError&) {
+        return;  // the rows stay, and so do their files
+    }
+    const TRecordSet remaining = report.Query(Sql::ReportFile::PageLocations());
+    for (int p = 0; p < remaining.RowCount(); ++p)
+        files.remove(PageFileName(remaining.Value(p, "ImpDocStorageLoc").toString()));
+    if (files.isEmpty())
+        return;
+    const QString folder = AttachmentFolderOfReport(report.FileName());
+    report.OnCommit([folder, files] {
+        for (const QString& f : files)
+            if (IsPlainFileName(f))
+                QFile::remove(folder + u'/' + f);
+    });
+}
+
 void SyncCheckFields(TDatabase& config, TDatabase& report, int recID, int inSheetID, int bizID) {
     const TRecordSet checks =
         config.Query(Sql::ImpDocSync::CheckFieldsOfSheet(), {kFieldImpDocCheck, inSheetID, bizID});
@@ -103,8 +132,11 @@ void SyncCheckFields(TDatabase& config, TDatabase& report, int recID, int inShee
         if (ticked > 0 && present == 0)
             ExecuteLeavingOut(report, Sql::ImpDocSync::InsertDocument(),
                               {recID, docID, checks.Value(r, "ImpDocName")});
-        else if (ticked == 0 && present > 0)
+        else if (ticked == 0 && present > 0) {
             ExecuteLeavingOut(report, Sql::ImpDocSync::DeleteDocumentOfType(), {recID, docID});
+            // Pages belong to their document: a box cleared takes them along.
+            DropPagesOfGoneDocuments(report, recID);
+        }
         if (ticked == 0)
             continue;
         const TRecordSet props = config.Query(Sql::ImpDocSync::PropertyFieldsOfDocument(),
@@ -161,31 +193,7 @@ void SyncDocumentLists(TDatabase& config, TDatabase& report, int recID, int inSh
         }
         ExecuteLeavingOut(report, Sql::ImpDocSync::DeleteUnlistedDocuments(nameColumn, table),
                           {recID, recID});
-        // The pages go with their documents, and their files once the rows are gone for good.
-        QSet<QString> files;
-        const TRecordSet pages =
-            report.Query(Sql::ImpDocSync::UnlistedPageLocations(), {recID, recID});
-        for (int p = 0; p < pages.RowCount(); ++p)
-            files << PageFileName(pages.Value(p, 0).toString());
-        try {
-            TTransaction point(report);
-            report.Execute(Sql::ImpDocSync::DeleteUnlistedPages(), {recID, recID});
-            point.Commit();
-        } catch (const EDatabaseError&) {
-            continue;  // the rows stay, and so do their files
-        }
-        // A file that a remaining page still names stays.
-        const TRecordSet remaining = report.Query(Sql::ReportFile::PageLocations());
-        for (int p = 0; p < remaining.RowCount(); ++p)
-            files.remove(PageFileName(remaining.Value(p, "ImpDocStorageLoc").toString()));
-        if (files.isEmpty())
-            continue;
-        const QString folder = AttachmentFolderOfReport(report.FileName());
-        report.OnCommit([folder, files] {
-            for (const QString& f : files)
-                if (IsPlainFileName(f))
-                    QFile::remove(folder + u'/' + f);
-        });
+        DropPagesOfGoneDocuments(report, recID);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "impdoc/views/associated_program.h"
 #include "impdoc/views/file_icon_cache.h"
 #include "impdoc/views/page_viewer.h"
+#include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/prompts.h"
 
@@ -99,6 +100,11 @@ void TImpDocPanel::Prepare(TDatabase& recConn, TDatabase& mainConn, int recID, i
         return;
     }
     ListDocuments();
+}
+
+void TImpDocPanel::Reconnect(TDatabase& recConn) {
+    if (Docs_)
+        Docs_->Reconnect(recConn, recConn.FileName());
 }
 
 void TImpDocPanel::ListDocuments() {

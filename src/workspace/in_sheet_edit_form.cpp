@@ -273,6 +273,7 @@ int TInSheetEditForm::InitInSheet() {
     Ctrl_ = std::make_unique<TInSheetCtrl>(*dm->MainConn(), *dm->RecConn());
     // What the window writes on its own lasts only when the clerk saves.
     Ctrl_->HoldWrites(true);
+    RecWatch_ = std::make_unique<TRecConnWatch>([this](TDatabase* rec) { FollowRecConn(rec); });
     InstallImpDocHooks(*Ctrl_, [] { return CurReportFile(); });
     Binder_ = &TSheetBinder::Attach(*Ctrl_);
     const TRecItem* item = RecData_.Items(0);
@@ -952,13 +953,17 @@ bool TInSheetEditForm::BeforeFirstSave() {
     if (!result.isEmpty())
         AddRecentFile(result);
     item->DispName = disp;
-    // Naming moved the file and opened it again: the sheets write to it there.
-    if (TDataMain* dm = TDataMain::Instance();
-        dm && dm->RecConn() && Ctrl_ && &Ctrl_->RecConn() != dm->RecConn())
-        Ctrl_->Reconnect(*dm->RecConn());
     UpdateCaption();
     SheetPanel_->setFocus();
     return true;
+}
+
+void TInSheetEditForm::FollowRecConn(TDatabase* rec) {
+    // Between closing the old file and opening the new one there is nothing to follow.
+    if (!rec || !Ctrl_)
+        return;
+    Ctrl_->Reconnect(*rec);
+    DocPanel_->Reconnect(*rec);
 }
 
 void TInSheetEditForm::ChangeRec(int index) {

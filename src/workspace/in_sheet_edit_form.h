@@ -22,6 +22,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TImpDocPanel;
+class TRecConnWatch;
 
 // Node kinds of the sheet tree, by their image number.
 enum TSheetNodeImage : int {
@@ -121,10 +122,14 @@ class TInSheetEditForm : public QWidget, public TCaseWindow {
     void SheetAfterSave(TCustomSheet* sheet);
     void ReportSave(const TSaveResult& saved);
     bool BeforeFirstSave();
+    // The report file's connection was replaced (the file named at its first save): the
+    // controller and the document panel go on with the new one.
+    void FollowRecConn(TDatabase* rec);
     TInsheetGroup* NodeGroup(QTreeWidgetItem* node) const;
 
     TRecData RecData_;
     std::unique_ptr<TInSheetCtrl> Ctrl_;
+    std::unique_ptr<TRecConnWatch> RecWatch_;
     // Shows the controller's sheets in the boxes (the controller owns it).
     TSheetBinder* Binder_ = nullptr;
     TCommandRegistry Commands_;

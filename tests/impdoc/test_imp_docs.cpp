@@ -218,8 +218,10 @@ TEST_F(ImpDocTest, AFailedCopyCommitsNothingAndKeepsTheStoredFiles) {
     Docs->DeletePage(doc, doc->Pages[0].get() == lost ? doc->Pages[1].get() : doc->Pages[0].get());
     Prompts->Records.clear();
 
+    // Nothing of a refused save is stored, and every page of it is named.
     EXPECT_FALSE(Docs->Save());
-    EXPECT_EQ(Prompts->Texts(), QStringList{"以下文件保存失败:\n\rR1_1_3_lost.jpg\n\r"});
+    EXPECT_EQ(Prompts->Texts(),
+              QStringList{"以下文件保存失败:\n\rR1_1_2_new.jpg\n\rR1_1_3_lost.jpg\n\r"});
     EXPECT_TRUE(Docs->Modified());
     EXPECT_EQ(Column("select ImpDocStorageLoc || ':' || ImpDocContentID from toRecImpDocPage"),
               QStringList{"case\\R1_1_1_old.jpg:1"});
@@ -434,6 +436,17 @@ TEST_F(ImpDocTest, CliListsAddsAndChecks) {
     run = RunCli({"docs", report, "--home", home, "--check"});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Out, "missing\t1\t1\t1\tcase\\R1_1_1_身份证.jpg\nstray\t多余.jpg\n");
+
+    // A page row whose document is gone is told too.
+    QFile::remove(Temp.Path("case/多余.jpg"));
+    Temp.Write("case/R1_1_1_身份证.jpg", "x");
+    Temp.Write("case/R1_9_1_旧.jpg", "x");
+    TDatabase::Open(report)->Execute(
+        "insert into toRecImpDocPage (RecID, ImpDocNum, ImpDocPage, ImpDocSaveType, "
+        "ImpDocStorageLoc, ImpDocContentID) values (1, 9, 1, 0, 'case\\R1_9_1_旧.jpg', 7)");
+    run = RunCli({"docs", report, "--home", home, "--check"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Out, "orphan\t1\t9\t1\tcase\\R1_9_1_旧.jpg\n");
 }
 
 }  // namespace

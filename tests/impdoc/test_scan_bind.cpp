@@ -53,9 +53,9 @@ TEST(ScanNumbering, FrontsEveryOtherAndTheTurnedStackCountingDown) {
 
 TEST(ScanBindPages, PicturesAreListedByNumberAndANewStartRemovesOnlyPicturesAndPdf) {
     TTempFolder temp;
-    TScanBindPages pages(temp.Path("RecJpgPdf/1/2"), "土地登记申请书");
+    TScanBindPages pages(temp.Path("RecJpgPdf/2"), "土地登记申请书");
     ASSERT_TRUE(pages.FolderReady());
-    EXPECT_EQ(TScanBindPages::CaseFolder(temp.Path(), 1, 2), pages.Folder());
+    EXPECT_EQ(TScanBindPages::CaseFolder(temp.Path(), 2), pages.Folder());
     EXPECT_FALSE(pages.HasFiles());
 
     QImage page(60, 80, QImage::Format_Grayscale8);
@@ -66,8 +66,8 @@ TEST(ScanBindPages, PicturesAreListedByNumberAndANewStartRemovesOnlyPicturesAndP
     temp.Write("map.png", "png");
     EXPECT_TRUE(pages.Append(temp.Path("photo.JPG")).endsWith("/11_11.JPG"));
     EXPECT_TRUE(pages.Append(temp.Path("map.png")).endsWith("/12_12.png"));
-    temp.Write("RecJpgPdf/1/2/readme.txt", "kept");
-    temp.Write("RecJpgPdf/1/2/土地登记申请书.pdf", "old");
+    temp.Write("RecJpgPdf/2/readme.txt", "kept");
+    temp.Write("RecJpgPdf/2/土地登记申请书.pdf", "old");
     // Number order, not name order: 10 after 2.
     EXPECT_EQ(Names(pages), QStringList({"土地登记申请书_1.jpg", "土地登记申请书_2.jpg",
                                          "土地登记申请书_10.jpg", "11_11.JPG", "12_12.png"}));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -31,6 +33,7 @@
 #include "data/app_state.h"
 #include "data/data_main.h"
 #include "data/rec_data.h"
+#include "impdoc/windows/imp_doc_form.h"
 #include "packaging/packager.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/settings/ini_file.h"
@@ -46,6 +49,7 @@
 #include "shell/single_instance.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "workspace/imp_doc_panel.h"
 #include "workspace/in_sheet_edit_form.h"
 #include "workspace/rec_biz_sel_form.h"
 #include "workspace/report_file.h"
@@ -730,6 +734,144 @@ TEST_F(ShellTest, AboutBoxShowsMemoryWithThousandsSeparators) {
     EXPECT_GT(PhysicalMemoryKB(), 0);
     EXPECT_TRUE(about.MemoryLabel()->text().endsWith(" KB"));
     EXPECT_FALSE(about.OsLabel()->text().isEmpty());
+}
+
+// A new case named at its first save while its documents are open: the input window's panel,
+// the documents window and the sheets all go on with the report file under its new name.
+class FirstSave : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Main = Start();
+        // A new mortgage case with its mortgagor and mortgagee typed in, not yet named.
+        NewReportFile(102, "土地抵押权登记");
+        TempFile = CurReportFile();
+        Input = Window<TInSheetEditForm>();
+        ASSERT_TRUE(Input);
+        Input->BuildSheetTree();
+        TInSheetCtrl* ctrl = Input->Controller();
+        ASSERT_GE(ctrl->CurrentSheet, 0);
+        TInSheet* sheet = ctrl->Sheet(ctrl->CurrentSheet);
+        ASSERT_EQ(sheet->InSheetID, 1021);
+        sheet->FieldByID(102101)->WriteText("张三");
+        sheet->FieldByID(102103)->WriteText("某某银行");
+    }
+    void TearDown() override {
+        Prompts->Answers.clear();
+        Prompts->DefaultAnswer = "no";
+        if (Main)
+            Main->CloseAllWindows();
+        Main.reset();
+        ShellTest::TearDown();
+    }
+    template <class W>
+    W* Window() const {
+        for (QMdiSubWindow* s : Main->MdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(s->widget()))
+                return w;
+        return nullptr;
+    }
+    // A number typed and "存盘" of the input window, naming the file `name` in the program
+    // folder. (Opening the documents window saves the sheet of document fields as it is.)
+    void SaveAs(const QString& name) {
+        TInSheetCtrl* ctrl = Input->Controller();
+        ctrl->Sheet(ctrl->CurrentSheet)->FieldByID(102102)->WriteText("430102199001010011");
+        Prompts->Answers << Temp.Path(name + ".mdb");
+        Input->Action("SaveBtn")->trigger();
+        ASSERT_EQ(CurReportFile().toStdString(), Temp.Path(name + ".mdb").toStdString())
+            << Prompts->Texts().join("|").toStdString();
+        ASSERT_FALSE(QFileInfo::exists(TempFile));
+    }
+    // "填写要件": the documents window of the case.
+    TImpDocForm* OpenDocuments() {
+        Input->Action("ImpDocBtn")->trigger();
+        return Window<TImpDocForm>();
+    }
+    QString Image(const QString& name) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        img.save(Temp.Path("src/" + name));
+        return Temp.Path("src/" + name);
+    }
+    QStringList Column(const QString& sql) const {
+        const TRecordSet rs =
+            TDatabase::Open(CurReportFile(), TDatabase::TOpenMode::ReadOnly)->QueryNative(sql);
+        QStringList out;
+        for (int r = 0; r < rs.RowCount(); ++r)
+            out << rs.Value(r, 0).toString();
+        return out;
+    }
+    // Work files of a save left anywhere in the program folder.
+    QStringList WorkFiles() const {
+        QStringList out;
+        QDirIterator it(Temp.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString f = it.next(); f.endsWith(".part"))
+                out << f;
+        return out;
+    }
+    QStringList PanelCaptions() const {
+        QStringList out;
+        QTreeWidget* tree = Input->DocPanel()->Tree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+        return out;
+    }
+
+    std::unique_ptr<TFiloraMainForm> Main;
+    TInSheetEditForm* Input = nullptr;
+    QString TempFile;
+};
+
+TEST_F(FirstSave, DocumentsOpenedAfterNamingAreSavedAndTheInputWindowListsThem) {
+    QDir().mkpath(Temp.Path("src"));
+    SaveAs("抵押一");
+    TImpDocForm* docs = OpenDocuments();
+    ASSERT_TRUE(docs);
+    docs->NewPrivateDoc();
+    docs->AddPages({Image("合同.jpg")});
+    ASSERT_TRUE(docs->Save()) << Prompts->Texts().join("\n").toStdString();
+    // The input window was told of the save and lists the document from the named file.
+    EXPECT_EQ(PanelCaptions(), QStringList{"新增要件1(1)"});
+    EXPECT_EQ(Column("select ImpDocStorageLoc from toRecImpDocPage"),
+              QStringList{"抵押一\\R1_1_1_合同.jpg"});
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("抵押一/R1_1_1_合同.jpg")));
+}
+
+TEST_F(FirstSave, ThePanelRefreshedAfterNamingShowsThePagesFromTheNewFolder) {
+    QDir().mkpath(Temp.Path("src"));
+    TImpDocForm* docs = OpenDocuments();
+    ASSERT_TRUE(docs);
+    docs->NewPrivateDoc();
+    docs->AddPages({Image("合同.jpg")});
+    ASSERT_TRUE(docs->Save());
+    docs->close();
+    SaveAs("抵押二");
+    Prompts->Records.clear();
+    Input->DocPanel()->RefreshButton()->click();
+    EXPECT_EQ(PanelCaptions(), QStringList{"新增要件1(1)"});
+    ASSERT_EQ(Input->DocPanel()->PageList()->count(), 1);
+    EXPECT_TRUE(Prompts->Texts().isEmpty()) << Prompts->Texts().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path(QFileInfo(TempFile).completeBaseName())));
+}
+
+TEST_F(FirstSave, ADocumentsWindowOpenDuringNamingSavesIntoTheNamedFile) {
+    QDir().mkpath(Temp.Path("src"));
+    TImpDocForm* docs = OpenDocuments();
+    ASSERT_TRUE(docs);
+    docs->NewPrivateDoc();
+    docs->AddPages({Image("合同.jpg")});
+    SaveAs("抵押三");
+    EXPECT_EQ(docs->windowTitle(), "要件-当前案卷抵押三.mdb");
+    // Its unsaved page goes into the named file's folder, and nothing is left in the old one.
+    Prompts->Records.clear();
+    ASSERT_TRUE(docs->Save()) << Prompts->Texts().join("\n").toStdString();
+    EXPECT_EQ(Column("select ImpDocStorageLoc from toRecImpDocPage"),
+              QStringList{"抵押三\\R1_1_1_合同.jpg"});
+    EXPECT_TRUE(QFileInfo::exists(Temp.Path("抵押三/R1_1_1_合同.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path(QFileInfo(TempFile).completeBaseName())));
+    EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join("\n").toStdString();
+    EXPECT_EQ(PanelCaptions(), QStringList{"新增要件1(1)"});
 }
 
 }  // namespace

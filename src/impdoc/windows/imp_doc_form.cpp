@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -58,9 +59,12 @@ namespace {
 const QColor kCream(0xFF, 0xFB, 0xF0);
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QString kChangedQuestion = QStringLiteral("要件内容发生改变，是否存盘？");
+// Every file first, so that the dialog shows them all at once; PDF pages among the kinds.
 const QString kFileFilter = QStringLiteral(
-    "文本文件 (*.txt);;Excel文件 (*.xls);;Word文件 (*.doc);;BMP文件 (*.bmp);;"
-    "JPEG文件 (*.jpeg);;JPEG文件 (*.jpg);;所有文件 (*)");
+    "所有文件 (*);;图片文件 (*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.JPG *.JPEG *.BMP *.TIF);;"
+    "PDF文件 (*.pdf *.PDF);;文本文件 (*.txt);;Excel文件 (*.xls);;Word文件 (*.doc);;"
+    "BMP文件 (*.bmp);;JPEG文件 (*.jpeg);;JPEG文件 (*.jpg)");
+const QString kGroupDisplayMissing = QStringLiteral("表单分组加载出错，未配置关联组的显示表单！");
 // The notifications to the input sheet windows.
 constexpr int kSaveImpDocSheets = 0x0530;
 constexpr int kReopenImpDocDatas = 0x0531;
@@ -158,6 +162,10 @@ bool TImpDocCtrls::eventFilter(QObject* watched, QEvent* event) {
 
 void TImpDocCtrls::SetNumber(int number) {
     Number_->setText(number > 0 ? QString::number(number) : QString());
+}
+
+QString TImpDocCtrls::NumberText() const {
+    return Number_->text();
 }
 
 void TImpDocCtrls::SetValues(const QString& name, int count, const QString& appendDes,
@@ -353,8 +361,18 @@ void TImpDocForm::Build() {
     outer->setSizes({200, 800});
     layout->addWidget(outer, 1);
     connect(Action("TreeListBtn"), &QAction::toggled, GroupTree_, &QWidget::setVisible);
-    connect(GroupTree_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node) { SelectGroupNode(node); });
+    // A click asks before the highlight moves (the press is taken here); the keys move it, and
+    // it goes back until the clerk has answered.
+    GroupTree_->viewport()->installEventFilter(this);
+    connect(GroupTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
+        if (!now || now == ShownGroupNode_)
+            return;
+        {
+            const QSignalBlocker quiet(GroupTree_);
+            GroupTree_->setCurrentItem(ShownGroupNode_);
+        }
+        QTimer::singleShot(0, this, [this, now] { SelectGroupNode(now); });
+    });
 
     connect(PageList_, &QListWidget::currentRowChanged, this, [this](int row) {
         TImpDoc* doc = CurrentDoc();
@@ -479,6 +497,7 @@ int TImpDocForm::InitImpDocWindow(bool reload) {
             TImpDocCase::TCase{Case_.RecID, Case_.BizID, RecData_.UserID, CurReportFile()});
         if (const int prepared = Docs_->Prepare(); prepared != 0)
             return prepared;
+        RecWatch_ = std::make_unique<TRecConnWatch>([this](TDatabase* rec) { FollowRecConn(rec); });
         if (!Related_) {
             Ctrl_ = std::make_unique<TInSheetCtrl>(*data->MainConn(), *data->RecConn());
             Ctrl_->BizID = Case_.BizID;
@@ -629,13 +648,25 @@ void TImpDocForm::RowChecked(TImpDocCtrls* row) {
         FillPageList();
     }
     RenumberRows();
+    UpdateCommands();
     SetModified(true);
 }
 
 void TImpDocForm::RenumberRows() {
     int n = 0;
-    for (TImpDocCtrls* r : Rows_)
-        r->SetNumber(r->Checked() && r->ImpDocNum ? ++n : 0);
+    QList<TImpDoc*> order;
+    for (TImpDocCtrls* r : Rows_) {
+        TImpDoc* d = r->Checked() && r->ImpDocNum ? Docs_->Doc(r->ImpDocNum) : nullptr;
+        r->SetNumber(d ? ++n : 0);
+        if (d)
+            order.append(d);
+    }
+    // The number a row shows is its document's place in the list, and so in the file.
+    bool same = order.size() == static_cast<qsizetype>(Docs_->Docs().size());
+    for (qsizetype i = 0; same && i < order.size(); ++i)
+        same = order[i] == Docs_->Docs()[static_cast<size_t>(i)].get();
+    if (!same)
+        Docs_->Reorder(order);
 }
 
 void TImpDocForm::MakeCurrent(TImpDocCtrls* row) {
@@ -731,6 +762,25 @@ void TImpDocForm::ShowPage(int n) {
     UpdateNavigation();
 }
 
+void TImpDocForm::FollowRecConn(TDatabase* rec) {
+    if (!rec || !Docs_)
+        return;
+    Docs_->Reconnect(*rec, rec->FileName());
+    if (Ctrl_)
+        Ctrl_->Reconnect(*rec);
+    if (Related_)
+        return;
+    Case_.DispName = QFileInfo(rec->FileName()).fileName();
+    if (RecData_.Count() > 0)
+        RecData_.Items(0)->DispName = Case_.DispName;
+    const QString caption = QStringLiteral("要件-当前案卷") + Case_.DispName;
+    setWindowTitle(caption);
+    if (Registered_) {
+        UnregisterWindow(kWindowListName, this);
+        RegisterWindow(kWindowListName, caption, this);
+    }
+}
+
 void TImpDocForm::UpdateNavigation() {
     TImpDoc* doc = CurrentDoc();
     const int count = doc ? static_cast<int>(doc->Pages.size()) : 0;
@@ -745,6 +795,9 @@ void TImpDocForm::UpdateNavigation() {
     for (const char* name : {"ZoomInBtn", "ZoomOutbtn", "FullSizeBtn", "FitImageBtn"})
         Action(name)->setEnabled(image);
     PercentEdit_->setEnabled(image);
+    // A percent is that of a picture: without one the box says nothing.
+    if (!image)
+        PercentEdit_->clear();
     ImageMenu_->setEnabled(image && AccessLevel_ != 1);
     Action("ViewBtn")->setEnabled(count > 0);
 }
@@ -852,12 +905,15 @@ void TImpDocForm::OpenShownPage() {
 bool TImpDocForm::Save() {
     if (!Docs_)
         return false;
-    const int keep = Current_ ? Current_->ImpDocNum : 0;
+    int keep = Current_ ? Current_->ImpDocNum : 0;
     if (!Docs_->Save()) {
         SetModified(true);
         return false;
     }
+    // A new document may have been saved under another number than it showed.
+    keep = Docs_->SavedNumber(keep);
     if (Related_) {
+        Related_->ImpDocNum = Docs_->SavedNumber(Related_->ImpDocNum);
         Reload();
         NotifySheets(kReopenImpDocDatas);
         return true;
@@ -923,6 +979,18 @@ void TImpDocForm::AddGroupNodes(QTreeWidgetItem* parent, TInsheetGroup* group, i
 
 void TImpDocForm::BuildGroupTree() {
     GroupTree_->clear();
+    CaseNode_ = nullptr;
+    // A record's node is captioned from its group's display sheet: without one the tree
+    // cannot be built.
+    for (const auto& [id, group] : Ctrl_->Groups) {
+        if (group->GroupTypeID == kGroupTree && !group->DisplayDetail()) {
+            Action("TreeListBtn")->setVisible(false);
+            Action("TreeListBtn")->setEnabled(false);
+            GroupTree_->hide();
+            ShowWarning(kGroupDisplayMissing);
+            return;
+        }
+    }
     for (const auto& [id, group] : Ctrl_->Groups)
         if (!group->Parent)
             AddGroupNodes(nullptr, group.get(), 0, true);
@@ -940,8 +1008,24 @@ void TImpDocForm::BuildGroupTree() {
         return;
     }
     Action("TreeListBtn")->setChecked(true);
-    GroupTree_->setCurrentItem(last);
-    CurRecordGUID_ = last->data(0, Qt::UserRole + 1).toString();
+    // The documents of the case as a whole come first; a record's are a click away.
+    const QSignalBlocker quiet(GroupTree_);
+    GroupTree_->setCurrentItem(CaseNode_);
+    ShownGroupNode_ = CaseNode_;
+    CurRecordGUID_.clear();
+}
+
+bool TImpDocForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GroupTree_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QTreeWidgetItem* node = GroupTree_->itemAt(at);
+        // A press on the branch mark opens or closes the node, as it does anywhere.
+        if (node && node != ShownGroupNode_ && at.x() >= GroupTree_->visualItemRect(node).left()) {
+            SelectGroupNode(node);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TImpDocForm::SelectGroupNode(QTreeWidgetItem* node) {
@@ -950,12 +1034,26 @@ bool TImpDocForm::SelectGroupNode(QTreeWidgetItem* node) {
     const bool record = node->data(0, Qt::UserRole + 1).isValid();
     if (!record && node != CaseNode_)
         return false;
-    if (Docs_->Modified() &&
-        Prompts().Ask(TPromptKind::Information, kChangedQuestion, TPromptButtons::YesNo) ==
-            TPromptAnswer::Yes &&
-        !Save())
-        return false;
-    GroupTree_->setCurrentItem(node);
+    // The node shown keeps the highlight while the clerk is asked, and keeps it when the
+    // clerk stays.
+    if (Docs_->Modified()) {
+        switch (Prompts().Ask(TPromptKind::Information, kChangedQuestion,
+                              TPromptButtons::YesNoCancel)) {
+            case TPromptAnswer::Cancel:
+                return false;
+            case TPromptAnswer::Yes:
+                if (!Save())
+                    return false;
+                break;
+            default:
+                break;
+        }
+    }
+    {
+        const QSignalBlocker quiet(GroupTree_);
+        GroupTree_->setCurrentItem(node);
+    }
+    ShownGroupNode_ = node;
     CurRecordGUID_ = record ? node->data(0, Qt::UserRole + 1).toString() : QString();
     Reload();
     return true;
@@ -1263,7 +1361,8 @@ void TImpDocForm::ScanAndBind() {
     if (!doc)
         return;
     const int num = doc->ImpDocNum;
-    TScanDocCase docCase{Case_.RecID, num, doc->MaxPage() + 1, doc->ImpDocName, nullptr};
+    TScanDocCase docCase{Case_.RecID,        Docs_->Paths().Work, num,
+                         doc->MaxPage() + 1, doc->ImpDocName,     nullptr};
     // The bound PDF becomes a page as a chosen file does, and the documents are saved.
     docCase.Store = [this, num](const QString& pdf) {
         TImpDoc* d = Docs_->Doc(num);

@@ -34,6 +34,7 @@ struct TInsheetGroup;
 class QVBoxLayout;
 class TFileIconCache;
 class TPageViewer;
+class TRecConnWatch;
 class TSortFormEx;
 
 // Shows the ordering dialog modally; true when the order was written. Tests drive the dialog
@@ -54,6 +55,7 @@ class TImpDocCtrls : public QObject {
     int ImpDocID = 0;
 
     void SetNumber(int number);  // 0: blank
+    QString NumberText() const;
     void SetValues(const QString& name, int count, const QString& appendDes,
                    const QString& description);
     void SetChecked(bool checked);
@@ -159,6 +161,7 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void MakeCurrent(TImpDocCtrls* row);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The one document that an input sheet's button names: its type (-1: any), its name, and
     // its number once loaded.
     struct TRelated {
@@ -198,11 +201,15 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     void BuildGroupTree();
     void AddGroupNodes(QTreeWidgetItem* parent, TInsheetGroup* group, int seniorNum, bool top);
     TImpDocScope Scope() const;
+    // The report file was named at its first save and opened again: the documents, with what
+    // is not saved yet, and the group records go on with the new connection.
+    void FollowRecConn(TDatabase* rec);
 
     std::optional<TRelated> Related_;
     TRecData RecData_;
     TRecItem Case_;
     std::unique_ptr<TImpDocCase> Docs_;
+    std::unique_ptr<TRecConnWatch> RecWatch_;
     int AccessLevel_ = 1;
     QList<TImpDocCtrls*> Rows_;
     TImpDocCtrls* Current_ = nullptr;
@@ -223,6 +230,8 @@ class TImpDocForm : public QWidget, public TCaseWindow {
     std::unique_ptr<TInSheetCtrl> Ctrl_;
     QTreeWidget* GroupTree_ = nullptr;
     QTreeWidgetItem* CaseNode_ = nullptr;
+    // The node whose documents are shown.
+    QTreeWidgetItem* ShownGroupNode_ = nullptr;
     QString CurRecordGUID_;
 };
 

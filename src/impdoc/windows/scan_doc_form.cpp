@@ -160,8 +160,8 @@ TScanDocForm::TScanDocForm(QWidget* parent, std::optional<TScanDocCase> docCase)
 
     FillScanners();
     if (Case_) {
-        Pages_ = std::make_unique<TScanBindPages>(TScanBindPages::ForDocument(
-            WorkPath(), Case_->RecID, Case_->ImpDocNum, Case_->DocName));
+        Pages_ = std::make_unique<TScanBindPages>(
+            TScanBindPages::ForDocument(Case_->WorkFolder, Case_->ImpDocNum, Case_->DocName));
         FillImageList();
     }
     Action("StoreBtn")->setEnabled(false);
@@ -169,6 +169,15 @@ TScanDocForm::TScanDocForm(QWidget* parent, std::optional<TScanDocCase> docCase)
 }
 
 TScanDocForm::~TScanDocForm() = default;
+
+void TScanDocForm::done(int result) {
+    // A case's pictures are kept only while the window is open: stored or given up, they go.
+    if (Case_ && Pages_) {
+        Viewer_->Clear();
+        Pages_->RemoveFolder();
+    }
+    QDialog::done(result);
+}
 
 void TScanDocForm::CreateActions() {
     const struct {
@@ -418,6 +427,12 @@ bool TScanDocForm::Store() {
         return false;
     if (!Case_->Store(PdfPath_))
         return false;
+    // What was stored is the document's page now; the pictures and the PDF go.
+    Viewer_->Clear();
+    Pages_->Clear();
+    PdfPath_.clear();
+    FileList_->clear();
+    FillImageList();
     Action("StoreBtn")->setEnabled(false);
     setResult(QDialog::Accepted);
     return true;

@@ -22,6 +22,9 @@ class TPageViewer;
 // The document of a case that the scan-and-bind window binds pages for.
 struct TScanDocCase {
     int RecID = 0;
+    // The working folder of the documents window, where the pages are kept until they are
+    // stored or the window closes.
+    QString WorkFolder;
     int ImpDocNum = 0;
     int Page = 0;  // the page number the bound PDF takes
     QString DocName;
@@ -82,6 +85,7 @@ class TScanDocForm : public QDialog {
     void FillImageList(const QString& select = QString());
     QString ShownPath() const;
     void TestScanner();
+    void done(int result) override;
 
     std::optional<TScanDocCase> Case_;
     std::unique_ptr<TScanBindPages> Pages_;

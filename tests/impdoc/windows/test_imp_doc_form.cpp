@@ -38,16 +38,18 @@ constexpr quint64 kDocRights = quint64(1) << 11;  // right 12: the documents may
 
 class ImpDocWindow : public EngineFixture {
   protected:
-    TImpDocForm* Open(quint64 rights = kDocRights, int userID = 7) {
+    TImpDocForm* Open(quint64 rights = kDocRights, int userID = 7, int biz = 101,
+                      const QString& report = QString()) {
         Rec.reset();
+        const QString file = report.isEmpty() ? Temp.Path("case.mdb") : report;
         Data = std::make_unique<TDataMain>();
         Data->ConnectMain(Config->Path("Filora.MDB"));
-        Data->ConnectRec(Temp.Path("case.mdb"));
-        SetCurReportFile(Temp.Path("case.mdb"));
+        Data->ConnectRec(file);
+        SetCurReportFile(file);
         Form = new TImpDocForm();
         Form->RecData().UserID = userID;
         TRecItem* item = Form->RecData().AddItem(1);
-        item->BizID = 101;
+        item->BizID = biz;
         item->Rights = rights;
         item->DispName = "案卷.mdb";
         EXPECT_EQ(Form->Setup(208), 0);
@@ -70,6 +72,16 @@ class ImpDocWindow : public EngineFixture {
         return Temp.Path(name);
     }
     int Count(const QString& sql) { return Data->RecConn()->Query(sql).Value(0, 0).toInt(); }
+    // Parcels (the records of group 11) of the case, before the window opens.
+    void AddParcels(const QStringList& names) {
+        TInSheetCtrl ctrl(*Main, *Rec);
+        ctrl.BizID = 101;
+        ctrl.RecItem = {1, 101, 101, kAllRights};
+        ctrl.WriteOnSwitch = false;
+        ASSERT_EQ(ctrl.Load(), kLoadOk);
+        for (const QString& name : names)
+            ASSERT_GT(ctrl.AddGroupRecord(ctrl.Group(11), 0, name), 0);
+    }
     QStringList Names() const {
         QStringList out;
         for (TImpDocCtrls* r : Form->Rows())
@@ -254,22 +266,16 @@ TEST_F(ImpDocWindow, AnImageOperationStoresThePageAnewAtTheNextSave) {
 namespace {
 
 TEST_F(ImpDocWindow, TheGroupTreeShowsEachParcelsDocumentsAndTheCasesOwn) {
-    {
-        TInSheetCtrl ctrl(*Main, *Rec);
-        ctrl.BizID = 101;
-        ctrl.RecItem = {1, 101, 101, kAllRights};
-        ctrl.WriteOnSwitch = false;
-        ASSERT_EQ(ctrl.Load(), kLoadOk);
-        TInsheetGroup* parcels = ctrl.Group(11);
-        ASSERT_EQ(ctrl.AddGroupRecord(parcels, 0, "宗地甲"), 1);
-        ASSERT_EQ(ctrl.AddGroupRecord(parcels, 0, "宗地乙"), 2);
-    }
+    AddParcels({"宗地甲", "宗地乙"});
     Open();
     QTreeWidget* tree = Form->GroupTree();
     ASSERT_TRUE(Form->Action("TreeListBtn")->isVisible());
     EXPECT_TRUE(tree->isVisible());
-    // The last parcel is chosen first; a document made there belongs to it.
-    ASSERT_EQ(tree->currentItem()->text(0), "宗地乙");
+    // The case's own documents are shown first; a document made on a parcel belongs to it.
+    ASSERT_EQ(tree->currentItem()->text(0), "普通要件");
+    EXPECT_TRUE(Form->CurRecordGUID().isEmpty());
+    ASSERT_TRUE(
+        Form->SelectGroupNode(tree->findItems("宗地乙", Qt::MatchExactly | Qt::MatchRecursive)[0]));
     EXPECT_FALSE(Form->CurRecordGUID().isEmpty());
     Form->NewPrivateDoc();
     ASSERT_TRUE(Form->Save());
@@ -480,7 +486,7 @@ TEST_F(ImpDocWindow, ScanAndBindStoresBothSidesOfTheSheetsAsOnePdfPage) {
             names << QString("新增要件%1_%2.jpg").arg(num).arg(n);
         EXPECT_EQ(ListTexts(w->ImageList()), names);
         // Fronts 1, 3, 5; the backs of the last sheet first: 6, 4, 2.
-        const QString folder = Temp.Path(QString("RecJpgPdf/1/%1/").arg(num));
+        const QString folder = w->Pages()->Folder() + "/";
         QList<int> shades;
         for (int n = 1; n <= 6; ++n)
             shades << Shade(folder + QString("新增要件%1_%2.jpg").arg(num).arg(n));
@@ -576,4 +582,257 @@ TEST(ScanDocForm, PicturesAreBroughtInNumberedBoundAndEdited) {
         w.SetPercentText(p.Text);
         EXPECT_EQ(prompts->Texts().join(""), QString::fromUtf8(p.Message)) << p.Text;
     }
+}
+
+namespace {
+
+// A scripted service that also keeps the filter of the file dialogs, and what a callback sees
+// while a question is asked.
+class TWatchingPrompts : public TScriptedPrompts {
+  public:
+    TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons,
+                      const QString& caption) override {
+        if (WhileAsked)
+            Seen << WhileAsked();
+        return TScriptedPrompts::Ask(kind, text, buttons, caption);
+    }
+    QStringList OpenFiles(const QString& caption, const QString& folder,
+                          const QString& filter) override {
+        Filters << filter;
+        return TScriptedPrompts::OpenFiles(caption, folder, filter);
+    }
+    std::function<QString()> WhileAsked;
+    QStringList Seen;
+    QStringList Filters;
+};
+
+// Puts a service in place for the life of the guard.
+struct TUsePrompts {
+    explicit TUsePrompts(std::unique_ptr<TPrompts> prompts)
+        : Previous(SetPrompts(std::move(prompts))) {}
+    ~TUsePrompts() { SetPrompts(std::move(Previous)); }
+    std::unique_ptr<TPrompts> Previous;
+};
+
+// The rows of the window as "number:name" of the checked ones, in the order shown.
+QStringList Numbered(const TImpDocForm& form) {
+    QStringList out;
+    for (TImpDocCtrls* r : form.Rows())
+        if (r->Checked())
+            out << r->NumberText() + ":" + r->Name();
+    return out;
+}
+
+}  // namespace
+
+// Rows ticked out of order and a document added at the top keep, once saved, the numbers
+// they showed: the number shown is the document's place in the list of the file.
+TEST_F(ImpDocWindow, TheNumberShownIsTheNumberSaved) {
+    Open();
+    Form->Rows()[4]->CheckBox()->click();
+    Form->Rows()[1]->CheckBox()->click();
+    Form->NewPrivateDoc();
+    const QStringList shown = Numbered(*Form);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].startsWith("1:新增要件")) << shown.join(" ").toStdString();
+    ASSERT_TRUE(Form->Save());
+    EXPECT_EQ(Numbered(*Form), shown);
+    Prompts->DefaultAnswer = "no";
+    Form->close();
+    delete Form;
+    Open();
+    EXPECT_EQ(Numbered(*Form), shown);
+}
+
+// What the tool bar offers follows what is shown: nothing to add pages to once the current
+// document is deleted, no percent without a picture, and the file dialog of "添加页" opens on
+// every file and knows PDF.
+TEST_F(ImpDocWindow, TheCommandsFollowWhatIsShown) {
+    Open();
+    auto watching = std::make_unique<TWatchingPrompts>();
+    TWatchingPrompts* prompts = watching.get();
+    const TUsePrompts use(std::move(watching));
+    Form->NewPrivateDoc();
+    Temp.Write("说明.txt", "text");
+    prompts->Answers = {Image("a.jpg") + "\n" + Temp.Path("说明.txt")};
+    Form->Action("NewPageBtn")->trigger();
+    ASSERT_EQ(prompts->Filters.size(), 1);
+    EXPECT_TRUE(prompts->Filters[0].startsWith("所有文件 (*);;"))
+        << prompts->Filters[0].toStdString();
+    EXPECT_TRUE(prompts->Filters[0].contains("*.pdf"));
+    ASSERT_EQ(Form->PageList()->count(), 2);
+    Form->ShowPage(1);
+    EXPECT_FALSE(Form->PercentEdit()->text().isEmpty());
+    Form->ShowPage(2);
+    EXPECT_TRUE(Form->PercentEdit()->text().isEmpty());
+
+    prompts->Answers = {"yes"};
+    Form->CurrentRow()->CheckBox()->click();
+    EXPECT_FALSE(Form->CurrentDoc());
+    EXPECT_FALSE(Form->Action("NewPageBtn")->isEnabled());
+}
+
+// The highlight of the group tree stays on the node shown while the clerk is asked whether to
+// save, and there when the clerk stays.
+TEST_F(ImpDocWindow, TheGroupTreeAsksBeforeItsHighlightMoves) {
+    AddParcels({"宗地甲"});
+    Open();
+    QTreeWidget* tree = Form->GroupTree();
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->currentItem()->text(0), "普通要件");
+    QApplication::processEvents();
+    auto watching = std::make_unique<TWatchingPrompts>();
+    TWatchingPrompts* prompts = watching.get();
+    const TUsePrompts use(std::move(watching));
+    prompts->WhileAsked = [tree] { return tree->currentItem()->text(0); };
+    Form->NewPrivateDoc();
+    QTreeWidgetItem* parcel = tree->findItems("宗地甲", Qt::MatchExactly | Qt::MatchRecursive)[0];
+    prompts->Answers = {"cancel"};
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(parcel).center());
+    EXPECT_EQ(prompts->Texts(), QStringList{"要件内容发生改变，是否存盘？"});
+    EXPECT_EQ(prompts->Seen, QStringList{"普通要件"});
+    EXPECT_EQ(tree->currentItem()->text(0), "普通要件");
+    EXPECT_EQ(Form->Docs()->Docs().size(), 1u);
+
+    prompts->Answers = {"no"};
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(parcel).center());
+    EXPECT_EQ(prompts->Seen, QStringList({"普通要件", "普通要件"}));
+    EXPECT_EQ(tree->currentItem()->text(0), "宗地甲");
+    EXPECT_TRUE(Form->Docs()->Docs().empty());
+}
+
+TEST_F(ImpDocWindow, AGroupOfRecordsWithoutItsDisplaySheetIsTold) {
+    Main->Execute("update tcGroupDisplayField set GroupID = -11 where GroupID = 11");
+    Open();
+    Main->Execute("update tcGroupDisplayField set GroupID = 11 where GroupID = -11");
+    EXPECT_EQ(Prompts->Texts(), QStringList{"表单分组加载出错，未配置关联组的显示表单！"});
+    EXPECT_FALSE(Form->Action("TreeListBtn")->isVisible());
+    EXPECT_EQ(Form->GroupTree()->topLevelItemCount(), 0);
+}
+
+namespace {
+
+TSheetCells ExportedCells(TImpDocForm& form, const QString& file) {
+    TSheetCells cells;
+    const QString error = form.ExportDocList(file);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    QString problem;
+    auto book = TWorkbook::Open(file, &problem);
+    EXPECT_TRUE(book) << problem.toStdString();
+    if (book)
+        EXPECT_TRUE(book->ReadSheet(0, &cells, &problem)) << problem.toStdString();
+    return cells;
+}
+
+}  // namespace
+
+// A document that a sheet's check box put on the list is one copy in the list as in the
+// window; a business whose first group holds no records lists the case's documents.
+TEST_F(ImpDocWindow, TheListShowsWhatTheWindowShows) {
+    Rec->Execute(
+        "insert into toRecImpDoc (RecID, ImpDocNum, ImpDocID, ImpDocName) values (1, 1, 10103, "
+        "'国有建设用地使用权出让合同')");
+    Open();
+    ASSERT_EQ(Form->Rows().first()->Count(), 1);
+    TSheetCells cells = ExportedCells(*Form, Temp.Path("101.xlsx"));
+    EXPECT_EQ(cells.Cell(2, 2), "要件份数");
+    EXPECT_EQ(cells.Cell(3, 1), "国有建设用地使用权出让合同");
+    EXPECT_EQ(cells.Cell(3, 2), "1");
+    Prompts->DefaultAnswer = "no";
+    Form->close();
+    delete Form;
+
+    // Business 103 begins with a tab group.
+    Open(kDocRights, 7, 103);
+    cells = ExportedCells(*Form, Temp.Path("103.xlsx"));
+    EXPECT_EQ(cells.Cell(2, 0), "要件编号");
+    EXPECT_EQ(cells.Cell(3, 0), "1");
+    EXPECT_EQ(cells.Cell(3, 1), "国有建设用地使用权出让合同");
+}
+
+// A file whose page number stood before the batch moves past the pages that stood before; one
+// whose number was free keeps it.
+TEST_F(ImpDocWindow, ABatchShiftsOnlyThePagesThatStoodBefore) {
+    Open();
+    Temp.Write("批/身份证明（正本-1）_甲.jpg", "1");
+    Temp.Write("批/身份证明（正本-2）_乙.jpg", "2");
+    Prompts->Answers = {Temp.Path("批/身份证明（正本-1）_甲.jpg") + "\n" +
+                        Temp.Path("批/身份证明（正本-2）_乙.jpg")};
+    Form->Action("AddMultiDocBtn")->trigger();
+    Temp.Write("批/身份证明（正本-1）_新.jpg", "new");
+    Temp.Write("批/身份证明（正本-3）_丙.jpg", "3");
+    Prompts->Records.clear();
+    Prompts->Answers = {Temp.Path("批/身份证明（正本-1）_新.jpg") + "\n" +
+                            Temp.Path("批/身份证明（正本-3）_丙.jpg"),
+                        "yes"};
+    Form->Action("AddMultiDocBtn")->trigger();
+    EXPECT_EQ(Prompts->Records.size(), 2);  // the files, and the page that stood before
+    QStringList pages;
+    const TRecordSet rs = Data->RecConn()->QueryNative(
+        "select ImpDocPage || ':' || ImpDocStorageLoc from toRecImpDocPage order by ImpDocPage");
+    for (int r = 0; r < rs.RowCount(); ++r)
+        pages << rs.Value(r, 0).toString();
+    EXPECT_EQ(pages, QStringList({"1:case\\R1_1_1_身份证明（正本-1）_甲.jpg",
+                                  "2:case\\R1_1_2_身份证明（正本-2）_乙.jpg",
+                                  "3:case\\R1_1_3_身份证明（正本-3）_丙.jpg",
+                                  "4:case\\R1_1_4_身份证明（正本-1）_新.jpg"}));
+}
+
+// A name too long for the file system is shortened when stored, keeping its page's prefix and
+// its extension, and the pages added with it are stored too.
+TEST_F(ImpDocWindow, ALongFileNameIsStoredShortened) {
+    Open();
+    Form->NewPrivateDoc();
+    const QString longName = QString(80, QChar(0x5B97)) + ".jpg";  // 宗… 244 bytes
+    ASSERT_GT(longName.toUtf8().size(), 230);
+    const QString path = Image(longName);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    Form->AddPages({path, Image("b.jpg")});
+    ASSERT_EQ(Form->PageList()->count(), 2);
+    Prompts->Records.clear();
+    ASSERT_TRUE(Form->Save()) << Prompts->Texts().join("\n").toStdString();
+    const QStringList stored = QDir(Temp.Path("case")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored.contains("R1_1_2_b.jpg"));
+    const QString shortened = stored.filter("R1_1_1_").value(0);
+    EXPECT_TRUE(shortened.endsWith(".jpg"));
+    EXPECT_LE(shortened.toUtf8().size(), 200);
+    EXPECT_TRUE(shortened.startsWith("R1_1_1_" + QString(40, QChar(0x5B97))));
+    Form->ShowPage(1);
+    EXPECT_EQ(Form->Viewer()->Kind(), TPageViewer::TPageKind::Image);
+}
+
+// The pictures the scan-and-bind window keeps for a document belong to that window of that
+// report file: they go when it closes, and another case with the same numbers never sees them.
+TEST_F(ImpDocWindow, ScansOfOneCaseAreNeverOfferedInAnother) {
+    Open();
+    Form->NewPrivateDoc();
+    ASSERT_TRUE(Form->Save());
+    QFile::copy(Temp.Path("case.mdb"), Temp.Path("other.mdb"));
+    QString folder;
+    int listed = -1;
+    const auto bind = [&](const QStringList& add) {
+        listed = -1;
+        QTimer::singleShot(0, [&, add] {
+            auto* w = qobject_cast<TScanDocForm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w);
+            listed = w->ImageList()->count();
+            folder = w->Pages()->Folder();
+            w->AppendImages(add);
+            w->close();
+        });
+        Form->ScanAndBind();
+    };
+    bind({Image("p1.jpg")});
+    EXPECT_EQ(listed, 0);
+    EXPECT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    Prompts->DefaultAnswer = "no";
+    Form->close();
+    delete Form;
+
+    Open(kDocRights, 7, 101, Temp.Path("other.mdb"));
+    Form->MakeCurrent(Form->Rows().first());
+    bind({});
+    EXPECT_EQ(listed, 0);
 }
