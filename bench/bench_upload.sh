@@ -33,11 +33,7 @@ server=$!
 sleep 0.5
 head -c "${mb}M" /dev/urandom > "$work/package.zip"
 
-seconds() {
-  local s; s=$(date +%s.%N); "$@" > /dev/null
-  python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$s" "$(date +%s.%N)"
-}
-median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+. "$(dirname "$0")/lib_timing.sh"
 # Alternating runs, so that neither side profits from the other's cache; the median of each.
 ours=() theirs=()
 for run in 1 2 3 4 5; do
