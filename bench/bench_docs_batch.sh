@@ -21,7 +21,7 @@ scans=("$work"/scans/*.jpg)
 . "$(dirname "$0")/lib_timing.sh"
 # Alternating runs, each into a fresh case and a fresh folder; the median of each.
 ours=() theirs=()
-for run in 1 2 3 4 5; do
+for run in $(seq 1 9); do
   report=$("$cli" new --home "$work/home" --biz 101 --name "case$run")
   ours+=("$(seconds "$cli" docs "$report" --home "$work/home" --batch "${scans[@]}")")
   mkdir -p "$work/cp$run"
@@ -33,5 +33,5 @@ done
 o=$(median "${ours[@]}")
 t=$(median "${theirs[@]}")
 mb=$(du -sm "$work/scans" | cut -f1)
-printf 'batch of %d files (%d MB, median of 5): docs --batch %.2f s, cp %.2f s, ratio %.2f\n' \
+printf 'batch of %d files (%d MB, median of 9): docs --batch %.2f s, cp %.2f s, ratio %.2f\n' \
   "$files" "$mb" "$o" "$t" "$(python3 -c "import sys; print(float(sys.argv[1]) / float(sys.argv[2]))" "$o" "$t")"

@@ -21,6 +21,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDocuments, "filora.documents")
 
+const QString kClosedText = QStringLiteral("报件文件已经关闭，要件不能再读取或保存。");
+
 int IntOr(const QVariant& v, int fallback) {
     return v.isNull() ? fallback : v.toInt();
 }
@@ -241,6 +243,8 @@ void RecoverSave(TDatabase& rec, const QString& folder) {
 }  // namespace
 
 void TImpDocCase::Recover() {
+    if (!Rec_)
+        return;
     // Inside a transaction this connection sees its own uncommitted rows: a note is then a
     // save still waiting for that transaction, which puts its files in place itself.
     if (Rec_->TransactionDepth() == 0)
@@ -275,6 +279,8 @@ void FinishInterruptedImpDocSave(const QString& reportFile) {
 }
 
 void TImpDocCase::Load(const TImpDocScope& scope) {
+    if (!Rec_)
+        throw EDatabaseError(kClosedText);
     Scope_ = scope;
     // Copies changed and not saved must not be shown as the stored pages.
     for (TImpDocPage* p : PagesToStore_)
@@ -744,6 +750,10 @@ QString DocumentsDatabaseText(const QString& action, const QString& detail) {
 bool TImpDocCase::Save() {
     LastError_.clear();
     Renumbered_.clear();
+    if (!Rec_) {
+        ShowWarning(kClosedText);
+        return Fail(kClosedText);
+    }
     if (!Paths_.Valid()) {
         ShowError(QStringLiteral("系统未定义保存要件路径，无法保存！"));
         return Fail(QStringLiteral("系统未定义保存要件路径，无法保存！"));

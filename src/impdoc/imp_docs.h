@@ -104,6 +104,10 @@ class TImpDocCase {
     // The report file was named and opened again under its new name: the documents go on
     // with that connection and that attachment folder, keeping what is not saved yet.
     void Reconnect(TDatabase& recConn, const QString& reportFile);
+    // The report file was closed (a case never named is thrown away): nothing is read or
+    // saved any more.
+    void Disconnect() { Rec_ = nullptr; }
+    bool Connected() const { return Rec_ != nullptr; }
 
     // Reads the documents and pages of the scope; what was changed and not saved is dropped.
     void Load(const TImpDocScope& scope);

@@ -102,9 +102,13 @@ void TImpDocPanel::Prepare(TDatabase& recConn, TDatabase& mainConn, int recID, i
     ListDocuments();
 }
 
-void TImpDocPanel::Reconnect(TDatabase& recConn) {
-    if (Docs_)
-        Docs_->Reconnect(recConn, recConn.FileName());
+void TImpDocPanel::FollowRecConn(TDatabase* recConn) {
+    if (!Docs_)
+        return;
+    if (recConn)
+        Docs_->Reconnect(*recConn, recConn->FileName());
+    else
+        Docs_->Disconnect();
 }
 
 void TImpDocPanel::ListDocuments() {

@@ -37,8 +37,9 @@ class TImpDocPanel : public QObject {
     // folder or its attachment folder cannot be made.
     void Prepare(TDatabase& recConn, TDatabase& mainConn, int recID, int bizID, int userID,
                  const QString& reportFile);
-    // The report file was named and opened again: the documents are read from there on.
-    void Reconnect(TDatabase& recConn);
+    // The report file was named and opened again (the connection given), or closed (null):
+    // the documents are read from there on, or not at all.
+    void FollowRecConn(TDatabase* recConn);
     // "刷新": reads the documents again and shows the first one.
     void Refresh();
     // Reads the documents again after another window changed them; the preview is shown

@@ -959,11 +959,11 @@ bool TInSheetEditForm::BeforeFirstSave() {
 }
 
 void TInSheetEditForm::FollowRecConn(TDatabase* rec) {
-    // Between closing the old file and opening the new one there is nothing to follow.
-    if (!rec || !Ctrl_)
-        return;
-    Ctrl_->Reconnect(*rec);
-    DocPanel_->Reconnect(*rec);
+    DocPanel_->FollowRecConn(rec);
+    // The controller is gone when the window closes; a file closed meanwhile (between the
+    // old name and the new) is nothing to follow.
+    if (rec && Ctrl_)
+        Ctrl_->Reconnect(*rec);
 }
 
 void TInSheetEditForm::ChangeRec(int index) {

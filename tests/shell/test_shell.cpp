@@ -855,6 +855,23 @@ TEST_F(FirstSave, ThePanelRefreshedAfterNamingShowsThePagesFromTheNewFolder) {
     EXPECT_FALSE(QFileInfo::exists(Temp.Path(QFileInfo(TempFile).completeBaseName())));
 }
 
+// A case never named and thrown away takes its documents window along without asking about
+// documents that have nowhere to go.
+TEST_F(FirstSave, ThrowingTheUnnamedCaseAwayClosesItsDocumentsWindowWithoutAQuestion) {
+    QDir().mkpath(Temp.Path("src"));
+    TImpDocForm* docs = OpenDocuments();
+    ASSERT_TRUE(docs);
+    docs->NewPrivateDoc();
+    docs->AddPages({Image("合同.jpg")});
+    Prompts->Records.clear();
+    Prompts->Answers = {"no", "yes"};
+    EXPECT_TRUE(Input->close());
+    EXPECT_EQ(Prompts->Texts(), QStringList{"是否保存当前案卷数据？"});
+    EXPECT_FALSE(Window<TImpDocForm>());
+    EXPECT_FALSE(QFileInfo::exists(TempFile));
+    EXPECT_FALSE(QFileInfo::exists(Temp.Path(QFileInfo(TempFile).completeBaseName())));
+}
+
 TEST_F(FirstSave, ADocumentsWindowOpenDuringNamingSavesIntoTheNamedFile) {
     QDir().mkpath(Temp.Path("src"));
     TImpDocForm* docs = OpenDocuments();

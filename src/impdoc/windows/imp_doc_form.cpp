@@ -763,8 +763,13 @@ void TImpDocForm::ShowPage(int n) {
 }
 
 void TImpDocForm::FollowRecConn(TDatabase* rec) {
-    if (!rec || !Docs_)
+    if (!Docs_)
         return;
+    // The case was closed (thrown away before it was named): nothing is left to save to.
+    if (!rec) {
+        Docs_->Disconnect();
+        return;
+    }
     Docs_->Reconnect(*rec, rec->FileName());
     if (Ctrl_)
         Ctrl_->Reconnect(*rec);
@@ -1195,12 +1200,14 @@ void TImpDocForm::NotifySheets(int message) {
 }
 
 void TImpDocForm::closeEvent(QCloseEvent* e) {
+    // Without its report file there is nothing to save to: the window just closes.
+    const bool ask = Docs_ && Docs_->Connected() && Docs_->Modified();
     // The window of one document asks only whether to save; it closes either way.
-    if (Related_ && Docs_ && Docs_->Modified() &&
+    if (Related_ && ask &&
         Prompts().Ask(TPromptKind::Information, kChangedQuestion, TPromptButtons::YesNo) ==
             TPromptAnswer::Yes)
         Save();
-    if (!Related_ && Docs_ && Docs_->Modified()) {
+    if (!Related_ && ask) {
         switch (Prompts().Ask(TPromptKind::Information, kChangedQuestion,
                               TPromptButtons::YesNoCancel)) {
             case TPromptAnswer::Cancel:
