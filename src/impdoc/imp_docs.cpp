@@ -245,9 +245,10 @@ void RecoverSave(TDatabase& rec, const QString& folder) {
 void TImpDocCase::Recover() {
     if (!Rec_)
         return;
-    // Inside a transaction this connection sees its own uncommitted rows: a note is then a
-    // save still waiting for that transaction, which puts its files in place itself.
-    if (Rec_->TransactionDepth() == 0)
+    // Inside a transaction begun for a save this connection sees its own uncommitted rows: a
+    // note is then a save still waiting for that transaction, which puts its files in place
+    // itself. The writes the input window holds touch no page.
+    if (Rec_->TransactionDepth() <= (Rec_->Holding() ? 1 : 0))
         RecoverSave(*Rec_, Paths_.AttachmentFolder());
 }
 
@@ -766,9 +767,10 @@ bool TImpDocCase::Save() {
     QDir().mkdir(folder);
     Recover();
     RemoveStaleWorkFiles(folder);
-    // Within a transaction of the sheets the files wait for its commit, and the window goes on
-    // showing its working copies meanwhile: they are copied, not moved.
-    const bool nested = Rec_->TransactionDepth() > 0;
+    // Within another transaction (beyond the writes the input window holds, which the save
+    // commits first) the files wait for its commit, and the window goes on showing its working
+    // copies meanwhile: they are copied, not moved.
+    const bool nested = Rec_->TransactionDepth() > (Rec_->Holding() ? 1 : 0);
     QStringList unstored;
     for (TImpDocPage* p : PagesToStore_)
         unstored.append(p->FileName);

@@ -880,6 +880,8 @@ TEST_F(FirstSave, ADocumentsWindowOpenDuringNamingSavesIntoTheNamedFile) {
     docs->AddPages({Image("合同.jpg")});
     SaveAs("抵押三");
     EXPECT_EQ(docs->windowTitle(), "要件-当前案卷抵押三.mdb");
+    // The input window still holds back what it writes until the clerk saves.
+    EXPECT_TRUE(Data.RecConn()->HoldsWrites());
     // Its unsaved page goes into the named file's folder, and nothing is left in the old one.
     Prompts->Records.clear();
     ASSERT_TRUE(docs->Save()) << Prompts->Texts().join("\n").toStdString();

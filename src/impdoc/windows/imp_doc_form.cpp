@@ -771,8 +771,13 @@ void TImpDocForm::FollowRecConn(TDatabase* rec) {
         return;
     }
     Docs_->Reconnect(*rec, rec->FileName());
-    if (Ctrl_)
+    // The group records' controller only reads: the input window's holding of writes on the
+    // connection stays as it set it.
+    if (Ctrl_) {
+        const bool held = rec->HoldsWrites();
         Ctrl_->Reconnect(*rec);
+        rec->HoldWrites(held);
+    }
     if (Related_)
         return;
     Case_.DispName = QFileInfo(rec->FileName()).fileName();
