@@ -56,7 +56,10 @@ void TInSheetCtrl::DiscardUnsaved() {
 
 void TInSheetCtrl::Reconnect(TDatabase& recConn) {
     Rec_ = &recConn;
-    Rec_->HoldWrites(HoldWrites_);
+    // Only the controller that asked for holding carries it over; one that only reads leaves
+    // the connection as its owner set it.
+    if (HoldWrites_)
+        Rec_->HoldWrites(true);
     for (const auto& d : Datas)
         d->SetConnection(&recConn);
     // The attachment folder moved with the report file.

@@ -773,11 +773,8 @@ void TImpDocForm::FollowRecConn(TDatabase* rec) {
     Docs_->Reconnect(*rec, rec->FileName());
     // The group records' controller only reads: the input window's holding of writes on the
     // connection stays as it set it.
-    if (Ctrl_) {
-        const bool held = rec->HoldsWrites();
+    if (Ctrl_)
         Ctrl_->Reconnect(*rec);
-        rec->HoldWrites(held);
-    }
     if (Related_)
         return;
     Case_.DispName = QFileInfo(rec->FileName()).fileName();
