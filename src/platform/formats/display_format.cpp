@@ -87,7 +87,10 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
                 return text;
             return FormatMaskText(formatText, text);
         }
+        case fdtSmallint:
         case fdtInteger:
+        case fdtWord:
+        case fdtLargeint:
         case fdtFloat:
         case fdtCurrency:
         case fdtBCD: {
@@ -95,6 +98,15 @@ QString TqxDisplayFormat::Format(const QString& formatText, int dataType, const 
             const double v = value.toDouble(&ok);
             if (!ok)
                 return value.toString();
+            const bool whole = dataType == fdtSmallint || dataType == fdtInteger ||
+                               dataType == fdtWord || dataType == fdtLargeint;
+            // A large whole number keeps every digit, which a double does not hold.
+            if (whole && formatText.isEmpty()) {
+                bool isInteger = false;
+                const qlonglong n = value.toLongLong(&isInteger);
+                if (isInteger)
+                    return QString::number(n);
+            }
             if (formatText == u"人民币大写")
                 return MoneyCapitals(v);
             if (formatText == u"数值大写")

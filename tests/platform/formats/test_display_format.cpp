@@ -334,13 +334,35 @@ TEST_F(DisplayFormatTest, DatesAndTimes) {
     });
 }
 
+// Whole numbers of every width the database reports (SHORT, LONG, BYTE, BIGINT) print as
+// numbers, with or without a format.
+TEST_F(DisplayFormatTest, WholeNumbersOfEveryWidth) {
+    for (int type : {fdtSmallint, fdtInteger, fdtWord, fdtLargeint}) {
+        SCOPED_TRACE(type);
+        ExpectFormats({
+            {"", type, 3, "3"},
+            {"", type, 0, "0"},
+            {"0 级", type, 3, "3 级"},
+            {"000", type, 42, "042"},
+            {"数值大写", type, 12, "壹拾贰"},
+            {"人民币大写", type, 100, "壹佰元整"},
+            {"$", type, 1234, "¥1,234"},
+        });
+    }
+    ExpectFormats({
+        {"", fdtSmallint, -32768, "-32768"},
+        {"", fdtLargeint, Q_INT64_C(9007199254740993), "9007199254740993"},
+        {"#,0", fdtLargeint, Q_INT64_C(1234567890123), "1,234,567,890,123"},
+        {"", fdtWord, U("7"), "7"},
+    });
+}
+
 TEST_F(DisplayFormatTest, NullsAndOtherTypesGiveNothing) {
-    for (int type :
-         {fdtString, fdtInteger, fdtBoolean, fdtFloat, fdtCurrency, fdtDate, fdtDateTime})
+    for (int type : {fdtString, fdtSmallint, fdtInteger, fdtWord, fdtLargeint, fdtBoolean, fdtFloat,
+                     fdtCurrency, fdtDate, fdtDateTime})
         EXPECT_EQ(TqxDisplayFormat::Format(U("人民币大写"), type, QVariant()), QString());
-    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 2, 5), QString());
     EXPECT_EQ(TqxDisplayFormat::Format(QString(), 12, QByteArray("ab")), QString());
-    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 25, 5), QString());
+    EXPECT_EQ(TqxDisplayFormat::Format(QString(), 38, 5), QString());
 }
 
 }  // namespace
