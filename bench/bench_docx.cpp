@@ -1,10 +1,12 @@
 // Filling a word-processor template and rendering it with LibreOffice.
 //
-// bench_docx --benchmark_filter=Fill: a table fill of 200 rows (VU), no LibreOffice.
+// bench_docx --benchmark_filter=Fill: table fills (VU), no LibreOffice: one column of 200 rows,
+// and a boundary-point table as shipped (seven columns, with the flags A, B and C) of 50, 500
+// and 2,000 rows.
 // The Render benchmarks run LibreOffice: cold (a fresh profile each time), warm (the profile
-// made, a new document each time) and with an idle instance kept ready (KeepWarm), where the
-// pause between documents, outside the timing, lets the next instance start as it would
-// between two previews.
+// made, a new document each time), with an instance kept ready (KeepWarm), where the pause
+// between documents, outside the timing, lets it start as it would between two previews, and a
+// run of three documents with and without one instance kept for the run.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +57,88 @@ void BM_FillVu200Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillVu200Rows)->Unit(benchmark::kMillisecond);
+
+// The boundary points of a parcel: number, name, X, Y, line kind (runs of three alike, A), its
+// position (following the kind, C) and the distance (zero every fifth row, B).
+class TPoints : public TDocxValueSource {
+  public:
+    explicit TPoints(int rows) : Rows_(rows) {}
+    TDocxValue Plain(const QString& name, const QString&) override { return {name, {}}; }
+    QStringList Column(const QString& name, const QString&) override {
+        QStringList values;
+        for (int i = 0; i < Rows_; ++i) {
+            if (name == u"XH")
+                values << QString::number(i + 1);
+            else if (name == u"JZDH")
+                values << QStringLiteral("J%1").arg(i + 1);
+            else if (name == u"XZB" || name == u"YZB")
+                values << QString::number(3000000 + i * 1.5, 'f', 3);
+            else if (name == u"JZXLB")
+                values << (i / 3 % 2 ? QStringLiteral("围墙") : QStringLiteral("道路"));
+            else if (name == u"JZXWZ")
+                values << QStringLiteral("中");
+            else
+                values << (i % 5 ? QString::number(i * 0.25, 'f', 2) : QStringLiteral("0"));
+        }
+        return values;
+    }
+
+  private:
+    int Rows_;
+};
+
+QByteArray PointTemplate() {
+    QString header = "<w:tr>";
+    QString markers = "<w:tr>";
+    const char* const columns[][2] = {{"序号", "XH||VU"},
+                                      {"界址点号", "JZDH||VU"},
+                                      {"X坐标", "XZB|0.000|VU"},
+                                      {"Y坐标", "YZB|0.000|VU"},
+                                      {"界址线类别", "JZXLB||VU,A"},
+                                      {"界址线位置", "JZXWZ||VU,C"},
+                                      {"界址间距", "JZJJ|0.00|VU,B"}};
+    for (const auto& c : columns) {
+        header += QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>").arg(c[0]);
+        markers += QStringLiteral(
+                       "<w:tc><w:p><w:r><w:rPr><w:strike/></w:rPr><w:t>%1(%2)</w:t></w:r></w:p>"
+                       "</w:tc>")
+                       .arg(c[0], c[1]);
+    }
+    return MakeDocx(
+        "<w:p><w:r><w:rPr><w:strike/></w:rPr><w:t>坐标系(ZBX|)</w:t></w:r></w:p><w:tbl><w:tblPr>"
+        "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\"/><w:left w:val=\"single\" "
+        "w:sz=\"8\"/><w:bottom w:val=\"single\" w:sz=\"8\"/><w:right w:val=\"single\" "
+        "w:sz=\"8\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" "
+        "w:sz=\"4\"/></w:tblBorders></w:tblPr><w:tblGrid>" +
+        QString("<w:gridCol w:w=\"1300\"/>").repeated(7) + "</w:tblGrid>" + header + "</w:tr>" +
+        markers + "</w:tr></w:tbl><w:p/>");
+}
+
+void BM_FillPointTable(benchmark::State& state) {
+    const QByteArray docx = PointTemplate();
+    TPoints rows(int(state.range(0)));
+    // The sheet's fields in its order: the template names seven of the table's and one more.
+    const QList<TDocxField> fields = {
+        {"ZDDM", "宗地代码"},    {"ZBX", "坐标系"},       {"TYDH", "投影带号"},
+        {"KZDX", "控制点X"},     {"KZDY", "控制点Y"},     {"XH", "序号"},
+        {"JZDH", "界址点号"},    {"XZB", "X坐标"},        {"YZB", "Y坐标"},
+        {"QJSBZ", "圈结束标志"}, {"JBLX", "界标类型"},    {"JZXLB", "界址线类别"},
+        {"JZXWZ", "界址线位置"}, {"JZJJ", "界址间距"},    {"SM", "说明"},
+        {"JZDS", "界址点数"},    {"XMAX", "X坐标最大值"}, {"XMIN", "X坐标最小值"}};
+    for (auto _ : state) {
+        TDocxFillResult r = FillDocxTemplate(docx, fields, rows);
+        if (!r.Ok || !r.Changed)
+            state.SkipWithError("fill failed");
+        benchmark::DoNotOptimize(r.Document);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FillPointTable)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 QByteArray FilledPage(int n) {
     TRows rows(20);
@@ -117,6 +201,37 @@ void BM_RenderKeptWarm(benchmark::State& state) {
     TOfficeRenderer::KeepWarm(false);
 }
 BENCHMARK(BM_RenderKeptWarm)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A print run of three word-processor sheets as filora-cli makes it: the profile exists, no
+// instance runs yet, the documents follow each other without a pause; with one instance kept
+// for the run and with LibreOffice started for each document.
+void RenderThree(benchmark::State& state, bool kept) {
+    if (!TOfficeRenderer::Available())
+        return state.SkipWithError("LibreOffice is not installed");
+    QTemporaryDir cache;
+    TOfficeRenderer::SetCacheFolder(cache.path());
+    Render(state, FilledPage(0));  // makes the profile
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QByteArray> documents;
+        for (int i = 0; i < 3; ++i)
+            documents << FilledPage(++n);
+        state.ResumeTiming();
+        TOfficeRenderer::KeepWarm(kept);
+        for (const QByteArray& docx : documents)
+            Render(state, docx);
+        TOfficeRenderer::KeepWarm(false);
+    }
+}
+void BM_RenderThreeKeptForTheRun(benchmark::State& state) {
+    RenderThree(state, true);
+}
+void BM_RenderThreeEachStarted(benchmark::State& state) {
+    RenderThree(state, false);
+}
+BENCHMARK(BM_RenderThreeKeptForTheRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RenderThreeEachStarted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -21,6 +21,12 @@ const QString DocumentRels = QStringLiteral("word/_rels/document.xml.rels");
 const QString ContentTypes = QStringLiteral("[Content_Types].xml");
 const QString ImageRelType =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image");
+const QString HeaderRelType =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/header");
+const QString HeaderContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
+// What holds one record's copy of the body while it is filled; it never reaches the document.
+const QString CopyElement = QStringLiteral("filora-copy");
 
 struct TMarker {
     int Start;
@@ -28,9 +34,14 @@ struct TMarker {
     QString Option;
 };
 
-// The next marker of the field in the text from `from` on, struck through or not.
-bool FindMarker(const QString& text, const TDocxField& field, int from, TMarker* marker) {
-    QString head = field.Description + QLatin1Char('(') + field.Name + QLatin1Char('|');
+// What every marker of the field starts with.
+QString MarkerHead(const TDocxField& field) {
+    return field.Description + QLatin1Char('(') + field.Name + QLatin1Char('|');
+}
+
+// The next marker of the field (its head given) in the text from `from` on, struck through or
+// not.
+bool FindMarker(const QString& text, const QString& head, int from, TMarker* marker) {
     int start = text.indexOf(head, from);
     if (start < 0)
         return false;
@@ -80,11 +91,20 @@ class TFill {
   private:
     bool Load(const QString& part, TXmlDocument& doc, QString* error);
     bool LoadRels(QString* error);
+    bool LoadTypes(QString* error);
+    // A relationship of the document to the target (relative to word/); its id.
+    QString AddRelationship(const QString& type, const QString& target);
     QString FirstHeaderPart();
+    // The body written once for each of several records, each filled with its record's
+    // values, in a section of its own with its own header.
+    bool FillCopies(TXmlNode* body, int copies, const QList<TDocxField>& fields,
+                    const QString& headerPart, QString* error);
     void LoadStyleBorders();
     // Replaces the struck-through markers of the field in the header with plain text.
     bool FillHeader(TXmlNode* root, const TDocxField& field);
-    bool FillBody(TXmlNode* root, const TDocxField& field, QString* error);
+    // Fills the field's markers in the paragraphs, which it keeps in step with the tables it
+    // fills.
+    bool FillBody(QList<TXmlNode*>& paragraphs, const TDocxField& field, QString* error);
     bool InsertPicture(TXmlNode* run, const QByteArray& bytes);
     qint64 TextWidthEmu(TXmlNode* paragraph);
     QString AddMedia(const QByteArray& bytes, const QByteArray& format);
@@ -100,6 +120,7 @@ class TFill {
     bool TypesChanged_ = false;
     TXmlDocument Styles_;
     QHash<QString, const TXmlNode*> StyleBorders_;
+    TRunStyles RunStyles_;
     std::unique_ptr<TTableFiller> Tables_;
     bool Changed_ = false;
     int PictureCount_ = 0;
@@ -126,6 +147,34 @@ bool TFill::LoadRels(QString* error) {
         return false;
     RelsLoaded_ = true;
     return true;
+}
+
+bool TFill::LoadTypes(QString* error) {
+    if (TypesLoaded_)
+        return true;
+    if (!Load(ContentTypes, Types_, error))
+        return false;
+    TypesLoaded_ = true;
+    return true;
+}
+
+QString TFill::AddRelationship(const QString& type, const QString& target) {
+    QSet<QString> ids;
+    for (TXmlNode* rel : Rels_.Root()->Children("Relationship"))
+        ids.insert(rel->Attribute(QStringLiteral("Id")));
+    QString id;
+    for (int n = 1;; ++n) {
+        id = QStringLiteral("rIdFilora%1").arg(n);
+        if (!ids.contains(id))
+            break;
+    }
+    auto rel = NewElement(QStringLiteral("Relationship"));
+    rel->SetAttribute(QStringLiteral("Id"), id);
+    rel->SetAttribute(QStringLiteral("Type"), type);
+    rel->SetAttribute(QStringLiteral("Target"), target);
+    Rels_.Root()->Append(std::move(rel));
+    RelsChanged_ = true;
+    return id;
 }
 
 QString TFill::FirstHeaderPart() {
@@ -163,6 +212,7 @@ void TFill::LoadStyleBorders() {
     if (!Package_.Contains(QStringLiteral("word/styles.xml")) ||
         !Styles_.Parse(Package_.Part(QStringLiteral("word/styles.xml")), &error))
         return;
+    RunStyles_.Read(Styles_.Root());
     QHash<QString, TXmlNode*> styles;
     for (TXmlNode* s : Styles_.Root()->Children("w:style"))
         styles.insert(s->Attribute(QStringLiteral("w:styleId")), s);
@@ -182,20 +232,21 @@ void TFill::LoadStyleBorders() {
 }
 
 bool TFill::FillHeader(TXmlNode* root, const TDocxField& field) {
+    const QString head = MarkerHead(field);
     bool changed = false;
     for (TXmlNode* p : Paragraphs(root)) {
         int from = 0;
         TMarker m;
         while (true) {
             TParagraphText text = ReadParagraph(p);
-            if (!FindMarker(text.Text, field, from, &m))
+            if (!FindMarker(text.Text, head, from, &m))
                 break;
-            if (!IsRangeStruck(text, m.Start, m.End)) {
+            if (!IsRangeStruck(text, m.Start, m.End, &RunStyles_)) {
                 from = m.Start + 1;
                 continue;
             }
             QString value = Values_.Plain(field.Name, m.Option).Text;
-            TXmlNode* run = CutRange(p, m.Start, m.End);
+            TXmlNode* run = CutRange(p, m.Start, m.End, &RunStyles_);
             AppendRunText(run, value);
             from = m.Start + int(value.size());
             changed = true;
@@ -204,25 +255,25 @@ bool TFill::FillHeader(TXmlNode* root, const TDocxField& field) {
     return changed;
 }
 
-bool TFill::FillBody(TXmlNode* root, const TDocxField& field, QString* error) {
-    QList<TXmlNode*> paragraphs = Paragraphs(root);
+bool TFill::FillBody(QList<TXmlNode*>& paragraphs, const TDocxField& field, QString* error) {
+    const QString head = MarkerHead(field);
     int index = 0;
     int from = 0;
     while (index < paragraphs.size()) {
         TXmlNode* p = paragraphs[index];
         TParagraphText text = ReadParagraph(p);
         TMarker m;
-        if (!FindMarker(text.Text, field, from, &m)) {
+        if (!FindMarker(text.Text, head, from, &m)) {
             ++index;
             from = 0;
             continue;
         }
         from = m.Start + 1;
-        if (!IsRangeStruck(text, m.Start, m.End))
+        if (!IsRangeStruck(text, m.Start, m.End, &RunStyles_))
             continue;
         if (!m.Option.contains(QLatin1Char('|'))) {
             TDocxValue value = Values_.Plain(field.Name, m.Option);
-            TXmlNode* run = CutRange(p, m.Start, m.End);
+            TXmlNode* run = CutRange(p, m.Start, m.End, &RunStyles_);
             Changed_ = true;
             if (!value.Picture.isEmpty()) {
                 InsertPicture(run, value.Picture);
@@ -239,17 +290,24 @@ bool TFill::FillBody(TXmlNode* root, const TDocxField& field, QString* error) {
             continue;
         QStringList column = Values_.Column(field.Name, format);
         TXmlNode* tc = p->Ancestor("w:tc");
-        // The cell is rewritten: go on from its first paragraph, which stays.
-        QList<TXmlNode*> cellParagraphs = tc->Descendants("w:p");
-        int first = paragraphs.indexOf(cellParagraphs.first());
-        TXmlNode* run = CutRange(p, m.Start, m.End);
+        // The cell is rewritten: go on from its first paragraph, which stays. Only the table's
+        // paragraphs change, and they stand together in the list: they alone are read again.
+        TXmlNode* tbl = tc->Parent() ? tc->Parent()->Parent() : nullptr;
+        const QList<TXmlNode*> before = tbl ? Paragraphs(tbl) : QList<TXmlNode*>();
+        const int tableStart = before.isEmpty() ? -1 : int(paragraphs.indexOf(before.first()));
+        const int first = int(paragraphs.indexOf(tc->Descendants("w:p").value(0)));
+        TXmlNode* run = CutRange(p, m.Start, m.End, &RunStyles_);
         std::unique_ptr<TXmlNode> rPr;
         if (TXmlNode* own = run->Child("w:rPr"))
             rPr = own->Clone();
         if (!Tables_->Fill(run, fill, column, rPr.get(), error))
             return false;
         Changed_ = true;
-        paragraphs = Paragraphs(root);
+        if (tableStart >= 0) {
+            const QList<TXmlNode*> after = Paragraphs(tbl);
+            paragraphs =
+                paragraphs.mid(0, tableStart) + after + paragraphs.mid(tableStart + before.size());
+        }
         index = std::max(0, first);
         from = 0;
     }
@@ -282,13 +340,8 @@ qint64 TFill::TextWidthEmu(TXmlNode* paragraph) {
 
 QString TFill::AddMedia(const QByteArray& bytes, const QByteArray& format) {
     QString error;
-    if (!LoadRels(&error))
+    if (!LoadRels(&error) || !LoadTypes(&error))
         return QString();
-    if (!TypesLoaded_) {
-        if (!Load(ContentTypes, Types_, &error))
-            return QString();
-        TypesLoaded_ = true;
-    }
     QString extension = format == "jpeg" ? QStringLiteral("jpeg") : QString::fromLatin1(format);
     QString part;
     for (int n = 1;; ++n) {
@@ -308,22 +361,7 @@ QString TFill::AddMedia(const QByteArray& bytes, const QByteArray& format) {
         Types_.Root()->Insert(0, std::move(d));
         TypesChanged_ = true;
     }
-    QSet<QString> ids;
-    for (TXmlNode* rel : Rels_.Root()->Children("Relationship"))
-        ids.insert(rel->Attribute(QStringLiteral("Id")));
-    QString id;
-    for (int n = 1;; ++n) {
-        id = QStringLiteral("rIdFilora%1").arg(n);
-        if (!ids.contains(id))
-            break;
-    }
-    auto rel = NewElement(QStringLiteral("Relationship"));
-    rel->SetAttribute(QStringLiteral("Id"), id);
-    rel->SetAttribute(QStringLiteral("Type"), ImageRelType);
-    rel->SetAttribute(QStringLiteral("Target"), part.mid(5));  // relative to word/
-    Rels_.Root()->Append(std::move(rel));
-    RelsChanged_ = true;
-    return id;
+    return AddRelationship(ImageRelType, part.mid(5));  // relative to word/
 }
 
 bool TFill::InsertPicture(TXmlNode* run, const QByteArray& bytes) {
@@ -395,6 +433,120 @@ bool TFill::InsertPicture(TXmlNode* run, const QByteArray& bytes) {
     return true;
 }
 
+namespace {
+
+// The section properties that end the first section of the nodes, or null when the first
+// section runs past them.
+TXmlNode* FirstSectionEnd(TXmlNode* scope) {
+    for (TXmlNode* p : scope->Descendants("w:p")) {
+        TXmlNode* pPr = p->Child("w:pPr");
+        if (TXmlNode* sectPr = pPr ? pPr->Child("w:sectPr") : nullptr)
+            return sectPr;
+    }
+    return nullptr;
+}
+
+// Ends the copy with a section of the document's last section's properties, starting the next
+// copy on a new page; the properties placed.
+TXmlNode* EndSection(TXmlNode* copy, const TXmlNode* lastSection) {
+    auto sectPr = lastSection ? lastSection->Clone() : NewElement(QStringLiteral("w:sectPr"));
+    sectPr->RemoveChildren("w:type");  // a new page, whatever the last section does
+    TXmlNode* last = copy->ChildCount() > 0 ? copy->ChildAt(copy->ChildCount() - 1) : nullptr;
+    TXmlNode* pPr = last && last->IsElement("w:p") ? last->Child("w:pPr") : nullptr;
+    if (!last || !last->IsElement("w:p") || (pPr && pPr->Child("w:sectPr"))) {
+        last = copy->Append(NewElement(QStringLiteral("w:p")));
+        pPr = nullptr;
+    }
+    if (!pPr)
+        pPr = last->Insert(0, NewElement(QStringLiteral("w:pPr")));
+    // Section properties stand last in a paragraph's properties, before a tracked change.
+    TXmlNode* change = pPr->Child("w:pPrChange");
+    return change ? pPr->InsertBefore(change, std::move(sectPr)) : pPr->Append(std::move(sectPr));
+}
+
+void SetDefaultHeader(TXmlNode* sectPr, const QString& id) {
+    for (TXmlNode* ref : sectPr->Children("w:headerReference"))
+        if (ref->Attribute(QStringLiteral("w:type"), QStringLiteral("default")) ==
+            QLatin1String("default"))
+            ref->SetAttribute(QStringLiteral("r:id"), id);
+}
+
+}  // namespace
+
+bool TFill::FillCopies(TXmlNode* body, int copies, const QList<TDocxField>& fields,
+                       const QString& headerPart, QString* error) {
+    // The body's content, without the last section's properties, is the model of each copy.
+    TXmlNode* lastSection = body->Child("w:sectPr");
+    std::vector<std::unique_ptr<TXmlNode>> model;
+    for (int i = body->ChildCount() - 1; i >= 0; --i)
+        if (body->ChildAt(i) != lastSection)
+            model.insert(model.begin(), body->Take(body->ChildAt(i)));
+    const QByteArray headerTemplate =
+        headerPart.isEmpty() ? QByteArray() : Package_.Part(headerPart);
+    int docPrId = 0;
+    for (TXmlNode* d : Document_.Root()->Descendants("wp:docPr"))
+        docPrId = std::max(docPrId, d->Attribute(QStringLiteral("id")).toInt());
+    for (int i = 0; i < copies; ++i) {
+        auto holder = NewElement(CopyElement);
+        for (const auto& node : model)
+            holder->Append(node->Clone());
+        TXmlNode* copy = lastSection ? body->InsertBefore(lastSection, std::move(holder))
+                                     : body->Append(std::move(holder));
+        // Drawings of the template are numbered anew in each copy.
+        for (TXmlNode* d : copy->Descendants("wp:docPr"))
+            d->SetAttribute(QStringLiteral("id"), QString::number(++docPrId));
+        TXmlNode* end = i < copies - 1 ? EndSection(copy, lastSection) : lastSection;
+        TXmlNode* firstEnd = FirstSectionEnd(copy);
+        if (!firstEnd)
+            firstEnd = end;
+        Values_.SelectRecord(i);
+        TXmlDocument header;
+        QString part = headerPart;
+        if (!headerPart.isEmpty()) {
+            if (!header.Parse(headerTemplate, error))
+                return false;
+            // The first copy keeps the template's header; each other one has a header of its
+            // own, filled with its record's values.
+            if (i > 0 && firstEnd && LoadRels(error) && LoadTypes(error)) {
+                for (int n = 1;; ++n) {
+                    part = QStringLiteral("word/filora_header%1.xml").arg(n);
+                    if (!Package_.Contains(part))
+                        break;
+                }
+                Package_.SetPart(part, headerTemplate);
+                auto type = NewElement(QStringLiteral("Override"));
+                type->SetAttribute(QStringLiteral("PartName"), QLatin1Char('/') + part);
+                type->SetAttribute(QStringLiteral("ContentType"), HeaderContentType);
+                Types_.Root()->Append(std::move(type));
+                TypesChanged_ = true;
+                SetDefaultHeader(firstEnd, AddRelationship(HeaderRelType, part.mid(5)));
+            }
+        }
+        QList<TXmlNode*> paragraphs = Paragraphs(copy);
+        for (const TDocxField& field : fields) {
+            if (field.Name.isEmpty())
+                continue;
+            if (!headerPart.isEmpty())
+                FillHeader(header.Root(), field);
+            if (!FillBody(paragraphs, field, error))
+                return false;
+        }
+        if (!headerPart.isEmpty())
+            Package_.SetPart(part, header.Write());
+    }
+    // The copies take their place in the body.
+    for (int i = body->ChildCount() - 1; i >= 0; --i) {
+        TXmlNode* copy = body->ChildAt(i);
+        if (copy->Kind != TXmlNode::ElementNode || copy->Name != CopyElement)
+            continue;
+        while (copy->ChildCount() > 0)
+            body->InsertBefore(copy, copy->Take(copy->ChildAt(0)));
+        body->Remove(copy);
+    }
+    Changed_ = true;
+    return true;
+}
+
 bool TFill::Run(const QList<TDocxField>& fields, QString* error) {
     if (!Package_.Contains(DocumentPart)) {
         *error = QStringLiteral("文件不是 Word 文档（.docx）：其中没有 word/document.xml");
@@ -403,7 +555,7 @@ bool TFill::Run(const QList<TDocxField>& fields, QString* error) {
     if (!Load(DocumentPart, Document_, error))
         return false;
     LoadStyleBorders();
-    Tables_ = std::make_unique<TTableFiller>(StyleBorders_);
+    Tables_ = std::make_unique<TTableFiller>(StyleBorders_, &RunStyles_);
     QString headerPart = FirstHeaderPart();
     TXmlDocument header;
     bool hasHeader = !headerPart.isEmpty() && Package_.Contains(headerPart);
@@ -415,13 +567,21 @@ bool TFill::Run(const QList<TDocxField>& fields, QString* error) {
         *error = QStringLiteral("Word 文档的 word/document.xml 中没有正文");
         return false;
     }
-    for (const TDocxField& field : fields) {
-        if (field.Name.isEmpty())
-            continue;
-        if (hasHeader && FillHeader(header.Root(), field))
-            headerChanged = true;
-        if (!FillBody(body, field, error))
+    const int copies = Values_.Records();
+    if (copies > 1) {
+        if (!FillCopies(body, copies, fields, hasHeader ? headerPart : QString(), error))
             return false;
+    } else {
+        Values_.SelectRecord(0);
+        QList<TXmlNode*> paragraphs = Paragraphs(body);
+        for (const TDocxField& field : fields) {
+            if (field.Name.isEmpty())
+                continue;
+            if (hasHeader && FillHeader(header.Root(), field))
+                headerChanged = true;
+            if (!FillBody(paragraphs, field, error))
+                return false;
+        }
     }
     Tables_->FinishMerges(body);
     if (headerChanged) {

@@ -30,6 +30,12 @@ class TDocxValueSource {
     virtual TDocxValue Plain(const QString& fieldName, const QString& option) = 0;
     // The values of a table fill, one per row, formatted with the format.
     virtual QStringList Column(const QString& fieldName, const QString& format) = 0;
+
+    // How many records the document is filled for: with more than one, the body is written
+    // once for each, each in a section of its own that starts a new page and has its own
+    // header. SelectRecord(i) comes before the values of record i are asked for.
+    virtual int Records() { return 1; }
+    virtual void SelectRecord(int index) { Q_UNUSED(index); }
 };
 
 struct TDocxFillResult {

@@ -107,6 +107,9 @@ QByteArray TDocxPackage::Write(QString* error) const {
             break;
         }
         zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 6);
+        // Every part carries the same time, so that the same parts make the same bytes and a
+        // document rendered once is found in the cache of renderings.
+        zip_file_set_dostime(za, static_cast<zip_uint64_t>(i), kPartDosTime, kPartDosDate, 0);
     }
     if (!ok || zip_close(za) != 0) {
         *error = QStringLiteral("无法写出 Word 文档：%1").arg(ZipErrorText(zip_get_error(za)));

@@ -15,8 +15,12 @@ class TDocxPackage {
     // False, with `error`, when the bytes are no ZIP archive, exceed a bound or an entry cannot
     // be read.
     bool Read(const QByteArray& bytes, QString* error);
-    // The archive with every part deflated; empty, with `error`, when it cannot be written.
+    // The archive with every part deflated and dated kPartDosDate/kPartDosTime (1980-01-01
+    // 00:00, the first time the format can hold), so that equal parts give equal bytes; empty,
+    // with `error`, when it cannot be written.
     QByteArray Write(QString* error) const;
+    static constexpr quint16 kPartDosDate = (0 << 9) | (1 << 5) | 1;
+    static constexpr quint16 kPartDosTime = 0;
 
     bool Contains(const QString& name) const { return IndexOf(name) >= 0; }
     QByteArray Part(const QString& name) const;

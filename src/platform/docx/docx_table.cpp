@@ -132,9 +132,9 @@ void SetVMerge(TXmlNode* tc, bool restart) {
         v->SetAttribute(QStringLiteral("w:val"), QStringLiteral("restart"));
 }
 
-void StrikeOffCell(TXmlNode* tc) {
+void StrikeOffCell(TXmlNode* tc, const TRunStyles* styles) {
     for (TXmlNode* run : tc->Descendants("w:r"))
-        StrikeOff(run);
+        StrikeOff(run, styles);
     for (TXmlNode* pPr : tc->Descendants("w:pPr"))
         if (TXmlNode* rPr = pPr->Child("w:rPr")) {
             rPr->RemoveChildren("w:strike");
@@ -165,27 +165,9 @@ void SetGridWidths(TXmlNode* tbl, const QList<int>& widths) {
     }
 }
 
-const TGridCell* Find(const QList<QList<TGridCell>>& grid, const TXmlNode* tc) {
-    for (const auto& row : grid)
-        for (const TGridCell& c : row)
-            if (c.Tc == tc)
-                return &c;
-    return nullptr;
-}
-
-const TGridCell* CellAt(const QList<QList<TGridCell>>& grid, int row, int gridColumn) {
-    if (row < 0 || row >= grid.size())
-        return nullptr;
-    for (const TGridCell& c : grid[row])
-        if (c.GridStart <= gridColumn && gridColumn < c.GridStart + c.Span)
-            return &c;
-    return nullptr;
-}
-
-// A copy of the table's last row with empty cells, added below it.
-void AppendRow(TXmlNode* tbl) {
-    QList<TXmlNode*> rows = tbl->Children("w:tr");
-    auto copy = rows.last()->Clone();
+// A copy of the table's last row with empty cells, added below it; the new row.
+TXmlNode* AppendRow(TXmlNode* tbl, const TXmlNode* last) {
+    auto copy = last->Clone();
     if (TXmlNode* trPr = copy->Child("w:trPr"))
         trPr->RemoveChildren("w:tblHeader");
     for (TXmlNode* tc : copy->Children("w:tc")) {
@@ -193,7 +175,12 @@ void AppendRow(TXmlNode* tbl) {
         if (TXmlNode* tcPr = tc->Child("w:tcPr"))
             tcPr->RemoveChildren("w:vMerge");
     }
-    tbl->InsertAfter(rows.last(), std::move(copy));
+    // The last row is mostly the table's last child: no search from the front.
+    const int n = tbl->ChildCount();
+    int at = n - 1;
+    while (at >= 0 && tbl->ChildAt(at) != last)
+        --at;
+    return tbl->Insert(at + 1, std::move(copy));
 }
 
 // A column as wide as the last one, added to its right: every row gets a copy of its last
@@ -222,11 +209,10 @@ void AppendColumn(TXmlNode* tbl) {
 // Whether the row is seen to start a page: a page break before its first paragraph, a page
 // break at the end of the row above, or the mark a word processor leaves where it last broke
 // the page. Without laying the document out nothing more is known.
-bool StartsPage(TXmlNode* tbl, int row) {
-    QList<TXmlNode*> rows = tbl->Children("w:tr");
-    if (row <= 0 || row >= rows.size())
+bool StartsPage(const TTableGrid& grid, int row) {
+    if (row <= 0 || row >= grid.RowCount())
         return false;
-    for (TXmlNode* tc : rows[row]->Children("w:tc")) {
+    for (TXmlNode* tc : grid.RowNode(row)->Children("w:tc")) {
         TXmlNode* p = tc->Child("w:p");
         if (!p)
             continue;
@@ -238,53 +224,91 @@ bool StartsPage(TXmlNode* tbl, int row) {
         if (!p->Descendants("w:lastRenderedPageBreak").isEmpty())
             return true;
     }
-    for (TXmlNode* br : rows[row - 1]->Descendants("w:br"))
+    for (TXmlNode* br : grid.RowNode(row - 1)->Descendants("w:br"))
         if (br->Attribute(QStringLiteral("w:type")) == QLatin1String("page"))
             return true;
     return false;
 }
 
-// Removes the line above (top) or on the left of the cell: on both cells that share it, as a
-// renderer that draws the stronger of two meeting borders would draw it otherwise.
-void RemoveLineBefore(TXmlNode* tc, const QString& side) {
-    SetBorder(tc, side, nullptr);
-    TXmlNode* tbl = tc->Parent()->Parent();
-    QList<QList<TGridCell>> grid = ReadGrid(tbl);
-    const TGridCell* cell = Find(grid, tc);
+// Removes the line on the left of the cell: on both cells that share it, as a renderer that
+// draws the stronger of two meeting borders would draw it otherwise.
+void RemoveLineLeft(TXmlNode* tc) {
+    SetBorder(tc, QStringLiteral("left"), nullptr);
+    TXmlNode* tr = tc->Parent();
+    const int at = tr->IndexOf(tc);
+    for (int i = at - 1; i >= 0; --i) {
+        if (tr->ChildAt(i)->IsElement("w:tc")) {
+            SetBorder(tr->ChildAt(i), QStringLiteral("right"), nullptr);
+            break;
+        }
+    }
+}
+
+// The same for the line above the cell, shared with the cell above it in the grid.
+void RemoveLineAbove(TXmlNode* tc, const TTableGrid& grid) {
+    SetBorder(tc, QStringLiteral("top"), nullptr);
+    const TGridCell* cell = grid.Find(tc);
     if (!cell)
         return;
-    if (side == QLatin1String("top")) {
-        if (const TGridCell* up = CellAt(grid, cell->Row - 1, cell->GridStart))
-            SetBorder(up->Tc, QStringLiteral("bottom"), nullptr);
-    } else if (cell->Column > 0) {
-        SetBorder(grid[cell->Row][cell->Column - 1].Tc, QStringLiteral("right"), nullptr);
+    if (const TGridCell* up = grid.At(cell->Row - 1, cell->GridStart))
+        SetBorder(up->Tc, QStringLiteral("bottom"), nullptr);
+}
+
+// The cells of the row (number r) with their places in the table's grid.
+QList<TGridCell> RowCells(TXmlNode* tr, int r) {
+    QList<TGridCell> row;
+    TXmlNode* trPr = tr->Child("w:trPr");
+    int g = IntValue(trPr ? trPr->Child("w:gridBefore") : nullptr);
+    int c = 0;
+    for (TXmlNode* tc : tr->Children("w:tc")) {
+        TXmlNode* tcPr = tc->Child("w:tcPr");
+        const int span =
+            std::max(1, IntValue(tcPr ? tcPr->Child("w:gridSpan") : nullptr, "w:val", 1));
+        row.append({tc, r, c++, g, span});
+        g += span;
     }
+    return row;
 }
 
 }  // namespace
 
+TTableGrid::TTableGrid(TXmlNode* tbl) : Tbl_(tbl) {
+    for (TXmlNode* tr : tbl->Children("w:tr"))
+        AddRow(tr);
+}
+
+const TGridCell* TTableGrid::Find(const TXmlNode* tc) const {
+    const auto it = Where_.constFind(tc);
+    return it == Where_.constEnd() ? nullptr : &Rows_[it->first][it->second];
+}
+
+const TGridCell* TTableGrid::At(int row, int gridColumn) const {
+    if (row < 0 || row >= Rows_.size())
+        return nullptr;
+    for (const TGridCell& c : Rows_[row])
+        if (c.GridStart <= gridColumn && gridColumn < c.GridStart + c.Span)
+            return &c;
+    return nullptr;
+}
+
+void TTableGrid::AddRow(TXmlNode* tr) {
+    const int r = static_cast<int>(Rows_.size());
+    const QList<TGridCell> row = RowCells(tr, r);
+    for (const TGridCell& c : row)
+        Where_.insert(c.Tc, qMakePair(r, c.Column));
+    Rows_.append(row);
+    Trs_.append(tr);
+}
+
 QList<QList<TGridCell>> ReadGrid(TXmlNode* tbl) {
     QList<QList<TGridCell>> grid;
-    int r = 0;
-    for (TXmlNode* tr : tbl->Children("w:tr")) {
-        QList<TGridCell> row;
-        TXmlNode* trPr = tr->Child("w:trPr");
-        int g = IntValue(trPr ? trPr->Child("w:gridBefore") : nullptr);
-        int c = 0;
-        for (TXmlNode* tc : tr->Children("w:tc")) {
-            TXmlNode* tcPr = tc->Child("w:tcPr");
-            int span =
-                std::max(1, IntValue(tcPr ? tcPr->Child("w:gridSpan") : nullptr, "w:val", 1));
-            row.append({tc, r, c++, g, span});
-            g += span;
-        }
-        grid.append(row);
-        ++r;
-    }
+    for (TXmlNode* tr : tbl->Children("w:tr"))
+        grid.append(RowCells(tr, int(grid.size())));
     return grid;
 }
 
-void SetCellText(TXmlNode* tc, const QString& text, const TXmlNode* rPr, bool preferGiven) {
+void SetCellText(TXmlNode* tc, const QString& text, const TXmlNode* rPr, bool preferGiven,
+                 const TRunStyles* styles) {
     const TXmlNode* own = nullptr;
     for (TXmlNode* run : tc->Descendants("w:r"))
         if ((own = run->Child("w:rPr")))
@@ -308,32 +332,29 @@ void SetCellText(TXmlNode* tc, const QString& text, const TXmlNode* rPr, bool pr
     TXmlNode* run = paragraph->Append(NewElement(QStringLiteral("w:r")));
     if (format)
         run->Append(std::move(format));
-    StrikeOff(run);
+    StrikeOff(run, styles);
     AppendRunText(run, text);
     tc->Append(std::move(paragraph));
 }
 
-const TXmlNode* TTableFiller::EffectiveBorder(TXmlNode* tc, const QString& side) {
+const TXmlNode* TTableFiller::EffectiveBorder(TXmlNode* tc, const QString& side,
+                                              const TTableGrid& grid) {
     TXmlNode* tcPr = tc->Child("w:tcPr");
     if (const TXmlNode* own = SideOf(tcPr ? tcPr->Child("w:tcBorders") : nullptr, side))
         return Drawn(own) ? own : nullptr;
-    TXmlNode* tbl = tc->Parent() ? tc->Parent()->Parent() : nullptr;
-    if (!tbl)
-        return nullptr;
-    QList<QList<TGridCell>> grid = ReadGrid(tbl);
-    const TGridCell* cell = Find(grid, tc);
+    const TGridCell* cell = grid.Find(tc);
     if (!cell)
         return nullptr;
     QString tableSide = side;
     if (side == QLatin1String("top") && cell->Row > 0)
         tableSide = QStringLiteral("insideH");
-    else if (side == QLatin1String("bottom") && cell->Row < grid.size() - 1)
+    else if (side == QLatin1String("bottom") && cell->Row < grid.RowCount() - 1)
         tableSide = QStringLiteral("insideH");
     else if (side == QLatin1String("left") && cell->Column > 0)
         tableSide = QStringLiteral("insideV");
-    else if (side == QLatin1String("right") && cell->Column < grid[cell->Row].size() - 1)
+    else if (side == QLatin1String("right") && cell->Column < grid.Rows()[cell->Row].size() - 1)
         tableSide = QStringLiteral("insideV");
-    TXmlNode* tblPr = tbl->Child("w:tblPr");
+    TXmlNode* tblPr = grid.Table()->Child("w:tblPr");
     const TXmlNode* border = SideOf(tblPr ? tblPr->Child("w:tblBorders") : nullptr, tableSide);
     if (!border && tblPr) {
         TXmlNode* style = tblPr->Child("w:tblStyle");
@@ -352,7 +373,7 @@ bool TTableFiller::Fill(TXmlNode* markerRun, const TTableFill& fill, const QStri
         return false;
     }
     if (values.isEmpty()) {
-        SetCellText(tc, QString(), rPr, true);
+        SetCellText(tc, QString(), rPr, true, RunStyles_);
         return true;
     }
     if (fill.Mode == QLatin1String("HF"))
@@ -368,27 +389,27 @@ void TTableFiller::FillUnits(TXmlNode* start, const TTableFill& fill, const QStr
                              const TXmlNode* rPr) {
     bool horizontal = fill.Mode == QLatin1String("HU");
     TXmlNode* tbl = start->Parent()->Parent();
+    TTableGrid grid(tbl);
     TXmlNode* target = start;
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0) {
-            QList<QList<TGridCell>> grid = ReadGrid(tbl);
-            const TGridCell* at = Find(grid, target);
+            const TGridCell* at = grid.Find(target);
+            if (!at)
+                return;
             if (horizontal) {
-                if (at->Column + 1 >= grid[at->Row].size()) {
+                if (at->Column + 1 >= grid.Rows()[at->Row].size()) {
                     AppendColumn(tbl);
-                    grid = ReadGrid(tbl);
-                    at = Find(grid, target);
+                    grid = TTableGrid(tbl);
+                    at = grid.Find(target);
                 }
-                if (at->Column + 1 >= grid[at->Row].size())
+                if (at->Column + 1 >= grid.Rows()[at->Row].size())
                     return;
-                target = grid[at->Row][at->Column + 1].Tc;
+                target = grid.Rows()[at->Row][at->Column + 1].Tc;
             } else {
-                int row = at->Row, column = at->GridStart;
-                if (row + 1 >= grid.size()) {
-                    AppendRow(tbl);
-                    grid = ReadGrid(tbl);
-                }
-                const TGridCell* below = CellAt(grid, row + 1, column);
+                const int row = at->Row, column = at->GridStart;
+                if (row + 1 >= grid.RowCount())
+                    grid.AddRow(AppendRow(tbl, grid.RowNode(grid.RowCount() - 1)));
+                const TGridCell* below = grid.At(row + 1, column);
                 if (!below)
                     return;
                 target = below->Tc;
@@ -396,19 +417,22 @@ void TTableFiller::FillUnits(TXmlNode* start, const TTableFill& fill, const QStr
         }
         if (horizontal)
             SetBorder(target, QStringLiteral("left"),
-                      EffectiveBorder(target, QStringLiteral("top")));
+                      EffectiveBorder(target, QStringLiteral("top"), grid));
         else
             SetBorder(target, QStringLiteral("top"),
-                      EffectiveBorder(target, QStringLiteral("right")));
+                      EffectiveBorder(target, QStringLiteral("right"), grid));
         if (fill.MergeSame && i > 0 && values[i] == values[i - 1]) {
-            RemoveLineBefore(target, horizontal ? QStringLiteral("left") : QStringLiteral("top"));
-            StrikeOffCell(target);
+            if (horizontal)
+                RemoveLineLeft(target);
+            else
+                RemoveLineAbove(target, grid);
+            StrikeOffCell(target, RunStyles_);
             Tags_[target] += QLatin1Char('A');
             LeftOut_ = true;
         } else {
             QString text =
                 fill.ZeroEmpty && values[i] == QLatin1String("0") ? QString() : values[i];
-            SetCellText(target, text, rPr, target == start);
+            SetCellText(target, text, rPr, target == start, RunStyles_);
         }
         if (fill.Tag)
             Tags_[target] += horizontal ? QLatin1Char('H') : QLatin1Char('V');
@@ -419,13 +443,13 @@ void TTableFiller::FillUnits(TXmlNode* start, const TTableFill& fill, const QStr
 void TTableFiller::PutSplitValue(TXmlNode* tc, const TTableFill& fill, const QStringList& values,
                                  int i, const TXmlNode* rPr) {
     if (fill.MergeSame && i > 0 && values[i] == values[i - 1]) {
-        SetCellText(tc, QString(), rPr, true);
-        RemoveLineBefore(tc, QStringLiteral("left"));
+        SetCellText(tc, QString(), rPr, true, RunStyles_);
+        RemoveLineLeft(tc);
         Tags_[tc] += QLatin1Char('A');
         LeftOut_ = true;
     } else {
         QString text = fill.ZeroEmpty && values[i] == QLatin1String("0") ? QString() : values[i];
-        SetCellText(tc, text, rPr, true);
+        SetCellText(tc, text, rPr, true, RunStyles_);
     }
     if (fill.Tag)
         Tags_[tc] += QLatin1Char('H');
@@ -436,7 +460,7 @@ void TTableFiller::PutSplitValue(TXmlNode* tc, const TTableFill& fill, const QSt
 // cell is split in at most 15 at once.
 void TTableFiller::SplitNested(TXmlNode* start, const TTableFill& fill, const QStringList& values,
                                const TXmlNode* rPr, int width) {
-    SetCellText(start, QString(), rPr, true);
+    SetCellText(start, QString(), rPr, true, RunStyles_);
     TXmlNode* holder = start;
     int from = 0;
     int n = values.size();
@@ -477,7 +501,7 @@ void TTableFiller::SplitNested(TXmlNode* start, const TTableFill& fill, const QS
             paragraph = holder->Append(NewElement(QStringLiteral("w:p")));
         holder->InsertBefore(paragraph, std::move(tbl));
         if (next)
-            SetCellText(next, QString(), rPr, true);
+            SetCellText(next, QString(), rPr, true, RunStyles_);
         holder = next;
         from += count;
     }
@@ -486,8 +510,9 @@ void TTableFiller::SplitNested(TXmlNode* start, const TTableFill& fill, const QS
 void TTableFiller::SplitHorizontally(TXmlNode* start, const TTableFill& fill,
                                      const QStringList& values, const TXmlNode* rPr) {
     TXmlNode* tbl = start->Parent()->Parent();
-    QList<QList<TGridCell>> grid = ReadGrid(tbl);
-    const TGridCell* cell = Find(grid, start);
+    const TTableGrid cells(tbl);
+    const QList<QList<TGridCell>>& grid = cells.Rows();
+    const TGridCell* cell = cells.Find(start);
     QList<int> widths = GridWidths(tbl);
     int columns = 0;
     for (const auto& row : grid)
@@ -588,6 +613,8 @@ void TTableFiller::SplitVertically(TXmlNode* start, const TTableFill& fill,
                 SetVMerge(tc, true);
         }
     TXmlNode* previousRow = tr;
+    // Lines between equal values go once all rows stand, with the grid read once.
+    QList<TXmlNode*> merged;
     for (int k = 0; k < n; ++k) {
         TXmlNode* tc = start;
         if (k > 0) {
@@ -606,17 +633,22 @@ void TTableFiller::SplitVertically(TXmlNode* start, const TTableFill& fill,
         if (k < n - 1)
             RemoveOwnBorder(tc, QStringLiteral("bottom"));
         if (fill.MergeSame && k > 0 && values[k] == values[k - 1]) {
-            SetCellText(tc, QString(), rPr, true);
-            RemoveLineBefore(tc, QStringLiteral("top"));
+            SetCellText(tc, QString(), rPr, true, RunStyles_);
+            merged << tc;
             Tags_[tc] += QLatin1Char('A');
             LeftOut_ = true;
         } else {
             QString text =
                 fill.ZeroEmpty && values[k] == QLatin1String("0") ? QString() : values[k];
-            SetCellText(tc, text, rPr, true);
+            SetCellText(tc, text, rPr, true, RunStyles_);
         }
         if (fill.Tag)
             Tags_[tc] += QLatin1Char('V');
+    }
+    if (!merged.isEmpty()) {
+        const TTableGrid grid(tbl);
+        for (TXmlNode* tc : merged)
+            RemoveLineAbove(tc, grid);
     }
 }
 
@@ -624,33 +656,37 @@ void TTableFiller::FinishMerges(TXmlNode* body) {
     if (!LeftOut_)
         return;
     QList<TXmlNode*> tables = body->Descendants("w:tbl");
-    for (TXmlNode* tbl : tables) {
-        QList<QList<TGridCell>> grid = ReadGrid(tbl);
-        for (const auto& row : grid)
+    // Both passes change borders and texts only: each table's grid is read once.
+    std::vector<TTableGrid> grids;
+    grids.reserve(static_cast<size_t>(tables.size()));
+    for (TXmlNode* tbl : tables)
+        grids.emplace_back(tbl);
+    for (const TTableGrid& grid : grids) {
+        for (const auto& row : grid.Rows())
             for (const TGridCell& c : row) {
                 QString tags = Tags_.value(c.Tc);
                 if (tags.contains(QLatin1Char('V')) && c.Column > 0 &&
-                    !EffectiveBorder(row[c.Column - 1].Tc, QStringLiteral("top"))) {
+                    !EffectiveBorder(row[c.Column - 1].Tc, QStringLiteral("top"), grid)) {
                     SetCellText(c.Tc, QString(), nullptr, false);
-                    RemoveLineBefore(c.Tc, QStringLiteral("top"));
+                    RemoveLineAbove(c.Tc, grid);
                     Tags_[c.Tc] += QLatin1Char('A');
                 } else if (tags.contains(QLatin1Char('H')) && c.Row > 0) {
-                    const TGridCell* up = CellAt(grid, c.Row - 1, c.GridStart);
-                    if (up && !EffectiveBorder(up->Tc, QStringLiteral("left"))) {
+                    const TGridCell* up = grid.At(c.Row - 1, c.GridStart);
+                    if (up && !EffectiveBorder(up->Tc, QStringLiteral("left"), grid)) {
                         SetCellText(c.Tc, QString(), nullptr, false);
-                        RemoveLineBefore(c.Tc, QStringLiteral("left"));
+                        RemoveLineLeft(c.Tc);
                         Tags_[c.Tc] += QLatin1Char('A');
                     }
                 }
             }
     }
-    for (TXmlNode* tbl : tables) {
-        QList<QList<TGridCell>> grid = ReadGrid(tbl);
-        for (const auto& row : grid)
+    for (const TTableGrid& grid : grids) {
+        for (const auto& row : grid.Rows())
             for (const TGridCell& c : row)
-                if (Tags_.value(c.Tc).contains(QLatin1Char('A')) && StartsPage(tbl, c.Row) &&
-                    !EffectiveBorder(c.Tc, QStringLiteral("top")))
-                    if (const TXmlNode* right = EffectiveBorder(c.Tc, QStringLiteral("right")))
+                if (Tags_.value(c.Tc).contains(QLatin1Char('A')) && StartsPage(grid, c.Row) &&
+                    !EffectiveBorder(c.Tc, QStringLiteral("top"), grid))
+                    if (const TXmlNode* right =
+                            EffectiveBorder(c.Tc, QStringLiteral("right"), grid))
                         SetBorder(c.Tc, QStringLiteral("top"), right);
     }
 }

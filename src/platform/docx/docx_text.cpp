@@ -1,5 +1,7 @@
 #include "platform/docx/docx_text.h"
 
+#include <QHash>
+
 bool IsRunTextNode(const TXmlNode* node) {
     if (node->Kind != TXmlNode::ElementNode)
         return false;
@@ -63,24 +65,90 @@ static bool IsOn(const TXmlNode* toggle) {
     return v != QLatin1String("0") && v != QLatin1String("false") && v != QLatin1String("off");
 }
 
-bool IsStruck(const TXmlNode* run) {
-    const TXmlNode* rPr = run->Child("w:rPr");
-    return rPr && (IsOn(rPr->Child("w:strike")) || IsOn(rPr->Child("w:dstrike")));
+// Whether the formatting sets the strike-through: 1 on, 0 off, -1 not at all.
+static int StrikeSetting(const TXmlNode* rPr) {
+    if (!rPr)
+        return -1;
+    const TXmlNode* strike = rPr->Child("w:strike");
+    const TXmlNode* dstrike = rPr->Child("w:dstrike");
+    if (!strike && !dstrike)
+        return -1;
+    return IsOn(strike) || IsOn(dstrike) ? 1 : 0;
 }
 
-bool IsRangeStruck(const TParagraphText& text, int start, int end) {
+void TRunStyles::Read(const TXmlNode* stylesRoot) {
+    Struck_.clear();
+    if (!stylesRoot)
+        return;
+    QHash<QString, TXmlNode*> styles;
+    for (TXmlNode* s : stylesRoot->Children("w:style"))
+        styles.insert(s->Attribute(QStringLiteral("w:styleId")), s);
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        // The chain is followed at most ten styles deep, so that a loop of styles ends.
+        const TXmlNode* s = it.value();
+        for (int depth = 0; s && depth < 10; ++depth) {
+            const int setting = StrikeSetting(s->Child("w:rPr"));
+            if (setting >= 0) {
+                if (setting == 1)
+                    Struck_.insert(it.key());
+                break;
+            }
+            const TXmlNode* based = s->Child("w:basedOn");
+            s = based ? styles.value(based->Attribute(QStringLiteral("w:val"))) : nullptr;
+        }
+    }
+}
+
+static QString CharacterStyle(const TXmlNode* rPr) {
+    const TXmlNode* style = rPr ? rPr->Child("w:rStyle") : nullptr;
+    return style ? style->Attribute(QStringLiteral("w:val")) : QString();
+}
+
+bool IsStruck(const TXmlNode* run, const TRunStyles* styles) {
+    const TXmlNode* rPr = run->Child("w:rPr");
+    const int own = StrikeSetting(rPr);
+    if (own >= 0)
+        return own == 1;
+    return styles && styles->Strikes(CharacterStyle(rPr));
+}
+
+bool IsRangeStruck(const TParagraphText& text, int start, int end, const TRunStyles* styles) {
     for (const TTextPiece& p : text.Pieces)
-        if (p.Start < end && p.Start + p.Length > start && !IsStruck(p.Run))
+        if (p.Start < end && p.Start + p.Length > start && !IsStruck(p.Run, styles))
             return false;
     return true;
 }
 
-void StrikeOff(TXmlNode* run) {
+// The children of a run's formatting that stand before the strike-through in the schema's
+// order; word processors refuse a document whose elements stand out of it.
+static bool BeforeStrike(const TXmlNode* node) {
+    static const char* const names[] = {"w:rStyle", "w:rFonts", "w:b",    "w:bCs",
+                                        "w:i",      "w:iCs",    "w:caps", "w:smallCaps"};
+    for (const char* n : names)
+        if (node->IsElement(n))
+            return true;
+    return false;
+}
+
+void StrikeOff(TXmlNode* run, const TRunStyles* styles) {
     TXmlNode* rPr = run->Child("w:rPr");
     if (!rPr)
         return;
     rPr->RemoveChildren("w:strike");
     rPr->RemoveChildren("w:dstrike");
+    if (styles && styles->Strikes(CharacterStyle(rPr))) {
+        // The style's line is switched off in the run, which keeps the style's other looks.
+        int at = 0;
+        while (at < rPr->ChildCount() &&
+               (rPr->ChildAt(at)->Kind != TXmlNode::ElementNode || BeforeStrike(rPr->ChildAt(at))))
+            ++at;
+        for (const char* name : {"w:dstrike", "w:strike"}) {
+            auto off = NewElement(QString::fromLatin1(name));
+            off->SetAttribute(QStringLiteral("w:val"), QStringLiteral("0"));
+            rPr->Insert(at, std::move(off));
+        }
+        return;
+    }
     if (rPr->ChildCount() == 0 && rPr->Attributes.isEmpty())
         run->Remove(rPr);
 }
@@ -126,7 +194,7 @@ static void SplitAt(TXmlNode* paragraph, int position) {
         }
 }
 
-TXmlNode* CutRange(TXmlNode* paragraph, int start, int end) {
+TXmlNode* CutRange(TXmlNode* paragraph, int start, int end, const TRunStyles* styles) {
     SplitAt(paragraph, end);
     SplitAt(paragraph, start);
     TParagraphText text = ReadParagraph(paragraph);
@@ -147,7 +215,7 @@ TXmlNode* CutRange(TXmlNode* paragraph, int start, int end) {
         if (run != runs.first() && empty)
             run->Parent()->Remove(run);
     }
-    StrikeOff(runs.first());
+    StrikeOff(runs.first(), styles);
     return runs.first();
 }
 

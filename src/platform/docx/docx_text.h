@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "platform/docx/xml_tree.h"
@@ -22,16 +23,32 @@ struct TParagraphText {
 
 TParagraphText ReadParagraph(TXmlNode* paragraph);
 
-// Whether the run's own formatting strikes it through (single or double line).
-bool IsStruck(const TXmlNode* run);
+// The strike-through that the character styles of a package give their runs (styles.xml): a
+// style's own setting, else that of the style it is based on.
+class TRunStyles {
+  public:
+    void Read(const TXmlNode* stylesRoot);
+    // Whether runs of the style are struck through (single or double line).
+    bool Strikes(const QString& styleId) const { return Struck_.contains(styleId); }
+
+  private:
+    QSet<QString> Struck_;
+};
+
+// Whether the run is struck through (single or double line) as it shows: by its own
+// formatting, else by its character style.
+bool IsStruck(const TXmlNode* run, const TRunStyles* styles = nullptr);
 // Whether every character of [start, end) is struck through.
-bool IsRangeStruck(const TParagraphText& text, int start, int end);
-// Takes the strike-through off the run's own formatting.
-void StrikeOff(TXmlNode* run);
+bool IsRangeStruck(const TParagraphText& text, int start, int end,
+                   const TRunStyles* styles = nullptr);
+// Takes the strike-through off the run: its own, and that of its character style by setting
+// it off in the run.
+void StrikeOff(TXmlNode* run, const TRunStyles* styles = nullptr);
 
 // Removes the text [start, end) of the paragraph and returns the run left at its place: the
-// range's first run with its formatting, emptied; text around the range keeps its runs.
-TXmlNode* CutRange(TXmlNode* paragraph, int start, int end);
+// range's first run with its formatting, emptied and no longer struck through; text around the
+// range keeps its runs.
+TXmlNode* CutRange(TXmlNode* paragraph, int start, int end, const TRunStyles* styles = nullptr);
 
 // Appends the text to the run: lines become breaks, tabs tab characters.
 void AppendRunText(TXmlNode* run, const QString& text);

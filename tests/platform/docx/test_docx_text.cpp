@@ -1,7 +1,9 @@
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 
 #include "docx_test_support.h"
+#include "platform/docx/docx_text.h"
 
 namespace {
 
@@ -57,6 +59,143 @@ TEST(DocxText, OnlyWhollyStruckMarkersOfTheFieldAreReplaced) {
     }
 }
 
+// Character styles: "Marker" strikes through by the style it is based on, "Cancelled" is based
+// on it and switches the line off, "Plain" says nothing.
+QByteArray StyledDocx(const QString& body) {
+    const QString styles =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:styles %1>"
+            "<w:style w:type=\"character\" w:styleId=\"Struck\"><w:rPr><w:strike/></w:rPr>"
+            "</w:style><w:style w:type=\"character\" w:styleId=\"Marker\"><w:basedOn "
+            "w:val=\"Struck\"/><w:rPr><w:color w:val=\"FF0000\"/></w:rPr></w:style>"
+            "<w:style w:type=\"character\" w:styleId=\"Cancelled\"><w:basedOn w:val=\"Marker\"/>"
+            "<w:rPr><w:strike w:val=\"0\"/></w:rPr></w:style><w:style w:type=\"character\" "
+            "w:styleId=\"Plain\"><w:rPr><w:b/></w:rPr></w:style></w:styles>")
+            .arg(QString::fromLatin1(WordNs()));
+    return MakeDocx(body, QString(), {{"word/styles.xml", styles.toUtf8()}});
+}
+
+QString StyledRun(const QString& style, const QString& text, const QString& own = QString()) {
+    return QStringLiteral("<w:r><w:rPr><w:rStyle w:val=\"%1\"/>%2</w:rPr><w:t>%3</w:t></w:r>")
+        .arg(style, own, text);
+}
+
+TEST(DocxText, AStrikeThroughGivenByACharacterStyleMarksAMarker) {
+    struct TCase {
+        const char* Name;
+        QString Run;
+        QString Expected;
+    } cases[] = {
+        {"style based on a struck one", StyledRun("Marker", "权利人(QLR|)"), "V"},
+        {"style switching it off", StyledRun("Cancelled", "权利人(QLR|)"), "权利人(QLR|)"},
+        {"style without it", StyledRun("Plain", "权利人(QLR|)"), "权利人(QLR|)"},
+        {"own setting over the style's",
+         StyledRun("Marker", "权利人(QLR|)", "<w:strike w:val=\"0\"/>"), "权利人(QLR|)"},
+        {"own line on a plain style", StyledRun("Plain", "权利人(QLR|)", "<w:strike/>"), "V"},
+    };
+    for (const TCase& c : cases) {
+        TFakeValues values;
+        values.Plains["QLR"] = {"V", {}};
+        values.Columns["QLR"] = QStringList{"V"};
+        TDocxFillResult r = FillDocxTemplate(StyledDocx(Para(c.Run)), {Owner}, values);
+        ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        EXPECT_EQ(ParagraphTexts(r.Document), QStringList{c.Expected}) << c.Name;
+    }
+
+    // The value keeps the style's other looks and shows no line; so do the cells of a table
+    // fill, those added included.
+    TFakeValues values;
+    values.Plains["QLR"] = {"张三", {}};
+    values.Columns["MJ"] = QStringList{"1", "2"};
+    const QString table = QStringLiteral(
+                              "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>"
+                              "<w:p>%1</w:p></w:tc></w:tr></w:tbl><w:p/>")
+                              .arg(StyledRun("Marker", "面积(MJ||VU)"));
+    TDocxFillResult r =
+        FillDocxTemplate(StyledDocx(Para(StyledRun("Marker", "权利人(QLR|)")) + table),
+                         {Owner, {"MJ", "面积"}}, values);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(ParagraphTexts(r.Document), (QStringList{"张三", ""}));
+    EXPECT_EQ(CellTexts(r.Document), (QList<QStringList>{{"1"}, {"2"}}));
+    TXmlDocument styles;
+    QString error;
+    ASSERT_TRUE(styles.Parse(PartOf(r.Document, "word/styles.xml"), &error));
+    TRunStyles runStyles;
+    runStyles.Read(styles.Root());
+    auto doc = DocumentOf(r.Document);
+    QStringList shown;
+    for (TXmlNode* run : doc->Root()->Descendants("w:r"))
+        if (!run->InnerText().isEmpty())
+            shown << run->InnerText() + (IsStruck(run, &runStyles) ? "/S" : "/") +
+                         (run->Child("w:rPr")->Child("w:rStyle") ? "Marker" : "");
+    EXPECT_EQ(shown, (QStringList{"张三/Marker", "1/Marker", "2/Marker"}));
+    // The line is switched off where the schema puts it: after the style, before the colour.
+    EXPECT_EQ(Normalised(PartOf(r.Document, "word/document.xml"), "w:rPr"),
+              "<w:rPr><w:rStyle w:val=\"Marker\"/><w:strike w:val=\"0\"/><w:dstrike "
+              "w:val=\"0\"/></w:rPr>");
+}
+
+// Two records: the owner and the areas of each.
+class TTwoRecords : public TDocxValueSource {
+  public:
+    int Records() override { return 2; }
+    void SelectRecord(int index) override { Current = index; }
+    TDocxValue Plain(const QString&, const QString&) override {
+        return {Current == 0 ? "甲" : "乙", {}};
+    }
+    QStringList Column(const QString&, const QString&) override {
+        return Current == 0 ? QStringList{"1", "2"} : QStringList{"3"};
+    }
+    int Current = -1;
+};
+
+TEST(DocxText, SeveralRecordsFillTheBodyOnceEachInASectionWithItsOwnHeader) {
+    const QString drawing = QStringLiteral(
+        "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"图\"/></wp:inline></w:drawing>"
+        "</w:r>");
+    const QString body = Para(Struck("权利人(QLR|)") + drawing) +
+                         QStringLiteral(
+                             "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>%1"
+                             "</w:tc></w:tr></w:tbl><w:p/>")
+                             .arg(Para(Struck("面积(MJ||VU)")));
+    TTwoRecords values;
+    const TDocxFillResult r = FillDocxTemplate(MakeDocx(body, Para(Struck("权利人(QLR|)"))),
+                                               {Owner, {"MJ", "面积"}}, values);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(ParagraphTexts(r.Document), (QStringList{"甲", "", "乙", ""}));
+    auto doc = DocumentOf(r.Document);
+    TXmlNode* docBody = doc->Root()->Child("w:body");
+    QList<TXmlNode*> tables = docBody->Children("w:tbl");
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables[0]->InnerText(), "12");
+    EXPECT_EQ(tables[1]->InnerText(), "3");
+    // The first record's section ends in its last paragraph and starts the next on a new page.
+    QList<TXmlNode*> sections = docBody->Descendants("w:sectPr");
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0]->Parent()->Parent(), docBody->Children("w:p").value(1));
+    EXPECT_EQ(sections[0]->Child("w:type"), nullptr);
+    EXPECT_EQ(sections[1]->Parent(), docBody);
+    // Each section's header holds its record's owner.
+    auto header = [&](TXmlNode* sectPr) {
+        const QString id = sectPr->Child("w:headerReference")->Attribute(QStringLiteral("r:id"));
+        auto rels = DocumentOf(r.Document, "word/_rels/document.xml.rels");
+        for (TXmlNode* rel : rels->Root()->Children("Relationship"))
+            if (rel->Attribute(QStringLiteral("Id")) == id)
+                return QString::fromUtf8(
+                    PartOf(r.Document, "word/" + rel->Attribute(QStringLiteral("Target"))));
+        return QString();
+    };
+    EXPECT_TRUE(header(sections[0]).contains("甲")) << header(sections[0]).toStdString();
+    EXPECT_TRUE(header(sections[1]).contains("乙")) << header(sections[1]).toStdString();
+    EXPECT_TRUE(PartOf(r.Document, "[Content_Types].xml").contains("/word/filora_header1.xml"));
+    // Drawings keep numbers of their own.
+    QStringList ids;
+    for (TXmlNode* d : docBody->Descendants("wp:docPr"))
+        ids << d->Attribute(QStringLiteral("id"));
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_NE(ids.value(0), ids.value(1));
+}
+
 TEST(DocxText, DescriptionsAndNamesAreMatchedLiterally) {
     TDocxField field{"M.J*", "面积(m²)[1]+?^$"};
     TFakeValues values;
@@ -103,6 +242,33 @@ TEST(DocxText, ATemplateWithoutMarkersComesBackByteForByte) {
         EXPECT_FALSE(r.Changed);
         EXPECT_EQ(r.Document, docx);
     }
+}
+
+// A filled document carries no time of its filling: the same values make the same bytes, so
+// that its rendering is found again.
+TEST(DocxText, AFilledDocumentIsDatedTheSameWhenever) {
+    TFakeValues values;
+    values.Plains["QLR"] = {"张三", {}};
+    const TDocxFillResult r = FillBody(Para(Struck("权利人(QLR|)")), {Owner}, values);
+    ASSERT_TRUE(r.Changed);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(r.Document.constData(),
+                                                    zip_uint64_t(r.Document.size()), 0, &error);
+    zip_t* za = zip_open_from_source(source, ZIP_RDONLY, &error);
+    ASSERT_NE(za, nullptr);
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    EXPECT_GT(n, 3);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        // The time as stored: 1980-01-01 00:00, whatever the clock says.
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, zip_uint64_t(i), 0, &st), 0);
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(st.mtime);
+        EXPECT_EQ(when.date(), QDate(1980, 1, 1)) << st.name;
+        EXPECT_EQ(when.time(), QTime(0, 0)) << st.name;
+    }
+    zip_discard(za);
+    zip_error_fini(&error);
 }
 
 TEST(DocxText, DamagedPackagesAreRefusedWithAMessage) {
