@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "cli/open_case.h"
 #include "platform/db/db_error.h"
+#include "platform/office/office_renderer.h"
 #include "print/prn_sheet_ctrl.h"
 
 namespace {
@@ -81,6 +82,13 @@ int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "未配置可操作的输出表单！\n";
             return 1;
         }
+        // The word-processor sheets of the run share one LibreOffice, started once.
+        int wordSheets = 0;
+        for (int i = 0; i < ctrl.Count(); ++i)
+            if (ctrl.Sheet(i)->IsWordSheet() &&
+                (sheetId == 0 || ctrl.Sheet(i)->PrnSheetID() == sheetId))
+                ++wordSheets;
+        TOfficeRenderer::KeepWarm(wordSheets > 1);
         int written = 0;
         int failed = 0;
         for (int i = 0; i < ctrl.Count(); ++i) {
@@ -104,6 +112,7 @@ int RunPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
             out << sheet->PrnSheetID() << '\t' << sheet->Name() << '\t' << file << "\n";
             ++written;
         }
+        TOfficeRenderer::KeepWarm(false);
         if (written + failed == 0) {
             err << "业务没有编号为 " << sheetId << " 的输出表单。\n";
             return 1;

@@ -1,6 +1,8 @@
 #include "platform/office/office_renderer.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -52,6 +55,45 @@ void EndGroup(QProcess& process) {
     }
 }
 
+// The pipe on which the kept instance takes connections once it has started: ours alone, by
+// the process's number.
+QString AcceptPipe() {
+    return QStringLiteral("filora_office_%1").arg(QCoreApplication::applicationPid());
+}
+
+// Whether something takes connections on LibreOffice's pipe of that name (its pipes are
+// sockets in /tmp, or /var/tmp where /tmp cannot be written).
+bool PipeAnswers(const QString& name) {
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        const QByteArray path =
+            QByteArray(folder) + "/OSL_PIPE_" + QByteArray::number(getuid()) + '_' + name.toUtf8();
+        sockaddr_un address{};
+        if (path.size() >= int(sizeof(address.sun_path)))
+            continue;
+        address.sun_family = AF_UNIX;
+        memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool answered =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        if (answered)
+            return true;
+    }
+    return false;
+}
+
+// Waits until the kept instance takes conversions: one handed to it before it holds its pipe
+// would start a second instance on the same profile.
+void AwaitIdle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (Idle && Idle->state() != QProcess::NotRunning && !PipeAnswers(AcceptPipe()) &&
+           clock.elapsed() < 30000)
+        Idle->waitForFinished(100);
+}
+
 void StartIdle() {
     if (Idle && Idle->state() != QProcess::NotRunning && !Idle->waitForFinished(0))
         return;
@@ -62,7 +104,12 @@ void StartIdle() {
     Idle->setProcessChannelMode(QProcess::MergedChannels);
     Idle->setStandardOutputFile(QProcess::nullDevice());
     OwnGroup(*Idle);
-    Idle->start(program, ProfileArguments());
+    // An instance ends when the last document it holds closes, the conversions handed to it
+    // included: an empty document it holds keeps it for every conversion of the run.
+    Idle->start(program,
+                ProfileArguments() + QStringList{QStringLiteral("--accept=pipe,name=") +
+                                                     AcceptPipe() + QStringLiteral(";urp;"),
+                                                 QStringLiteral("private:factory/swriter")});
     static bool cleanupSet = false;
     if (!cleanupSet) {
         cleanupSet = true;
@@ -221,6 +268,7 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
     }
     in.close();
     QString outDir = QDir(work).filePath(QStringLiteral("out"));
+    AwaitIdle();
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     OwnGroup(process);
@@ -238,8 +286,6 @@ bool TOfficeRenderer::Convert(const QByteArray& input, const QString& inputSuffi
                 : QStringLiteral("LibreOffice 在 %1 秒内未完成转换，已停止").arg(TimeoutMs / 1000);
         return false;
     }
-    if (Idle && Idle->state() != QProcess::NotRunning)
-        Idle->waitForFinished(1500);  // it ends after the conversion handed to it
     QString produced = QDir(outDir).filePath(QStringLiteral("document.") + outputSuffix);
     bool ok = QFileInfo(produced).isFile() && QFileInfo(produced).size() > 0;
     if (ok) {

@@ -31,9 +31,9 @@ class TOfficeRenderer {
                             QString* error);
 
     // Starting LibreOffice takes seconds; a conversion handed to an instance that already
-    // runs takes a fraction of one. With this on, an idle instance on our profile is kept
-    // ready: each conversion is handed to it (which ends it) and another one is started for
-    // the next. It is ended when the program exits.
+    // runs takes a fraction of one. With this on, one instance on our profile is kept ready
+    // and every conversion is handed to it (one that ended is started again). It is ended when
+    // this is switched off or the program exits.
     static void KeepWarm(bool on);
     // Ends the idle instance, if any.
     static void StopWarm();
