@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/queries.h"
 #include "platform/db/catalog.h"
 #include "platform/db/db_error.h"
 
@@ -112,6 +113,19 @@ TRecordSet OpenSQL(const QString& sql, TDatabase* conn, const QVariantList& para
         throw EDatabaseError(
             QStringLiteral("数据库没有连接，不能执行查询：%1").arg(sql.simplified()));
     return conn->Query(sql, params);
+}
+
+QHash<QString, QString> SortOrdersOfSheets(TDatabase& main, const QString& sheetIds) {
+    QHash<QString, QString> sorts;
+    const TRecordSet sq = main.Query(Sql::Sheets::SortColumnsOfSheets(sheetIds));
+    for (int r = 0; r < sq.RowCount(); ++r) {
+        QString& s = sorts[sq.Value(r, 0).toString().toUpper()];
+        if (!s.isEmpty())
+            s += u',';
+        s += sq.Value(r, 1).toString() +
+             (sq.Value(r, 2).toInt() == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    }
+    return sorts;
 }
 
 TRecordSet OpenMainSQL(const QString& sql, const QVariantList& params) {

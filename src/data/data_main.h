@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -74,6 +75,11 @@ int ExecRecSQL(const QString& sql, const QVariantList& params = {});
 TRecordSet OpenSQL(const QString& sql, TDatabase* conn, const QVariantList& params = {});
 TRecordSet OpenMainSQL(const QString& sql, const QVariantList& params = {});
 TRecordSet OpenRecSQL(const QString& sql, const QVariantList& params = {});
+
+// The order in which the sheets show the rows of each of their tables, by upper-case table
+// name: "Field ASC,Field2 DESC" of the sort columns (property bit 4096; 8192 descending).
+// `sheetIds`: sheet numbers joined by ",".
+QHash<QString, QString> SortOrdersOfSheets(TDatabase& main, const QString& sheetIds);
 
 // The current local date and time; the sheets take the dates they write from here.
 QDateTime GetNow();

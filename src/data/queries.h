@@ -640,11 +640,27 @@ inline const TSqlText MasterDetailLinks{
     "= 2 or n.InSheetTypeID = 3) "};
 
 // The fields a word-processor template may name: all of the sheet's but grids, buttons, file
-// and map fields. Bound: InSheetID and the five excluded field types.
+// and map fields, with their kinds. Bound: InSheetID and the five excluded field types.
 inline const TSqlText WordFields{
     "Print.WordFields",
-    " select InFieldName, InFieldDescription from tcInField where InSheetID = ?  and "
-    "InFieldTypeID not in (?, ?, ?, ?, ?) "};
+    " select InFieldName, InFieldDescription, InFieldTypeID from tcInField where InSheetID = ?  "
+    "and InFieldTypeID not in (?, ?, ?, ?, ?) "};
+
+// The tree groups that hold one record of these sheets' tables for each group record
+// (relation members), with the member's detail-table field and the caption of a group record
+// without a name. %1: the sheet numbers.
+inline const TSqlText RelationGroups{
+    "Print.RelationGroups",
+    " select d.InsheetID, d.SeniorInFieldID, g.GroupID, g.AddRecordHint from "
+    "tcInsheetGroupDetail d, TcInSheetGroup g where d.GroupID = g.GroupID and g.GroupTypeID = 0 "
+    "and IIF(IsNull(d.Property),0,d.Property) \\ 2 mod 2 = 1 and d.InsheetID in (%1) "};
+
+// The fields that name a group's records, in their order, with the table that holds each.
+// Bound: GroupID.
+inline const TSqlText GroupNameFields{
+    "Print.GroupNameFields",
+    " select v.InFieldName, v.InSheetPhyName from TcGroupDisplayField c, vcInField v where "
+    "c.InFieldID = v.InFieldID and c.GroupID = ? order by c.DisplayOrder "};
 
 }  // namespace Print
 

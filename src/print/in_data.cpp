@@ -3,18 +3,29 @@
 #include "data/queries.h"
 #include "platform/db/database.h"
 
-TInData::TInData(QString tableName, QString sheetName)
-    : TableName_(std::move(tableName)), SheetName_(std::move(sheetName)) {}
+TInData::TInData(QString tableName, QString sheetName, int inSheetId)
+    : TableName_(std::move(tableName)), SheetName_(std::move(sheetName)), InSheetID_(inSheetId) {}
 
-void TInData::Load(TDatabase& rec, int recId) {
+void TInData::Load(TDatabase& rec, int recId, const QString& sort) {
     TStatement st = rec.Prepare(Sql::Print::RowsOfCase(CheckIdentifier(TableName_)));
     st.BindAll({recId});
     Copy_ = st.Fetch();
     Rows_.Open(Copy_);
-    Rows_.Last();
     FieldNames_.clear();
     for (int i = 0; i < Rows_.FieldCount(); ++i)
         FieldNames_ << Rows_.Field(i)->FieldName();
+    // Records print in the order the sheet shows them, not in the order they were stored.
+    if (!sort.isEmpty())
+        Rows_.SetSort(sort);
+    else if (IsMultiRow())
+        Rows_.SetSort(QLatin1String(kKeyField) + QStringLiteral(" ASC"));
+    AllKeys_ = KeysShown();
+    Rows_.Last();
+}
+
+QString TInData::Label(int key) const {
+    const QString label = Labels.value(key);
+    return label.isEmpty() ? QStringLiteral("版本") + QString::number(key) : label;
 }
 
 bool TInData::HasField(const QString& name) const {
@@ -57,14 +68,36 @@ QList<int> TInData::KeysShown() const {
     return keys;
 }
 
-QList<int> TInData::AllKeys() const {
+QList<int> TInData::KeysPrinted() const {
     QList<int> keys;
-    const int column = Copy_.FieldIndex(QLatin1String(kKeyField));
-    if (column < 0)
-        return keys;
-    for (int r = 0; r < Copy_.RowCount(); ++r)
-        keys << Copy_.Value(r, column).toInt();
+    for (int key : KeysShown())
+        if (!Blanked || Unblanked_.contains(key))
+            keys << key;
     return keys;
+}
+
+const TRow* TInData::RowOfKey(int key) const {
+    const TField* field = Rows_.FindField(QLatin1String(kKeyField));
+    if (!field)
+        return nullptr;
+    for (const TRow* row : Rows_.View())
+        if (row->Value(field->Index()).toInt() == key)
+            return row;
+    return nullptr;
+}
+
+std::vector<const TRow*> TInData::RowsOfMasterKey(int key) const {
+    std::vector<const TRow*> rows;
+    const TField* field =
+        Rows_.FindField(IndexField.isEmpty() ? QLatin1String(kSeniorField) : IndexField);
+    if (!field)
+        return rows;
+    for (const TRow* row : Rows_.View()) {
+        bool ok = false;
+        if (row->Value(field->Index()).toInt(&ok) == key && ok)
+            rows.push_back(row);
+    }
+    return rows;
 }
 
 void TInData::Restore() {
@@ -84,6 +117,7 @@ void TInData::BlankRowsExcept(const QSet<int>& keys) {
     if (!key)
         return;
     Blanked = true;
+    Unblanked_ = keys;
     const bool filtered = Rows_.Filtered();
     Rows_.SetFiltered(false);
     Rows_.DisableControls();

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "data/data_main.h"
 #include "data/queries.h"
@@ -35,10 +36,6 @@ QString SheetIdList(const QString& link) {
     if (ids.isEmpty())
         throw EDatabaseError(QStringLiteral("输出表单没有指定数据表单。"));
     return ids.join(u',');
-}
-
-QString VersionLabel(int key) {
-    return QStringLiteral("版本") + QString::number(key);
 }
 
 }  // namespace
@@ -161,16 +158,26 @@ void TCustomPrnSheet::Activate() {
 void TCustomPrnSheet::LoadPrnData() {
     const QString ids = SheetIdList(DesignLink_);
     const TRecordSet tables = OpenSQL(Sql::Print::SourceTables(ids), &MainDb());
+    // Rows print in the order their sheets show them.
+    QStringList ownSheets;
+    for (int r = 0; r < tables.RowCount(); ++r)
+        ownSheets << QString::number(tables.Value(r, QStringLiteral("InSheetID")).toInt());
+    ownSheets.removeDuplicates();
+    const QHash<QString, QString> sorts = ownSheets.isEmpty()
+                                              ? QHash<QString, QString>()
+                                              : SortOrdersOfSheets(MainDb(), ownSheets.join(u','));
     TDatabase& rec = RecDb();
     for (int r = 0; r < tables.RowCount(); ++r) {
         const QString table = tables.Value(r, QStringLiteral("InSheetPhyName")).toString();
         if (table.isEmpty() || DataNamed(table))
             continue;
         auto data = std::make_unique<TInData>(
-            table, tables.Value(r, QStringLiteral("InSheetName")).toString());
-        data->Load(rec, RecID_);
+            table, tables.Value(r, QStringLiteral("InSheetName")).toString(),
+            tables.Value(r, QStringLiteral("InSheetID")).toInt());
+        data->Load(rec, RecID_, sorts.value(table.toUpper()));
         Data_.push_back(std::move(data));
     }
+    LoadRecordNames();
     if (AllRows_) {
         for (const auto& d : Data_) {
             if (d->IsMaster())
@@ -183,8 +190,8 @@ void TCustomPrnSheet::LoadPrnData() {
     for (const auto& d : Data_) {
         if (!d->IsMaster() || d->Rows().IsEmpty())
             continue;
-        d->Rows().Last();
-        d->SelectedRow = d->Rows().FieldByName(QLatin1String(TInData::kKeyField))->AsInteger();
+        // The newest record: the highest number, in whatever order the rows show.
+        d->SelectedRow = *std::max_element(d->AllKeys().cbegin(), d->AllKeys().cend());
         d->FilterTo(QLatin1String(TInData::kKeyField), d->SelectedRow);
         masters.insert(d->TableName(), d->SelectedRow);
     }
@@ -199,6 +206,62 @@ void TCustomPrnSheet::LoadPrnData() {
         }
         if (!best.isEmpty())
             d->FilterTo(QLatin1String(TInData::kSeniorField), masters.value(best));
+    }
+}
+
+void TCustomPrnSheet::LoadRecordNames() {
+    QStringList sheets;
+    for (const auto& d : Data_)
+        if (d->IsMultiRow() && d->InSheetID() > 0)
+            sheets << QString::number(d->InSheetID());
+    sheets.removeDuplicates();
+    if (sheets.isEmpty())
+        return;
+    const TRecordSet members = OpenSQL(Sql::Print::RelationGroups(sheets.join(u',')), &MainDb());
+    // The names of each group's records, read once per group: the first of its name fields
+    // that holds a text, as the tree of the input window shows them.
+    QHash<int, QHash<int, QString>> namesOfGroup;
+    for (int m = 0; m < members.RowCount(); ++m) {
+        const int group = members.Value(m, 2).toInt();
+        if (namesOfGroup.contains(group))
+            continue;
+        QHash<int, QString>& names = namesOfGroup[group];
+        const TRecordSet fields = OpenSQL(Sql::Print::GroupNameFields(), &MainDb(), {group});
+        for (int f = 0; f < fields.RowCount(); ++f) {
+            const QString column = fields.Value(f, 0).toString();
+            TStatement st = RecDb().Prepare(
+                Sql::Print::RowsOfCase(CheckIdentifier(fields.Value(f, 1).toString())));
+            st.BindAll({RecID_});
+            const TRecordSet rows = st.Fetch();
+            const int key = rows.FieldIndex(QLatin1String(TInData::kKeyField));
+            const int name = rows.FieldIndex(column);
+            for (int r = 0; key >= 0 && name >= 0 && r < rows.RowCount(); ++r) {
+                const int k = rows.Value(r, key).toInt();
+                const QString text = rows.Value(r, name).toString().trimmed();
+                if (!names.contains(k) && !text.isEmpty())
+                    names.insert(k, text);
+            }
+        }
+    }
+    for (int m = 0; m < members.RowCount(); ++m) {
+        const int sheet = members.Value(m, 0).toInt();
+        const int field = members.Value(m, 1).toInt();
+        QString hint = members.Value(m, 3).toString().trimmed();
+        if (hint.isEmpty())
+            hint = QStringLiteral("记录");
+        const QHash<int, QString>& names = namesOfGroup[members.Value(m, 2).toInt()];
+        for (const auto& d : Data_) {
+            // The member's records are those of the sheet's main table, or of the detail
+            // table of its field.
+            const bool member =
+                field > 0
+                    ? d->TableName().endsWith(QStringLiteral("D%1").arg(field), Qt::CaseInsensitive)
+                    : !d->IsDetail();
+            if (d->InSheetID() != sheet || !d->IsMultiRow() || !member)
+                continue;
+            for (int key : d->AllKeys())
+                d->Labels.insert(key, names.value(key, hint));
+        }
     }
 }
 
@@ -218,29 +281,43 @@ void TCustomPrnSheet::LinkMasterDetail() {
     }
 }
 
-QList<TPrnVerInfo> TCustomPrnSheet::VersionEntries() {
+QList<TPrnVerInfo> TCustomPrnSheet::VersionEntries() const {
     QList<TPrnVerInfo> entries;
     for (const auto& d : Data_) {
         if (!(d->IsMaster() || (d->IsMultiRow() && !d->Master)))
             continue;
-        if (d->Blanked)
-            d->Restore();
-        if (!d->HasFilter() && !d->Master)
-            d->FilterToKeys({});
         TPrnVerInfo info;
         info.SheetName = d->SheetName();
         info.TableName = d->TableName();
         info.CurrentRow = d->SelectedRow;
         info.Data = d.get();
+        // What prints now is ticked: the dialog only looks until the clerk chooses.
         QStringList chosen;
-        for (int key : d->KeysShown())
+        for (int key : d->KeysPrinted())
             chosen << QString::number(key);
         info.SelectedKeys = chosen.join(u';');
         for (int key : d->AllKeys())
-            info.Items += QString::number(key) + u'=' + VersionLabel(key) + u';';
+            info.Items += QString::number(key) + u'=' + d->Label(key) + u';';
         entries << info;
     }
     return entries;
+}
+
+void TCustomPrnSheet::ApplyVersions(const QList<TPrnVerInfo>& entries, bool blank) {
+    for (const TPrnVerInfo& entry : entries) {
+        QList<int> keys;
+        for (const QString& k : entry.SelectedKeys.split(u';', Qt::SkipEmptyParts))
+            keys << k.toInt();
+        if (entry.Data->Blanked)
+            entry.Data->Restore();
+        if (blank) {
+            entry.Data->BlankRowsExcept(QSet<int>(keys.cbegin(), keys.cend()));
+            entry.Data->ClearFilter();
+        } else if (!entry.Data->Master) {
+            entry.Data->FilterToKeys(keys);
+        }
+    }
+    VersionsChanged();
 }
 
 bool TCustomPrnSheet::SelectVersions() {
@@ -250,26 +327,17 @@ bool TCustomPrnSheet::SelectVersions() {
     if (!VersionRunner()(form))
         return false;
     form.WriteSelection(entries);
-    const bool blank = form.BlankOutput();
-    for (TPrnVerInfo& entry : entries) {
-        QList<int> keys;
-        for (const QString& k : entry.SelectedKeys.split(u';', Qt::SkipEmptyParts))
-            keys << k.toInt();
-        if (blank) {
-            entry.Data->BlankRowsExcept(QSet<int>(keys.cbegin(), keys.cend()));
-            entry.Data->ClearFilter();
-        } else if (!entry.Data->Master) {
-            entry.Data->FilterToKeys(keys);
-        }
-    }
-    VersionsChanged();
+    ApplyVersions(entries, form.BlankOutput());
     return true;
 }
 
 void TCustomPrnSheet::SelectAllVersions() {
-    for (const TPrnVerInfo& entry : VersionEntries()) {
-        if (!entry.Data->Master)
-            entry.Data->FilterToKeys(entry.Data->AllKeys());
+    QList<TPrnVerInfo> entries = VersionEntries();
+    for (TPrnVerInfo& entry : entries) {
+        QStringList all;
+        for (int key : entry.Data->AllKeys())
+            all << QString::number(key);
+        entry.SelectedKeys = all.join(u';');
     }
-    VersionsChanged();
+    ApplyVersions(entries, false);
 }

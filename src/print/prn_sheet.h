@@ -110,6 +110,9 @@ class TCustomPrnSheet {
     void LoadPrnData();
     // Ties the detail tables of the sheet's sheets to their masters.
     void LinkMasterDetail();
+    // Names the records of tables that hold one record per group record (a parcel) by the
+    // group record's name.
+    void LoadRecordNames();
     // Whether the sheet shows and reports in the window (messages on).
     bool ShowMessages() const;
     bool AutoPrintMode() const;
@@ -124,7 +127,10 @@ class TCustomPrnSheet {
 
   private:
     void Activate();
-    QList<TPrnVerInfo> VersionEntries();
+    // The tables the version dialog offers, each with the records that print now ticked.
+    QList<TPrnVerInfo> VersionEntries() const;
+    // Prints the chosen records of each entry (the others blank, with `blank`).
+    void ApplyVersions(const QList<TPrnVerInfo>& entries, bool blank);
 
     const TPrnSheetContext* Context_;
     int RecID_;

@@ -10,6 +10,7 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -21,44 +22,47 @@
 #include "platform/office/office_renderer.h"
 #include "platform/system/files.h"
 #include "platform/ui/prompts.h"
+#include "sheets/kinds.h"
 
 namespace {
 
 // The field types a template cannot name: grids, buttons, file and map fields.
 constexpr int kExcludedFieldTypes[] = {102, 115, 116, 162, 165};
 
-QString FormattedValue(const TField* field, const QString& format) {
-    try {
-        return TqxDisplayFormat::Format(format, static_cast<int>(field->DataType()),
-                                        field->Value());
-    } catch (...) {
-        return QStringLiteral(" ");
-    }
-}
-
 bool IsPictureField(const TField* field) {
     return field->DataType() == ftBlob;
 }
 
-// The case's values as the template's markers ask for them.
+// The case's values as the template's markers ask for them. With a table of several records
+// as its own (a parcel's sheet), the template is filled once for each record that prints, with
+// that record's values and the rows of its detail tables.
 class TSheetValues : public TDocxValueSource {
   public:
-    explicit TSheetValues(const std::vector<std::unique_ptr<TInData>>& data) : Data_(data) {}
+    TSheetValues(const std::vector<std::unique_ptr<TInData>>& data, TInData* own,
+                 QSet<QString> dictionaries)
+        : Data_(data), Own_(own), Dictionaries_(std::move(dictionaries)) {
+        if (Own_ && Own_->IsMultiRow())
+            Keys_ = Own_->KeysShown();
+    }
+
+    int Records() override { return Own_ && Own_->IsMultiRow() ? int(Keys_.size()) : 1; }
+    void SelectRecord(int index) override { Current_ = index; }
 
     TDocxValue Plain(const QString& fieldName, const QString& option) override {
         TDocxValue value;
         TInData* data = Holding(fieldName);
         if (!data)
             return value;
-        TClientDataSet& rows = data->Rows();
-        const TField* field = rows.FindField(fieldName);
-        if (!field || rows.IsEmpty())
+        const TField* field = data->Rows().FindField(fieldName);
+        const TRow* row = RowOf(data);
+        if (!field || !row)
             return value;
-        if (IsPictureField(field) && !field->IsNull()) {
-            value.Picture = field->Value().toByteArray();
+        const QVariant v = row->Value(field->Index());
+        if (IsPictureField(field) && !v.isNull()) {
+            value.Picture = v.toByteArray();
             return value;
         }
-        value.Text = FormattedValue(field, option);
+        value.Text = Text(*data, *field, row, option);
         return value;
     }
 
@@ -67,18 +71,11 @@ class TSheetValues : public TDocxValueSource {
         QStringList values;
         if (!data)
             return values;
-        TClientDataSet& rows = data->Rows();
-        const TField* field = rows.FindField(fieldName);
+        const TField* field = data->Rows().FindField(fieldName);
         if (!field)
             return values;
-        for (const TRow* row : rows.View()) {
-            try {
-                values << TqxDisplayFormat::Format(format, static_cast<int>(field->DataType()),
-                                                   row->Value(field->Index()));
-            } catch (...) {
-                values << QStringLiteral(" ");
-            }
-        }
+        for (const TRow* row : RowsOf(data))
+            values << Text(*data, *field, row, format);
         return values;
     }
 
@@ -96,7 +93,69 @@ class TSheetValues : public TDocxValueSource {
         return Data_.empty() ? nullptr : Data_.front().get();
     }
 
+    // The key of the own table's record being filled; -1 for none.
+    int CurrentKey() const {
+        return Current_ >= 0 && Current_ < Keys_.size() ? Keys_[Current_] : -1;
+    }
+
+    // The row a plain marker reads: the record being filled of the own table, the first row of
+    // that record in a detail table that follows it, else the table's current row.
+    const TRow* RowOf(const TInData* data) const {
+        if (Own_ && Own_->IsMultiRow()) {
+            if (data == Own_)
+                return Own_->RowOfKey(CurrentKey());
+            if (data->Master == Own_) {
+                const std::vector<const TRow*> rows = data->RowsOfMasterKey(CurrentKey());
+                return rows.empty() ? nullptr : rows.front();
+            }
+        }
+        const int at = data->Rows().RecNo() - 1;
+        const auto& view = data->Rows().View();
+        return at >= 0 && at < int(view.size()) ? view[size_t(at)] : nullptr;
+    }
+
+    // The rows of a table fill: those of the record being filled in a detail table that
+    // follows a master, else the rows shown.
+    std::vector<const TRow*> RowsOf(const TInData* data) const {
+        if (data->Master) {
+            const TInData* master = data->Master;
+            int key = -1;
+            if (master == Own_ && Own_->IsMultiRow()) {
+                key = CurrentKey();
+            } else if (const TRow* row = RowOf(master)) {
+                const TField* k = master->Rows().FindField(QLatin1String(TInData::kKeyField));
+                key = k ? row->Value(k->Index()).toInt() : -1;
+            }
+            return data->RowsOfMasterKey(key);
+        }
+        const auto& view = data->Rows().View();
+        return std::vector<const TRow*>(view.begin(), view.end());
+    }
+
+    // The value as the format makes it; a dictionary field gives the name of its code, which
+    // its table keeps beside it, as the sheet shows it.
+    QString Text(const TInData& data, const TField& field, const TRow* row,
+                 const QString& format) const {
+        try {
+            if (Dictionaries_.contains(field.FieldName().toUpper())) {
+                const TField* name =
+                    data.Rows().FindField(field.FieldName() + QStringLiteral("_Name"));
+                const QVariant text = name ? row->Value(name->Index()) : QVariant();
+                if (!text.isNull() && !text.toString().isEmpty())
+                    return TqxDisplayFormat::Format(format, fdtString, text);
+            }
+            return TqxDisplayFormat::Format(format, static_cast<int>(field.DataType()),
+                                            row->Value(field.Index()));
+        } catch (...) {
+            return QStringLiteral(" ");
+        }
+    }
+
     const std::vector<std::unique_ptr<TInData>>& Data_;
+    TInData* Own_;
+    QSet<QString> Dictionaries_;
+    QList<int> Keys_;
+    int Current_ = 0;
 };
 
 }  // namespace
@@ -167,11 +226,21 @@ void TWordPrnSheet::ShowView(bool visible) {
         View_->setVisible(visible);
 }
 
+TInData* TWordPrnSheet::OwnData() const {
+    const int sheet = DesignLink_.toInt();
+    for (const auto& d : Data_)
+        if (d->InSheetID() == sheet && !d->IsDetail())
+            return d.get();
+    return nullptr;
+}
+
 void TWordPrnSheet::ReadDesignLinks() {
     DesignLink_ = Design_.Value(0, QStringLiteral("WordTag")).toString();
 }
 
 void TWordPrnSheet::LoadTemplate() {
+    // Detail rows follow their master's record, so that each record prints with its own rows.
+    LinkMasterDetail();
     DocumentFile_ = QDir::temp().filePath(
         QStringLiteral("Rec%1Prn%2%3.docx")
             .arg(RecID())
@@ -187,8 +256,12 @@ void TWordPrnSheet::ShowSheet() {
     for (int type : kExcludedFieldTypes)
         params << type;
     const TRecordSet fields = OpenSQL(Sql::Print::WordFields(), &MainDb(), params);
-    for (int r = 0; r < fields.RowCount(); ++r)
+    Dictionaries_.clear();
+    for (int r = 0; r < fields.RowCount(); ++r) {
         Fields_ << qMakePair(fields.Value(r, 0).toString(), fields.Value(r, 1).toString());
+        if (fields.Value(r, 2).toInt() == kFieldDictionary)
+            Dictionaries_.insert(fields.Value(r, 0).toString().toUpper());
+    }
 
     if (!TOfficeRenderer::Available()) {
         if (ShowMessages())
@@ -229,7 +302,7 @@ void TWordPrnSheet::FillAndRender() {
     QList<TDocxField> docxFields;
     for (const auto& f : Fields_)
         docxFields << TDocxField{f.first, f.second};
-    TSheetValues values(Data_);
+    TSheetValues values(Data_, OwnData(), Dictionaries_);
     const TDocxFillResult filled = FillDocxTemplate(docx, docxFields, values);
     // A fill that stops half-way shows the template as it is stored, as the word processor
     // would have left it unsaved.

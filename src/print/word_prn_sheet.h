@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include "print/prn_sheet.h"
@@ -54,7 +55,11 @@ class TWordPrnSheet : public TCustomPrnSheet {
     void FillAndRender();
     bool Render();
 
+    // The own table: that of the sheet the template names fields of.
+    TInData* OwnData() const;
+
     QList<QPair<QString, QString>> Fields_;
+    QSet<QString> Dictionaries_;  // upper-case names of the dictionary fields
     QByteArray Template_;
     QByteArray Document_;
     QString DocumentFile_;

@@ -199,19 +199,7 @@ int TInSheetCtrl::LoadData() {
     const TRecordSet rs = Main_.Query(Sql::Sheets::TablesOfSheets(ids));
     if (rs.RowCount() == 0)
         return 0;
-    // Sort order of each table, folded from the sort query.
-    QHash<QString, QString> sorts;
-    {
-        const TRecordSet sq = Main_.Query(Sql::Sheets::SortColumnsOfSheets(ids));
-        for (int r = 0; r < sq.RowCount(); ++r) {
-            const QString table = sq.Value(r, 0).toString().toUpper();
-            QString& s = sorts[table];
-            if (!s.isEmpty())
-                s += u',';
-            s += sq.Value(r, 1).toString() +
-                 (sq.Value(r, 2).toInt() == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-        }
-    }
+    const QHash<QString, QString> sorts = SortOrdersOfSheets(Main_, ids);
     int read = 0;
     for (int r = 0; r < rs.RowCount(); ++r) {
         const QString phy = rs.Value(r, "InSheetPhyName").toString();

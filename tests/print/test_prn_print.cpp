@@ -5,12 +5,16 @@
 
 #include <QFile>
 #include <QPdfDocument>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "cups_server.h"
 #include "docx_fixture.h"
 #include "platform/office/office_renderer.h"
+#include "print/prn_sel_ver_form.h"
 #include "print/word_prn_sheet.h"
 #include "prn_fixture.h"
 
@@ -45,6 +49,27 @@ class PrnPrintTest : public PrnFixture {
     void AddReport(int id, int order) {
         PrnFixture::AddReport(id, QStringLiteral("表%1").arg(id), kParcelPages, order,
                               TCupsServer::kPrinter);
+    }
+    // A boundary-point sheet of the test's own: the markers in a paragraph, then a table of
+    // the points' names.
+    void AddPointSheet(int id, const QStringList& markers) {
+        const QString strike = QStringLiteral("<w:r><w:rPr><w:strike/></w:rPr><w:t>%1</w:t></w:r>");
+        QString body = QStringLiteral("<w:p>");
+        for (const QString& m : markers)
+            body += strike.arg(m);
+        body += QStringLiteral(
+                    "</w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>"
+                    "<w:p>") +
+                strike.arg("界址点号(JZDH||VU,)") +
+                QStringLiteral("</w:p></w:tc></w:tr></w:tbl><w:p/>");
+        AddSheet(id, QStringLiteral("表%1").arg(id), 5, MakeDocx(body), 1, QString(), "1013",
+                 QVariant());
+    }
+    // The print window on the case, showing its word-processor sheet.
+    TWordPrnSheet* OpenWordSheet(std::unique_ptr<TPrnSheetForm>& form) {
+        form = Open(kActPrint);
+        EXPECT_EQ(Result, 0);
+        return dynamic_cast<TWordPrnSheet*>(form->Controller().Current());
     }
 };
 
@@ -102,17 +127,9 @@ TEST_F(PrnPrintTest, AWordSheetIsFilledFromTheCaseAndRendered) {
     Rec->ExecuteNative(
         "insert into toSheetJZDD101306 (RecID, DetailNum1, SeniorDetailNum, JZDH) "
         "values (1, 1, 1, 'A1'), (1, 2, 2, 'J1'), (1, 3, 2, 'J2'), (1, 4, 2, 'J3')");
-    const QString strike = QStringLiteral("<w:r><w:rPr><w:strike/></w:rPr><w:t>%1</w:t></w:r>");
-    const QString body =
-        QStringLiteral("<w:p>") + strike.arg("坐标系(ZBX|)") +
-        QStringLiteral(
-            "</w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>"
-            "<w:p>") +
-        strike.arg("界址点号(JZDH||VU,)") + QStringLiteral("</w:p></w:tc></w:tr></w:tbl><w:p/>");
-    AddSheet(9203, QStringLiteral("表9203"), 5, MakeDocx(body), 1, QString(), "1013", QVariant());
-    auto form = Open(kActPrint);
-    ASSERT_EQ(Result, 0);
-    auto* sheet = dynamic_cast<TWordPrnSheet*>(form->Controller().Current());
+    AddPointSheet(9203, {"坐标系(ZBX|)"});
+    std::unique_ptr<TPrnSheetForm> form;
+    TWordPrnSheet* sheet = OpenWordSheet(form);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(form->PreviewBar()->isHidden());
     if (!TOfficeRenderer::Available()) {
@@ -127,6 +144,85 @@ TEST_F(PrnPrintTest, AWordSheetIsFilledFromTheCaseAndRendered) {
     EXPECT_TRUE(text.contains("2000国家大地坐标系")) << text.toStdString();
     EXPECT_TRUE(text.contains("J1J2J3")) << text.toStdString();
     EXPECT_FALSE(text.contains("A1"));
+    EXPECT_FALSE(text.contains("ZBX"));
+}
+
+// Chosen in the version dialog, both parcels print, each on a page of its own with its own
+// coordinate system and its own points in the order of their numbers.
+TEST_F(PrnPrintTest, AWordSheetPrintsEveryParcelTickedWithItsOwnPoints) {
+    if (!TOfficeRenderer::Available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    Rec->ExecuteNative(
+        "insert into toSheetJZD (RecID, DetailNum1, ZBX, TYDH) values "
+        "(1, 1, '1980西安坐标系', 38), (1, 2, '2000国家大地坐标系', 39)");
+    // Stored out of their order.
+    Rec->ExecuteNative(
+        "insert into toSheetJZDD101306 (RecID, DetailNum1, SeniorDetailNum, XH, JZDH) values "
+        "(1, 1, 1, 2, 'A2'), (1, 2, 2, 3, 'J3'), (1, 3, 1, 1, 'A1'), (1, 4, 2, 1, 'J1'), "
+        "(1, 5, 2, 2, 'J2')");
+    AddPointSheet(9203, {"坐标系(ZBX|)", "投影带号(TYDH|)"});
+    std::unique_ptr<TPrnSheetForm> form;
+    TWordPrnSheet* sheet = OpenWordSheet(form);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->Active()) << sheet->ErrorText.toStdString();
+    QStringList parcels;
+    const TVersionDialogRunner previous = SetVersionDialogRunner([&](TPrnSelVerForm& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int r = 0; r < dialog.Tree()->topLevelItemCount(); ++r) {
+                QTreeWidgetItem* root = dialog.Tree()->topLevelItem(r);
+                if (root->text(0) != QStringLiteral("界址点成果表"))
+                    continue;
+                for (int i = 0; i < root->childCount(); ++i)
+                    parcels << root->child(i)->text(0);
+            }
+            dialog.AllButton()->click();
+            dialog.OkButton()->click();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    });
+    form->Action("SheetSetupBtn")->trigger();
+    SetVersionDialogRunner(previous);
+    EXPECT_EQ(parcels, (QStringList{"和平里一号", "和平里二号"}));
+    const QString text = CompactPdfText(sheet->PdfFile());
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains("1980西安坐标系38")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("A1A2")) << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains("J1"));
+    EXPECT_TRUE(pages[1].contains("2000国家大地坐标系39")) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains("J1J2J3")) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains("A1"));
+}
+
+// A marker struck through by its character style (one based on a struck style) is filled; its
+// value shows without the line.
+TEST_F(PrnPrintTest, AMarkerStruckThroughByItsCharacterStyleIsFilled) {
+    if (!TOfficeRenderer::Available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    Rec->ExecuteNative(
+        "insert into toSheetJZD (RecID, DetailNum1, ZBX) values (1, 1, '独立坐标系')");
+    const QString styles =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:styles %1>"
+            "<w:style w:type=\"character\" w:styleId=\"Struck\"><w:rPr><w:strike/></w:rPr>"
+            "</w:style><w:style w:type=\"character\" w:styleId=\"Marker\"><w:basedOn "
+            "w:val=\"Struck\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>")
+            .arg(QString::fromLatin1(WordNs()));
+    const QByteArray docx = MakeDocx(
+        "<w:p><w:r><w:t>坐标系：</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Marker\"/></w:rPr>"
+        "<w:t>坐标系(ZBX|)</w:t></w:r></w:p>",
+        QString(), {{"word/styles.xml", styles.toUtf8()}});
+    AddSheet(9204, QStringLiteral("表9204"), 5, docx, 1, QString(), "1013", QVariant());
+    std::unique_ptr<TPrnSheetForm> form;
+    TWordPrnSheet* sheet = OpenWordSheet(form);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->Active()) << sheet->ErrorText.toStdString();
+    const QString text = CompactPdfText(sheet->PdfFile());
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_TRUE(text.contains("坐标系：独立坐标系")) << text.toStdString();
     EXPECT_FALSE(text.contains("ZBX"));
 }
 

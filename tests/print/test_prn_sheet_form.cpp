@@ -5,10 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "print/prn_sel_ver_form.h"
 #include "print/report_prn_sheet.h"
 #include "prn_fixture.h"
 
@@ -120,6 +123,71 @@ TEST_F(PrnSheetFormTest, OverPrintTogglesAndTheSheetSetupFollowsTheData) {
     form->Action("OverPrintBtn")->trigger();
     EXPECT_FALSE(sheet->GetOverPrint());
     EXPECT_EQ(sheet->PageCount(), 3);
+}
+
+// The dialog as the clerk meets it: shown modally, its buttons clicked once it runs.
+TVersionDialogRunner Clicking(std::function<void(TPrnSelVerForm&)> clicks) {
+    return [clicks](TPrnSelVerForm& form) {
+        QTimer::singleShot(0, &form, [&form, clicks] { clicks(form); });
+        return form.exec() == QDialog::Accepted;
+    };
+}
+
+// 版本选择 lists the parcels by their names with those that print ticked; 取消 changes nothing,
+// also after over-print; what is ticked prints.
+TEST_F(PrnSheetFormTest, TheVersionDialogNamesTheParcelsAndCancelChangesNothing) {
+    AddReport(9101, "宗地图", kPagePerRow, 1);  // every parcel, a page each
+    auto form = Open();
+    ASSERT_EQ(Result, 0);
+    TReportPrnSheet* sheet = Report(*form);
+    const TVersionDialogRunner previous = SetVersionDialogRunner(nullptr);
+    const auto printed = [&] {
+        const QString pdf = Temp.Path("sheet.pdf");
+        EXPECT_TRUE(sheet->WritePdf(pdf)) << sheet->ErrorText.toStdString();
+        return CompactPdfText(pdf);
+    };
+    const QString all = printed();
+    EXPECT_TRUE(all.contains("和平里一号") && all.contains("和平里三号")) << all.toStdString();
+
+    QStringList labels, ticked;
+    SetVersionDialogRunner(Clicking([&](TPrnSelVerForm& dialog) {
+        QTreeWidgetItem* parcels = dialog.Tree()->topLevelItem(0);
+        EXPECT_EQ(parcels->text(0), QStringLiteral("宗地基本信息"));
+        for (int i = 0; i < parcels->childCount(); ++i) {
+            labels << parcels->child(i)->text(0);
+            if (parcels->child(i)->checkState(0) == Qt::Checked)
+                ticked << parcels->child(i)->text(0);
+        }
+        dialog.NoneButton()->click();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("取消"))
+                button->click();
+    }));
+    form->Action("SheetSetupBtn")->trigger();
+    EXPECT_EQ(labels, (QStringList{"和平里一号", "和平里二号", "和平里三号"}));
+    EXPECT_EQ(ticked, labels);
+    EXPECT_EQ(sheet->PageCount(), 3);
+    form->Action("OverPrintBtn")->trigger();
+    form->Action("OverPrintBtn")->trigger();
+    EXPECT_EQ(sheet->PageCount(), 3);
+    EXPECT_EQ(printed(), all);
+
+    // The second parcel unticked: it prints no more; ticked again, all print again.
+    SetVersionDialogRunner(Clicking([](TPrnSelVerForm& dialog) {
+        dialog.Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Unchecked);
+        dialog.OkButton()->click();
+    }));
+    form->Action("SheetSetupBtn")->trigger();
+    EXPECT_EQ(sheet->PageCount(), 2);
+    EXPECT_FALSE(printed().contains("和平里二号"));
+    SetVersionDialogRunner(Clicking([](TPrnSelVerForm& dialog) {
+        dialog.AllButton()->click();
+        dialog.OkButton()->click();
+    }));
+    form->Action("SheetSetupBtn")->trigger();
+    EXPECT_EQ(sheet->PageCount(), 3);
+    EXPECT_EQ(printed(), all);
+    SetVersionDialogRunner(previous);
 }
 
 TEST_F(PrnSheetFormTest, NoSheetOpensNoWindow) {

@@ -175,6 +175,8 @@ const QHash<QString, TSample> kSamples = {
     {"Print.RowsOfCase", {{"toSheetSQSP"}, {1}}},
     {"Print.MasterDetailLinks", {{kSheetIds}}},
     {"Print.WordFields", {{}, {1002, 102, 115, 116, 162, 165}}},
+    {"Print.RelationGroups", {{kSheetIds}}},
+    {"Print.GroupNameFields", {{}, {11}}},
     {"Tables.Rows", {{"toSheetSQSP"}}},
     {"Tables.RowsWhere", {{"toSheetSQSP", "RecID = 0"}}},
     {"Tables.NoRows", {{"toSheetSQSP"}}},
